@@ -1,0 +1,272 @@
+#include "fs/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fsys {
+
+namespace {
+
+constexpr std::size_t WriteBufferSize = 1 << 20;
+
+std::string reasonText(int errorNumber)
+{
+    std::string reason = std::strerror(errorNumber);
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
+        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    return reason;
+}
+
+std::string directoryOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void writeAll(int fd, const std::uint8_t *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileIoError("could not write the file", errno);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+std::string randomSuffix()
+{
+    static std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix;
+    for (int i = 0; i < 8; ++i)
+        suffix += letters[generator() % (sizeof letters - 1)];
+    return suffix;
+}
+
+void syncDirectory(const std::string &directory)
+{
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // best effort: the rename is done and cannot be taken back
+    ::close(fd);
+}
+
+} // namespace
+
+FileIoError::FileIoError(const std::string &action, int errorNumber)
+    : std::runtime_error(action + ": " + reasonText(errorNumber) + "!"), m_errorNumber(errorNumber)
+{
+}
+
+InputFile::InputFile(const std::string &path)
+{
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        throw FileIoError("could not open the file", errno);
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) {
+        const int error = errno;
+        ::close(m_fd);
+        throw FileIoError("could not read the file", error);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(m_fd);
+        throw FileIoError("could not read the file", EISDIR);
+    }
+    m_length = static_cast<std::uint64_t>(info.st_size);
+}
+
+InputFile::~InputFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = ::pread(m_fd, into.data() + done, into.size() - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileIoError("could not read the file", errno);
+        }
+        if (got == 0) // the file shrank behind our back
+            throw FileIoError("could not read the file", EIO);
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+ReplacementFile::ReplacementFile(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr)
+        throw FileIoError("could not open the file", errno);
+    m_target = resolved;
+    m_directory = directoryOf(m_target);
+
+    struct stat original {};
+    if (::stat(m_target.c_str(), &original) != 0)
+        throw FileIoError("could not open the file", errno);
+
+    // An unnamed file cannot be left behind by a crash or a kill; where the
+    // file system or /proc lacks support, fall back to a named one.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        m_fd = ::open(m_directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        m_unnamed = m_fd >= 0;
+    }
+    if (m_fd < 0) {
+        std::string pattern = m_directory + "/." + baseNameOf(m_target) + ".XXXXXX";
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            throw FileIoError("could not write the file", errno);
+        m_tempName = pattern;
+    }
+    // Owner first: a change of owner clears the set-id bits that fchmod sets.
+    if (::fchown(m_fd, original.st_uid, original.st_gid) != 0)
+        (void)::fchown(m_fd, static_cast<uid_t>(-1), original.st_gid);
+    if (::fchmod(m_fd, original.st_mode & 07777) != 0) {
+        const int error = errno;
+        discard();
+        throw FileIoError("could not write the file", error);
+    }
+    m_buffer.reserve(WriteBufferSize);
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
+
+void ReplacementFile::discard() noexcept
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempName.empty()) {
+        ::unlink(m_tempName.c_str());
+        m_tempName.clear();
+    }
+}
+
+void ReplacementFile::flush()
+{
+    writeAll(m_fd, m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void ReplacementFile::write(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() >= WriteBufferSize) {
+        flush();
+        writeAll(m_fd, bytes.data(), bytes.size());
+        return;
+    }
+    if (bytes.size() > WriteBufferSize - m_buffer.size())
+        flush();
+    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+}
+
+void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    flush();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                         static_cast<off_t>(offset + done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileIoError("could not write the file", errno);
+        }
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+void ReplacementFile::commit()
+{
+    flush();
+    if (::fsync(m_fd) != 0)
+        throw FileIoError("could not write the file", errno);
+
+    if (m_unnamed) {
+        const std::string procPath = "/proc/self/fd/" + std::to_string(m_fd);
+        for (int attempt = 0;; ++attempt) {
+            std::string name = m_directory + "/." + baseNameOf(m_target) + "." + randomSuffix();
+            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                m_tempName = std::move(name);
+                break;
+            }
+            if (errno != EEXIST || attempt == 100)
+                throw FileIoError("could not write the file", errno);
+        }
+    }
+    if (::close(m_fd) != 0) {
+        m_fd = -1;
+        throw FileIoError("could not write the file", errno);
+    }
+    m_fd = -1;
+    if (::rename(m_tempName.c_str(), m_target.c_str()) != 0)
+        throw FileIoError("could not write the file", errno);
+    m_tempName.clear();
+    syncDirectory(m_directory);
+}
+
+bool FileExists(const std::string &path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool IsFileReadOnly(const std::string &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return true;
+    return (info.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+bool RenameNoReplace(const std::string &from, const std::string &to)
+{
+    if (from == to)
+        return FileExists(from);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // The file system lacks RENAME_NOREPLACE: a hard link never replaces.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    if (::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace fsys

@@ -1,0 +1,22 @@
+#pragma once
+// Rebuilding the payload of a description tag with a new text, one handler
+// per payload type: the v2 text description ("desc") and the v4
+// multi-localized Unicode text ("mluc").
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Every description payload starts with its type and a reserved field,
+// which the rebuilt payload keeps as they were.
+inline constexpr std::size_t DescriptionHeadSize = 8;
+
+// The payload that carries `description` (UTF-8, cut to a short text) in
+// place of `payload`, or nothing when the payload's type is neither of the
+// two (compared without regard to the case of its letters). A payload
+// shorter than its head is refused with a MalformedProfileError.
+std::optional<std::vector<std::uint8_t>> RebuildDescriptionPayload(std::span<const std::uint8_t> payload,
+                                                                   const std::string &description);

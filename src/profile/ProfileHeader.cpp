@@ -1,0 +1,58 @@
+#include "profile/ProfileHeader.h"
+
+#include "profile/DescriptionPayload.h"
+#include "profile/ProfileErrors.h"
+
+ProfileHead ReadProfileHead(const fsys::InputFile &file)
+{
+    const std::uint64_t length = file.length();
+    if (length < icc::TagTableOffset)
+        throw NotAProfileError();
+
+    ProfileHead head;
+    file.readAt(0, head.header);
+    file.readAt(icc::TagCountOffset, head.tagCountBytes);
+    if (icc::ReadSignature(head.header, icc::header::FileSignature) != icc::ProfileFileSignature)
+        throw NotAProfileError();
+
+    // Compared as a signed number, as it always was: a size with the top
+    // bit set passes, and a longer file is accepted.
+    const auto declaredSize = static_cast<std::int32_t>(icc::ReadBE32(head.header, icc::header::ProfileSize));
+    if (static_cast<std::int64_t>(length) < declaredSize)
+        throw NotAProfileError();
+
+    head.tagCount = static_cast<std::int32_t>(icc::ReadBE32(head.tagCountBytes, 0));
+    if (head.tagCount < 0 || head.tagCount > icc::MaxTagCount)
+        throw MalformedProfileError("invalid tag count!");
+    return head;
+}
+
+std::vector<TTagEntry> ReadTagTable(const fsys::InputFile &file, const ProfileHead &head)
+{
+    const std::uint64_t length = file.length();
+    const std::uint64_t tableSize = std::uint64_t{icc::TagEntrySize} * static_cast<std::uint64_t>(head.tagCount);
+    // length >= TagTableOffset was checked with the header.
+    if (tableSize > length - icc::TagTableOffset)
+        throw MalformedProfileError("the tag table runs past the end of the file!");
+
+    std::vector<std::uint8_t> bytes(tableSize);
+    file.readAt(icc::TagTableOffset, bytes);
+
+    std::vector<TTagEntry> table(static_cast<std::size_t>(head.tagCount));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::span<const std::uint8_t> raw{bytes.data() + i * icc::TagEntrySize, icc::TagEntrySize};
+        TTagEntry &entry = table[i];
+        entry.signature = icc::ReadSignature(raw, icc::tagEntry::Signature);
+        entry.offset = icc::ReadBE32(raw, icc::tagEntry::Offset);
+        entry.size = icc::ReadBE32(raw, icc::tagEntry::Size);
+        if ((entry.offset | entry.size) & 0x80000000u)
+            throw MalformedProfileError("a tag's offset or size is out of range!");
+        // Written so that it cannot overflow: offset first, then the size
+        // against what is left after it.
+        if (entry.offset > length || entry.size > length - entry.offset)
+            throw MalformedProfileError("a tag's data runs past the end of the file!");
+        if (entry.signature == icc::DescriptionTag && entry.size < DescriptionHeadSize)
+            throw MalformedProfileError("description tag too short!");
+    }
+    return table;
+}

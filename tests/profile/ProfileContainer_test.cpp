@@ -1,0 +1,330 @@
+#include "fs/FileSystem.h"
+#include "profile/ProfileContainer.h"
+#include "profile/ProfileErrors.h"
+#include "support/RowName.h"
+#include "support/TempDir.h"
+#include "support/TestProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+Bytes rewrite(const Bytes &profile, const std::string &description = "abc")
+{
+    TempDir dir;
+    const std::string path = dir.write("p.icc", profile);
+    RewriteProfileDescription(path, description);
+    return ReadFileBytes(path);
+}
+
+// The rebuilt v2 payload for an ASCII description of up to 53 characters.
+Bytes newText(const std::string &description)
+{
+    Bytes payload(144, 0);
+    payload[0] = 'd', payload[1] = 'e', payload[2] = 's', payload[3] = 'c';
+    payload[11] = static_cast<std::uint8_t>(description.size() + 1);
+    std::copy(description.begin(), description.end(), payload.begin() + 12);
+    return payload;
+}
+
+// Properties every rewritten profile has.
+void expectWellFormed(const Bytes &file)
+{
+    const ReadProfile read = ParseForTest(file);
+    EXPECT_EQ(read.declaredSize, file.size());
+    EXPECT_EQ(file.size() % 4, 0u);
+    for (const ReadEntry &entry : read.entries) {
+        EXPECT_EQ(entry.offset % 4, 0u) << entry.signature;
+        EXPECT_LE(std::uint64_t{entry.offset} + entry.size, file.size()) << entry.signature;
+    }
+}
+
+TEST(RewriteProfileDescription, NoTagsLeavesHeaderAndCount)
+{
+    const Bytes out = rewrite(ProfileBuilder().build());
+    ASSERT_EQ(out.size(), 132u);
+    EXPECT_EQ(BE32(out, 0), 132u);
+    EXPECT_EQ(BE32(out, 128), 0u);
+}
+
+TEST(RewriteProfileDescription, KeepsHeaderAndOtherTagsByteForByte)
+{
+    const Bytes in = ProfileBuilder()
+                         .tag("wtpt", Filler(20, 1))
+                         .tag("desc", TextDescriptionPayload("old"))
+                         .tag("rTRC", Filler(14, 2))
+                         .tag("cprt", Filler(33, 3))
+                         .build();
+    const Bytes out = rewrite(in, "abc");
+    expectWellFormed(out);
+    EXPECT_TRUE(std::equal(in.begin() + 4, in.begin() + 128, out.begin() + 4));
+    const ReadProfile before = ParseForTest(in), after = ParseForTest(out);
+    ASSERT_EQ(after.entries.size(), 4u);
+    for (std::size_t i : {0u, 2u, 3u}) {
+        EXPECT_EQ(after.entries[i].signature, before.entries[i].signature);
+        EXPECT_EQ(after.data(out, i), before.data(in, i));
+    }
+    EXPECT_EQ(after.data(out, 1), newText("abc"));
+    // Blocks follow the table directly, in table order.
+    EXPECT_EQ(after.entries[0].offset, 132u + 48);
+    EXPECT_EQ(after.entries[1].offset, 132u + 48 + 20);
+    EXPECT_EQ(after.entries[2].offset, 132u + 48 + 20 + 144);
+    EXPECT_EQ(after.entries[3].offset, 132u + 48 + 20 + 144 + 16);
+}
+
+TEST(RewriteProfileDescription, WithoutDescriptionTagOnlyTheLayoutChanges)
+{
+    // A gap between the table and the data, and unaligned sizes.
+    Bytes in = ProfileBuilder().tag("rXYZ", Filler(20, 1)).tag("cprt", Filler(9, 2)).build();
+    const Bytes out = rewrite(in);
+    expectWellFormed(out);
+    const ReadProfile after = ParseForTest(out);
+    EXPECT_EQ(after.data(out, 0), Filler(20, 1));
+    EXPECT_EQ(after.data(out, 1), Filler(9, 2));
+}
+
+TEST(RewriteProfileDescription, EveryDescriptionTagIsRebuilt)
+{
+    const Bytes out = rewrite(ProfileBuilder()
+                                  .tag("desc", TextDescriptionPayload("one"))
+                                  .tag("cprt", Filler(8, 1))
+                                  .tag("desc", MultiLocalizedPayload({{"en", "US", u"two"}}))
+                                  .build(),
+                              "abc");
+    const ReadProfile after = ParseForTest(out);
+    EXPECT_EQ(after.data(out, 0), newText("abc"));
+    EXPECT_EQ(after.entries[2].size, 288u);
+    EXPECT_EQ(after.data(out, 2)[29], 'a');
+}
+
+// Which entries share a block after the call, as groups of table indexes.
+struct SharingCase {
+    const char *name;
+    ProfileBuilder builder;
+    std::vector<std::vector<std::size_t>> sharedGroups; // indexes with one offset
+    std::vector<std::pair<std::size_t, Bytes>> contents;
+};
+
+std::ostream &operator<<(std::ostream &out, const SharingCase &c) { return out << c.name; }
+
+class SharingTest : public testing::TestWithParam<SharingCase> {};
+
+TEST_P(SharingTest, SharesOnlyWhatStillHoldsTheSameData)
+{
+    const SharingCase &c = GetParam();
+    const Bytes in = c.builder.build();
+    const Bytes out = rewrite(in, "abc");
+    expectWellFormed(out);
+    const ReadProfile after = ParseForTest(out);
+
+    std::set<std::uint32_t> offsets;
+    for (const ReadEntry &entry : after.entries)
+        offsets.insert(entry.offset);
+    EXPECT_EQ(offsets.size(), c.sharedGroups.size()) << "distinct blocks";
+    for (const auto &group : c.sharedGroups)
+        for (std::size_t i : group)
+            EXPECT_EQ(after.entries[i].offset, after.entries[group.front()].offset) << "entry " << i;
+    for (const auto &[index, bytes] : c.contents)
+        EXPECT_EQ(after.data(out, index), bytes) << "entry " << index;
+}
+
+const Bytes oldDesc = TextDescriptionPayload("old");
+
+Bytes tail(const Bytes &bytes, std::size_t from) { return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end()); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharingTest, testing::Values(
+    SharingCase{"desc first, two later share its block",
+                ProfileBuilder().tag("desc", oldDesc).sharedTag("dmdd", 0).sharedTag("dmnd", 0),
+                {{0}, {1}, {2}}, {{0, newText("abc")}, {1, oldDesc}, {2, oldDesc}}},
+    SharingCase{"other, desc, third all share one block",
+                ProfileBuilder().tag("dmnd", oldDesc).sharedTag("desc", 0).sharedTag("dmdd", 0),
+                {{0, 2}, {1}}, {{0, oldDesc}, {1, newText("abc")}, {2, oldDesc}}},
+    SharingCase{"three non-description tags keep one block",
+                ProfileBuilder().tag("rTRC", Filler(14, 1)).sharedTag("gTRC", 0).sharedTag("bTRC", 0),
+                {{0, 1, 2}}, {{2, Filler(14, 1)}}},
+    SharingCase{"overlapping data gets separate blocks",
+                ProfileBuilder().tag("rTRC", Filler(16, 1)).overlappingTag("gTRC", 0, 4),
+                {{0}, {1}}, {{0, Filler(16, 1)}, {1, tail(Filler(16, 1), 4)}}},
+    // The last owned block is 5 bytes long; the shared entries after it
+    // must not make the declared size run past the written bytes.
+    SharingCase{"shared entries after an unaligned last block",
+                ProfileBuilder().tag("rTRC", Filler(5, 1)).sharedTag("gTRC", 0).sharedTag("bTRC", 0),
+                {{0, 1, 2}}, {{0, Filler(5, 1)}}}),
+    RowName());
+
+TEST(RewriteProfileDescription, DropsSurplusAndPadsToAMultipleOfFour)
+{
+    const Bytes in = ProfileBuilder().tag("cprt", Filler(9, 1)).unpadded().surplus(100).build();
+    const Bytes out = rewrite(in);
+    EXPECT_EQ(out.size(), 132u + 12 + 12);
+    EXPECT_EQ(BE32(out, 0), out.size());
+    EXPECT_EQ(Bytes(out.end() - 3, out.end()), Bytes(3, 0));
+}
+
+TEST(RewriteProfileDescription, DeclaredSizeWithTopBitSetPassesTheLengthCheck)
+{
+    Bytes in = ProfileBuilder().tag("cprt", Filler(8, 1)).build();
+    in[0] = 0x80;
+    const Bytes out = rewrite(in);
+    EXPECT_EQ(BE32(out, 0), out.size());
+}
+
+TEST(RewriteProfileDescription, ProfileIdIsRecomputedUnlessZero)
+{
+    const auto id = [](const Bytes &file) { return Bytes(file.begin() + 84, file.begin() + 100); };
+    const Bytes zero = rewrite(ProfileBuilder().tag("desc", oldDesc).build());
+    EXPECT_EQ(id(zero), Bytes(16, 0));
+
+    const Bytes in = ProfileBuilder().tag("desc", oldDesc).profileId(0x11).build();
+    const Bytes first = rewrite(in, "abc");
+    EXPECT_NE(id(first), Bytes(16, 0x11));
+    EXPECT_NE(id(first), Bytes(16, 0));
+    // Flags and intent are left out of the hash: changing them keeps the ID.
+    Bytes flagged = in;
+    flagged[44] = 0xFF, flagged[66] = 3;
+    EXPECT_EQ(id(rewrite(flagged, "abc")), id(first));
+    EXPECT_NE(id(rewrite(in, "abd")), id(first));
+}
+
+// Hostile and broken files: refused with a message, the file untouched.
+struct RefusalCase {
+    const char *name;
+    Bytes file;
+    std::string message;
+};
+
+std::ostream &operator<<(std::ostream &out, const RefusalCase &c) { return out << c.name; }
+
+Bytes withBE32(Bytes file, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    return file;
+}
+
+const Bytes oneTag = ProfileBuilder().tag("cprt", Filler(16, 1)).build();
+
+std::vector<RefusalCase> refusalCases()
+{
+    const std::string notProfile = "no ICC/ICM file!";
+    Bytes noAcsp = oneTag;
+    noAcsp[36] = 'x';
+    Bytes shortDesc = ProfileBuilder().tag("desc", Bytes{'d', 'e', 's', 'c', 0, 0, 0}).build();
+    return {
+        {"shorter than header and count", Bytes(oneTag.begin(), oneTag.begin() + 131), notProfile},
+        {"empty file", {}, notProfile},
+        {"no acsp signature", noAcsp, notProfile},
+        {"shorter than declared size", withBE32(oneTag, 0, static_cast<std::uint32_t>(oneTag.size() + 1)), notProfile},
+        {"negative tag count", withBE32(oneTag, 128, 0xFFFFFFFF), "invalid tag count!"},
+        {"tag count above 1000", withBE32(oneTag, 128, 1001), "invalid tag count!"},
+        {"tag table past the end", withBE32(oneTag, 128, 3), "the tag table runs past the end of the file!"},
+        {"offset with top bit", withBE32(oneTag, 136, 0x80000090), "a tag's offset or size is out of range!"},
+        {"size with top bit", withBE32(oneTag, 140, 0x80000000), "a tag's offset or size is out of range!"},
+        {"data past the end", withBE32(oneTag, 140, 17), "a tag's data runs past the end of the file!"},
+        {"offset past the end", withBE32(oneTag, 136, 0x7FFFFFF0), "a tag's data runs past the end of the file!"},
+        {"offset plus size wraps", withBE32(withBE32(oneTag, 136, 0x7FFFFFFF), 140, 0x7FFFFFFF),
+         "a tag's data runs past the end of the file!"},
+        {"description shorter than its head", shortDesc, "description tag too short!"},
+    };
+}
+
+class RefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, RefusesAndLeavesTheFileAsItWas)
+{
+    TempDir dir;
+    const std::string path = dir.write("p.icc", GetParam().file);
+    try {
+        RewriteProfileDescription(path, "abc");
+        FAIL() << "accepted";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(std::string(error.what()), GetParam().message);
+    }
+    EXPECT_EQ(ReadFileBytes(path), GetParam().file);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, testing::ValuesIn(refusalCases()), RowName());
+
+TEST(RewriteProfileDescription, MissingFileIsAnIoError)
+{
+    TempDir dir;
+    EXPECT_THROW(RewriteProfileDescription(dir.file("none.icc"), "abc"), fsys::FileIoError);
+}
+
+// 600 description entries of a type that is not rebuilt, all on one 8 MiB
+// block: each gets a block of its own, which no 32-bit size can hold.
+TEST(RewriteProfileDescription, LayoutBeyondFourGigabytesIsRefused)
+{
+    ProfileBuilder builder;
+    Bytes text = Filler(8 << 20, 1);
+    text[0] = 't', text[1] = 'e', text[2] = 'x', text[3] = 't';
+    builder.tag("desc", text);
+    for (int i = 1; i < 600; ++i)
+        builder.sharedTag("desc", 0);
+    TempDir dir;
+    const Bytes in = builder.build();
+    const std::string path = dir.write("big.icc", in);
+    EXPECT_THROW(RewriteProfileDescription(path, "abc"), ProfileTooLargeError);
+    EXPECT_EQ(ReadFileBytes(path), in);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"big.icc"});
+}
+
+TEST(RewriteProfileDescription, KeepsPermissionsAndFollowsLinks)
+{
+    TempDir dir;
+    const std::string target = dir.write("real.icc", ProfileBuilder().tag("desc", oldDesc).build());
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const std::string link = dir.file("link.icc");
+    ASSERT_EQ(::symlink("real.icc", link.c_str()), 0);
+
+    RewriteProfileDescription(link, "abc");
+
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    const Bytes out = ReadFileBytes(target);
+    EXPECT_EQ(ParseForTest(out).data(out, 0), newText("abc"));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.icc", "real.icc"}));
+}
+
+// A write that fails half way (here: a file-size limit, as a full disk
+// would) leaves the original whole and no temporary file behind.
+TEST(RewriteProfileDescription, FailedWriteLeavesTheOriginal)
+{
+    TempDir dir;
+    const Bytes in = ProfileBuilder().tag("desc", oldDesc).tag("A2B0", Filler(3 << 20, 5)).build();
+    const std::string path = dir.write("p.icc", in);
+
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 1 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::string message;
+    try {
+        RewriteProfileDescription(path, "abc");
+    } catch (const fsys::FileIoError &error) {
+        message = error.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(message, "could not write the file: file too large!");
+    EXPECT_EQ(ReadFileBytes(path), in);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+#include "support/TestProfiles.h"
+
+#include <stdexcept>
+
+namespace {
+
+void put32(Bytes &bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+void putText(Bytes &bytes, std::size_t at, const std::string &text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(text[i]);
+}
+
+} // namespace
+
+std::uint32_t BE32(const Bytes &bytes, std::size_t at)
+{
+    return std::uint32_t{bytes.at(at)} << 24 | std::uint32_t{bytes.at(at + 1)} << 16 |
+           std::uint32_t{bytes.at(at + 2)} << 8 | bytes.at(at + 3);
+}
+
+ProfileBuilder &ProfileBuilder::tag(const std::string &signature, Bytes data)
+{
+    m_specs.push_back({signature, std::move(data), std::nullopt, 0});
+    return *this;
+}
+
+ProfileBuilder &ProfileBuilder::sharedTag(const std::string &signature, std::size_t index)
+{
+    m_specs.push_back({signature, {}, index, 0});
+    return *this;
+}
+
+ProfileBuilder &ProfileBuilder::overlappingTag(const std::string &signature, std::size_t index, std::uint32_t skip)
+{
+    m_specs.push_back({signature, {}, index, skip});
+    return *this;
+}
+
+ProfileBuilder &ProfileBuilder::profileId(std::uint8_t fill)
+{
+    m_idFill = fill;
+    return *this;
+}
+
+ProfileBuilder &ProfileBuilder::surplus(std::size_t bytes)
+{
+    m_surplus = bytes;
+    return *this;
+}
+
+ProfileBuilder &ProfileBuilder::unpadded()
+{
+    m_pad = false;
+    return *this;
+}
+
+Bytes ProfileBuilder::build() const
+{
+    const std::size_t tableEnd = 132 + 12 * m_specs.size();
+    Bytes file(tableEnd, 0);
+    putText(file, 4, "lcms");
+    file[8] = 2, file[9] = 0x10; // version 2.1
+    putText(file, 12, "mntr");
+    putText(file, 16, "RGB ");
+    putText(file, 20, "XYZ ");
+    putText(file, 36, "acsp");
+    file[47] = 0x5A; // a flag bit and an intent, so the ID hashing must zero them
+    file[67] = 1;
+    for (std::size_t i = 0; i < 16; ++i)
+        file[84 + i] = m_idFill;
+    put32(file, 128, static_cast<std::uint32_t>(m_specs.size()));
+
+    std::vector<std::uint32_t> offsets(m_specs.size()), sizes(m_specs.size());
+    for (std::size_t i = 0; i < m_specs.size(); ++i) {
+        const Spec &spec = m_specs[i];
+        if (spec.sharedWith) {
+            offsets[i] = offsets[*spec.sharedWith] + spec.skip;
+            sizes[i] = sizes[*spec.sharedWith] - spec.skip;
+        } else {
+            while (file.size() % 4)
+                file.push_back(0);
+            offsets[i] = static_cast<std::uint32_t>(file.size());
+            sizes[i] = static_cast<std::uint32_t>(spec.data.size());
+            file.insert(file.end(), spec.data.begin(), spec.data.end());
+        }
+        putText(file, 132 + 12 * i, spec.signature);
+        put32(file, 132 + 12 * i + 4, offsets[i]);
+        put32(file, 132 + 12 * i + 8, sizes[i]);
+    }
+    while (m_pad && file.size() % 4)
+        file.push_back(0);
+    put32(file, 0, static_cast<std::uint32_t>(file.size()));
+    file.insert(file.end(), m_surplus, 0xEE);
+    return file;
+}
+
+Bytes TextDescriptionPayload(const std::string &ascii, const std::string &type)
+{
+    Bytes payload(12 + ascii.size() + 1 + 78, 0);
+    putText(payload, 0, type);
+    put32(payload, 8, static_cast<std::uint32_t>(ascii.size() + 1));
+    putText(payload, 12, ascii);
+    return payload;
+}
+
+Bytes MultiLocalizedPayload(const std::vector<MlucRecord> &records, const std::string &type)
+{
+    Bytes payload(16 + 12 * records.size(), 0);
+    putText(payload, 0, type);
+    put32(payload, 8, static_cast<std::uint32_t>(records.size()));
+    put32(payload, 12, 12);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const MlucRecord &record = records[i];
+        const std::size_t at = 16 + 12 * i;
+        putText(payload, at, record.language);
+        putText(payload, at + 2, record.country);
+        put32(payload, at + 4, static_cast<std::uint32_t>(2 * record.text.size()));
+        put32(payload, at + 8, static_cast<std::uint32_t>(payload.size()));
+        for (const char16_t unit : record.text) {
+            payload.push_back(static_cast<std::uint8_t>(unit >> 8));
+            payload.push_back(static_cast<std::uint8_t>(unit));
+        }
+    }
+    return payload;
+}
+
+Bytes Filler(std::size_t size, std::uint8_t seed)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+ReadProfile ParseForTest(const Bytes &file)
+{
+    ReadProfile profile;
+    profile.declaredSize = BE32(file, 0);
+    const std::uint32_t count = BE32(file, 128);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t at = 132 + 12 * i;
+        profile.entries.push_back({std::string(file.begin() + at, file.begin() + at + 4), BE32(file, at + 4),
+                                   BE32(file, at + 8)});
+    }
+    return profile;
+}
+
+Bytes ReadProfile::data(const Bytes &file, std::size_t i) const
+{
+    const ReadEntry &entry = entries.at(i);
+    if (std::size_t{entry.offset} + entry.size > file.size())
+        throw std::out_of_range("tag data past the end of the file");
+    return Bytes(file.begin() + entry.offset, file.begin() + entry.offset + entry.size);
+}
