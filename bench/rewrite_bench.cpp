@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,24 +38,31 @@ void durableCopy(const std::string &from, const std::string &to)
     ::close(fd);
 }
 
-// Peak resident memory, in KiB, of this program run with `args`.
-long peakOfChild(const std::vector<std::string> &args)
+// Peak resident memory of this process so far, in KiB (VmHWM is reset by
+// exec, so a child started for one job reports that job alone).
+long ownPeakKiB()
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char *> argv;
-        std::string self = "/proc/self/exe";
-        argv.push_back(self.data());
-        for (const auto &arg : args)
-            argv.push_back(const_cast<char *>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(self.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    return usage.ru_maxrss;
+    FILE *status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long peak = -1;
+    while (status && std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1)
+            break;
+    if (status)
+        std::fclose(status);
+    return peak;
+}
+
+// Runs this program with `args` and returns the peak it reports.
+long peakOfChild(const std::string &args)
+{
+    FILE *child = ::popen(("/proc/" + std::to_string(::getpid()) + "/exe " + args).c_str(), "r");
+    long peak = -1;
+    if (child && std::fscanf(child, "%ld", &peak) != 1)
+        peak = -1;
+    if (child)
+        ::pclose(child);
+    return peak;
 }
 
 } // namespace
@@ -66,10 +71,13 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--rewrite") {
         RewriteProfileDescription(argv[2], "shared");
+        std::printf("%ld\n", ownPeakKiB());
         return 0;
     }
-    if (argc == 2 && std::string(argv[1]) == "--idle")
+    if (argc == 2 && std::string(argv[1]) == "--idle") {
+        std::printf("%ld\n", ownPeakKiB());
         return 0;
+    }
 
     TempDir dir;
     const Bytes big = ProfileBuilder()
@@ -95,8 +103,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < 1000; ++i)
         shared.sharedTag("A2B0", 0);
     const std::string sharedPath = dir.write("shared.icc", shared.build());
-    const long idle = peakOfChild({"--idle"});
-    const long peak = peakOfChild({"--rewrite", sharedPath});
+    const long idle = peakOfChild("--idle");
+    const long peak = peakOfChild("--rewrite " + sharedPath);
     std::printf("peak memory rewriting 8 MiB with 1000 sharing entries: %.1f MiB (%.1f MiB above an idle run; goal: under 64)\n",
                 peak / 1024.0, (peak - idle) / 1024.0);
     return 0;

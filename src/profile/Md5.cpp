@@ -53,6 +53,8 @@ void Md5::transform(const std::uint8_t *block)
 
 void Md5::update(std::span<const std::uint8_t> bytes)
 {
+    if (bytes.empty()) // an empty tag has no data pointer to copy from
+        return;
     std::size_t used = m_length % 64;
     m_length += bytes.size();
     std::size_t pos = 0;

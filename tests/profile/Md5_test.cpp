@@ -44,6 +44,7 @@ TEST(Md5, PiecewiseUpdatesMatchOneUpdate)
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
     for (const std::size_t piece : {1u, 7u, 63u, 64u, 65u, 200u}) {
         Md5 md5;
+        md5.update({}); // an empty tag: no data pointer at all
         for (std::size_t at = 0; at < text.size(); at += piece)
             md5.update({bytes + at, std::min(piece, text.size() - at)});
         EXPECT_EQ(hex(md5.finish()), md5Of(text)) << "piece " << piece;
