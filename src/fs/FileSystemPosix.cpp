@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::size_t WriteBufferSize = 1 << 20;
 
+// Short, whatever the profile's name: a name of 255 bytes leaves no room
+// for a suffix.
+constexpr const char *TempPrefix = ".quillet-";
+
 std::string reasonText(int errorNumber)
 {
     std::string reason = std::strerror(errorNumber);
@@ -32,12 +36,6 @@ std::string directoryOf(const std::string &path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void writeAll(int fd, const std::uint8_t *data, std::size_t size)
@@ -140,7 +138,7 @@ ReplacementFile::ReplacementFile(const std::string &path)
         m_unnamed = m_fd >= 0;
     }
     if (m_fd < 0) {
-        std::string pattern = m_directory + "/." + baseNameOf(m_target) + ".XXXXXX";
+        std::string pattern = m_directory + "/" + TempPrefix + "XXXXXX";
         m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (m_fd < 0)
             throw FileIoError("could not write the file", errno);
@@ -217,7 +215,7 @@ void ReplacementFile::commit()
     if (m_unnamed) {
         const std::string procPath = "/proc/self/fd/" + std::to_string(m_fd);
         for (int attempt = 0;; ++attempt) {
-            std::string name = m_directory + "/." + baseNameOf(m_target) + "." + randomSuffix();
+            std::string name = m_directory + "/" + TempPrefix + randomSuffix();
             if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 m_tempName = std::move(name);
                 break;

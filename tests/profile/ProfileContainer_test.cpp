@@ -328,3 +328,18 @@ TEST(RewriteProfileDescription, FailedWriteLeavesTheOriginal)
 }
 
 } // namespace
+
+namespace {
+
+// The replacement is made beside the profile under a name of its own; a
+// profile whose name uses all 255 bytes must still be rewritable.
+TEST(RewriteProfileDescription, LongestFileName)
+{
+    TempDir dir;
+    const std::string path = dir.write(std::string(251, 'a') + ".icc", ProfileBuilder().tag("desc", oldDesc).build());
+    RewriteProfileDescription(path, "abc");
+    const Bytes out = ReadFileBytes(path);
+    EXPECT_EQ(ParseForTest(out).data(out, 0), newText("abc"));
+}
+
+} // namespace

@@ -158,3 +158,61 @@ Bytes ReadProfile::data(const Bytes &file, std::size_t i) const
         throw std::out_of_range("tag data past the end of the file");
     return Bytes(file.begin() + entry.offset, file.begin() + entry.offset + entry.size);
 }
+
+namespace {
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string DescriptionOf(const Bytes &file)
+{
+    const ReadProfile profile = ParseForTest(file);
+    for (std::size_t i = 0; i < profile.entries.size(); ++i) {
+        if (profile.entries[i].signature != "desc")
+            continue;
+        const Bytes payload = profile.data(file, i);
+        const std::string type(payload.begin(), payload.begin() + 4);
+        std::string text;
+        if (type == "desc") {
+            const std::uint32_t count = BE32(payload, 8);
+            for (std::uint32_t k = 0; k + 1 < count; ++k)
+                appendUtf8(text, payload.at(12 + k));
+        } else if (type == "mluc") {
+            const std::uint32_t length = BE32(payload, 20), offset = BE32(payload, 24);
+            for (std::uint32_t k = 0; k < length; k += 2) {
+                char32_t unit = static_cast<char32_t>(payload.at(offset + k) << 8 | payload.at(offset + k + 1));
+                if (unit >= 0xD800 && unit < 0xDC00) {
+                    k += 2;
+                    const char32_t low = static_cast<char32_t>(payload.at(offset + k) << 8 | payload.at(offset + k + 1));
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                }
+                appendUtf8(text, unit);
+            }
+        }
+        return text;
+    }
+    return "<no description>";
+}
+
+Bytes SmallProfile(const std::string &description)
+{
+    return ProfileBuilder().tag("desc", TextDescriptionPayload(description)).tag("wtpt", Filler(20, 9)).build();
+}

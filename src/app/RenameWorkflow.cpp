@@ -1,0 +1,66 @@
+#include "app/RenameWorkflow.h"
+
+#include "Dstrmath/Dstrmath.h"
+#include "rename/ProfilePath.h"
+#include "rename/RenameRequest.h"
+
+void TRenameWorkflow::ResetRenamePanel()
+{
+    FProfileName.clear();
+    m_controls.RenameLabel->SetCaption(RenamePrompt);
+    m_controls.RenameEdit->SetShown(false);
+    m_controls.RenameBtn->SetShown(false);
+}
+
+void TRenameWorkflow::ShellListView1AddFolder(const TShellFolder &folder, bool &canAdd)
+{
+    canAdd = IsProfilePath(folder.PathName());
+}
+
+void TRenameWorkflow::ShellListView1Change(TItemChange change)
+{
+    if (change != TItemChange::ctState)
+        return;
+    // The list's selection counts, not the item the event names.
+    const std::optional<std::string> selected = m_controls.ShellListView1->SelectedPath();
+    const ProfilePathParts parts = selected ? SplitProfilePath(*selected) : ProfilePathParts{};
+    FProfileExt = LowerStr(parts.extension);
+    if (!IsProfileExtension(FProfileExt)) {
+        ResetRenamePanel();
+        return;
+    }
+    FProfilePath = *selected;
+    FProfileName = parts.name;
+    FProfileDir = parts.directory;
+    m_controls.RenameLabel->SetCaption(FProfileDir + FProfileName);
+    m_controls.RenameEdit->SetText(FProfileName);
+    m_controls.RenameEdit->SetShown(true);
+    m_controls.RenameBtn->SetShown(true);
+}
+
+void TRenameWorkflow::ShellTreeView1Change()
+{
+    ResetRenamePanel();
+}
+
+void TRenameWorkflow::RenameBtnClick()
+{
+    if (FProfileName.empty())
+        return;
+    const RenameResult result = RenameProfile(FProfilePath, m_controls.RenameEdit->Text());
+    switch (result.outcome) {
+    case RenameOutcome::NothingToDo:
+        return;
+    case RenameOutcome::Refused:
+        m_controls.ShowMessage(result.message);
+        return;
+    case RenameOutcome::RenamedNotDescribed:
+        m_controls.ShowMessage(result.message);
+        break;
+    case RenameOutcome::Done:
+        break;
+    }
+    m_controls.ShellListView1->ClearSelection();
+    ResetRenamePanel();
+    m_controls.ShellListView1->Refresh();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The main window's rename logic: which files are profiles, the selection
+// record, and the rename panel's states. TMainForm inherits it and binds
+// the controls; tests bind their own implementations.
+
+#include "platform/Controls.h"
+
+#include <functional>
+#include <string>
+
+inline constexpr const char *RenamePrompt = "please select an ICC profile to rename";
+
+struct TRenameControls {
+    TLabelControl *RenameLabel = nullptr;
+    TEditControl *RenameEdit = nullptr;
+    TButtonControl *RenameBtn = nullptr;
+    TFileListControl *ShellListView1 = nullptr;
+    std::function<void(const std::string &)> ShowMessage;
+};
+
+class TRenameWorkflow {
+public:
+    void BindRenameControls(TRenameControls controls) { m_controls = std::move(controls); }
+
+    void ResetRenamePanel();
+    void ShellListView1AddFolder(const TShellFolder &folder, bool &canAdd);
+    void ShellListView1Change(TItemChange change);
+    void ShellTreeView1Change();
+    void RenameBtnClick();
+
+    // The selection record. FProfileName empty: no profile is selected.
+    std::string FProfileDir;
+    std::string FProfileName;
+    std::string FProfileExt;  // lower-cased
+    std::string FProfilePath; // the selected file's real path on disk
+
+private:
+    TRenameControls m_controls;
+};

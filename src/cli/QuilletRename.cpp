@@ -1,0 +1,113 @@
+// quillet-rename: the rename button for scripts and for many files at once.
+
+#include "rename/ProfilePath.h"
+#include "rename/RenameRequest.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Exit statuses.
+constexpr int ExitDone = 0;
+constexpr int ExitRefused = 1;
+constexpr int ExitRenamedNotDescribed = 2;
+constexpr int ExitUsage = 64;
+
+constexpr const char *Usage =
+    "usage: quillet-rename PROFILE NEW-NAME\n"
+    "       quillet-rename --sync PROFILE...\n"
+    "\n"
+    "Renames an ICC profile (.icc, .icm) within its folder and writes the new\n"
+    "name into its description tag. With --sync, writes each profile's own\n"
+    "file name into its description without renaming it.\n"
+    "\n"
+    "Prints the new path of each profile done. Exit status: 0 all done,\n"
+    "1 refused (nothing changed), 2 renamed but the description could not be\n"
+    "written, 64 wrong usage.\n";
+
+void complain(const std::string &file, const std::string &message)
+{
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
+}
+
+int report(const std::string &file, const RenameResult &result)
+{
+    switch (result.outcome) {
+    case RenameOutcome::Done:
+        std::printf("%s\n", result.newPath.c_str());
+        return ExitDone;
+    case RenameOutcome::NothingToDo:
+        complain(file, "the new name is empty!");
+        return ExitRefused;
+    case RenameOutcome::Refused:
+        complain(file, result.message);
+        return ExitRefused;
+    case RenameOutcome::RenamedNotDescribed:
+        std::printf("%s\n", result.newPath.c_str());
+        complain(result.newPath, result.message);
+        return ExitRenamedNotDescribed;
+    }
+    return ExitRefused;
+}
+
+// The command refuses what the window never lists.
+bool refuseNonProfile(const std::string &file)
+{
+    if (IsProfilePath(file))
+        return false;
+    complain(file, "no ICC/ICM file!");
+    return true;
+}
+
+int usageError(const char *problem)
+{
+    std::fprintf(stderr, "quillet-rename: %s\n%s", problem, Usage);
+    return ExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool sync = false;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (const std::string &arg : args) {
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            return ExitDone;
+        } else if (arg == "--version") {
+            std::printf("quillet-rename %s\n", QUILLET_VERSION);
+            return ExitDone;
+        } else if (arg == "--sync") {
+            sync = true;
+        } else {
+            return usageError(("unknown option " + arg).c_str());
+        }
+    }
+
+    if (sync) {
+        if (operands.empty())
+            return usageError("--sync needs at least one profile");
+        int status = ExitDone;
+        for (const std::string &file : operands) {
+            const int one = refuseNonProfile(file) ? ExitRefused : report(file, SyncProfileDescription(file));
+            status = std::max(status, one);
+        }
+        return status;
+    }
+
+    if (operands.size() != 2)
+        return usageError("expected a profile and a new name");
+    if (refuseNonProfile(operands[0]))
+        return ExitRefused;
+    return report(operands[0], RenameProfile(operands[0], operands[1]));
+}

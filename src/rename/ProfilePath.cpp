@@ -1,0 +1,36 @@
+#include "rename/ProfilePath.h"
+
+#include "Dstrmath/Dstrmath.h"
+
+bool IsPathSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '/' || c == '\\' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+ProfilePathParts SplitProfilePath(const std::string &path)
+{
+    std::size_t nameStart = path.size();
+    while (nameStart > 0 && !IsPathSeparator(path[nameStart - 1]))
+        --nameStart;
+    ProfilePathParts parts;
+    parts.directory = path.substr(0, nameStart);
+    const std::string fileName = path.substr(nameStart);
+    const std::size_t dot = fileName.rfind('.');
+    parts.name = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    parts.extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
+    return parts;
+}
+
+bool IsProfileExtension(const std::string &lowerExtension)
+{
+    return lowerExtension == ".icc" || lowerExtension == ".icm";
+}
+
+bool IsProfilePath(const std::string &path)
+{
+    return IsProfileExtension(LowerStr(SplitProfilePath(path).extension));
+}

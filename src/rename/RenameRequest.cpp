@@ -1,0 +1,74 @@
+#include "rename/RenameRequest.h"
+
+#include "Dstrmath/Dstrmath.h"
+#include "fs/FileSystem.h"
+#include "profile/ProfileContainer.h"
+#include "rename/ProfilePath.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// A name that would reach into another folder, or name none.
+bool isInvalidFileName(const std::string &name)
+{
+    return name == "." || name == ".." || name.find('\0') != std::string::npos ||
+           std::any_of(name.begin(), name.end(), IsPathSeparator);
+}
+
+RenameResult refused(const char *message)
+{
+    return {RenameOutcome::Refused, {}, message};
+}
+
+// Refusals that come before anything is touched.
+const char *checkProfileFile(const std::string &path)
+{
+    if (!fsys::FileExists(path))
+        return renameText::FileNotFound;
+    if (fsys::IsFileReadOnly(path))
+        return renameText::NotWriteable;
+    return nullptr;
+}
+
+} // namespace
+
+RenameResult RenameProfile(const std::string &profilePath, const std::string &newNameText)
+{
+    // Only the typed name is cut, never a path: a cut path could name
+    // another file.
+    const std::string newName = TrimSpaces(CutToChars(newNameText));
+    if (newName.empty())
+        return {RenameOutcome::NothingToDo, {}, {}};
+    if (isInvalidFileName(newName))
+        return refused(renameText::InvalidFileName);
+    if (const char *problem = checkProfileFile(profilePath))
+        return refused(problem);
+
+    const ProfilePathParts parts = SplitProfilePath(profilePath);
+    const std::string newPath = parts.directory + newName + LowerStr(parts.extension);
+    if (!fsys::RenameNoReplace(profilePath, newPath))
+        return refused(renameText::CouldNotRename);
+
+    // The rename stands whatever happens now; the rewrite replaces the
+    // file atomically, so its bytes are whole either way.
+    try {
+        RewriteProfileDescription(newPath, newName);
+    } catch (const std::exception &error) {
+        return {RenameOutcome::RenamedNotDescribed, newPath, error.what()};
+    }
+    return {RenameOutcome::Done, newPath, {}};
+}
+
+RenameResult SyncProfileDescription(const std::string &profilePath)
+{
+    if (const char *problem = checkProfileFile(profilePath))
+        return refused(problem);
+    try {
+        RewriteProfileDescription(profilePath, SplitProfilePath(profilePath).name);
+    } catch (const std::exception &error) {
+        return {RenameOutcome::Refused, {}, error.what()};
+    }
+    return {RenameOutcome::Done, profilePath, {}};
+}

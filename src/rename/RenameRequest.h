@@ -1,0 +1,36 @@
+#pragma once
+// One rename request, as the rename button and the quillet-rename command
+// both make it: trim and check the new name, check the file, rename it
+// without replacing anything, then write the new name into its
+// description. Free of any window system.
+
+#include <string>
+
+// The system's own texts.
+namespace renameText {
+inline constexpr const char *FileNotFound = "file not found!";
+inline constexpr const char *NotWriteable = "file is not writeable!";
+inline constexpr const char *CouldNotRename = "could not rename the file!";
+inline constexpr const char *InvalidFileName = "invalid file name!";
+} // namespace renameText
+
+enum class RenameOutcome {
+    Done,                   // renamed and described
+    NothingToDo,            // the new name is empty after trimming
+    Refused,                // nothing was changed; `message` says why
+    RenamedNotDescribed,    // the file has its new name, the rewrite failed
+};
+
+struct RenameResult {
+    RenameOutcome outcome;
+    std::string newPath; // where the profile is now, once renamed
+    std::string message;
+};
+
+// `profilePath` is the profile's real path on disk; `newNameText` the text
+// the user typed. The new file keeps the lower-cased extension.
+RenameResult RenameProfile(const std::string &profilePath, const std::string &newNameText);
+
+// Writes the profile's own base name into its description, without
+// renaming it; the checks are those of a rename.
+RenameResult SyncProfileDescription(const std::string &profilePath);

@@ -1,0 +1,57 @@
+#include "fs/FileSystem.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+TEST(FileSystem, ExistsMeansAFileThatIsNotAFolder)
+{
+    TempDir dir;
+    dir.write("a.icc", {1});
+    EXPECT_TRUE(fsys::FileExists(dir.file("a.icc")));
+    EXPECT_FALSE(fsys::FileExists(dir.path()));
+    EXPECT_FALSE(fsys::FileExists(dir.file("none.icc")));
+}
+
+// Root may write anything, yet a file without write bits is read-only as
+// the attribute would make it elsewhere.
+TEST(FileSystem, ReadOnlyFollowsTheOwnersWriteBit)
+{
+    TempDir dir;
+    const std::string path = dir.write("a.icc", {1});
+    for (const auto &[mode, readOnly] : {std::pair{0644, false}, {0600, false}, {0444, true}, {0044, true}}) {
+        ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+        EXPECT_EQ(fsys::IsFileReadOnly(path), readOnly) << std::oct << mode;
+    }
+}
+
+TEST(FileSystem, RenameNeverReplaces)
+{
+    TempDir dir;
+    const std::string a = dir.write("a.icc", {1}), b = dir.write("b.icc", {2});
+    EXPECT_FALSE(fsys::RenameNoReplace(a, b));
+    EXPECT_EQ(ReadFileBytes(a), std::vector<std::uint8_t>{1});
+    EXPECT_EQ(ReadFileBytes(b), std::vector<std::uint8_t>{2});
+
+    EXPECT_TRUE(fsys::RenameNoReplace(a, dir.file("c.icc")));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"b.icc", "c.icc"}));
+    EXPECT_FALSE(fsys::RenameNoReplace(a, dir.file("d.icc"))) << "the source is gone";
+}
+
+TEST(FileSystem, RenameToTheSamePathTouchesNothing)
+{
+    TempDir dir;
+    const std::string a = dir.write("a.icc", {1});
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(a.c_str(), &before), 0);
+    EXPECT_TRUE(fsys::RenameNoReplace(a, a));
+    ASSERT_EQ(::stat(a.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_ctim.tv_nsec, after.st_ctim.tv_nsec);
+    EXPECT_FALSE(fsys::RenameNoReplace(dir.file("none.icc"), dir.file("none.icc")));
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "app/RenameWorkflow.h"
+#include "support/RowName.h"
+#include "support/TempDir.h"
+#include "support/TestProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+// In-memory implementations of the control interfaces; the list reads a
+// real folder, offering each file to the workflow as the shell list does.
+struct LabelStandIn : TLabelControl {
+    std::string caption = "RenameLabel";
+    void SetCaption(const std::string &text) override { caption = text; }
+};
+
+struct EditStandIn : TEditControl {
+    std::string text;
+    bool shown = false;
+    std::string Text() const override { return text; }
+    void SetText(const std::string &value) override { text = value; }
+    void SetShown(bool value) override { shown = value; }
+};
+
+struct ButtonStandIn : TButtonControl {
+    bool shown = false;
+    void SetShown(bool value) override { shown = value; }
+};
+
+struct FolderListStandIn : TFileListControl {
+    TRenameWorkflow *workflow = nullptr;
+    std::string folder;
+    std::optional<std::string> selected;
+    std::vector<std::string> items;
+    int refreshes = 0;
+
+    std::optional<std::string> SelectedPath() const override { return selected; }
+    void ClearSelection() override { selected.reset(); }
+    void Refresh() override
+    {
+        ++refreshes;
+        items.clear();
+        for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.is_directory())
+                continue;
+            bool canAdd = false;
+            workflow->ShellListView1AddFolder(TShellFolder(entry.path().string()), canAdd);
+            if (canAdd)
+                items.push_back(entry.path().filename().string());
+        }
+        std::sort(items.begin(), items.end());
+    }
+};
+
+struct Panel {
+    TRenameWorkflow workflow;
+    LabelStandIn label;
+    EditStandIn edit;
+    ButtonStandIn button;
+    FolderListStandIn list;
+    std::vector<std::string> messages;
+
+    explicit Panel(const std::string &folder)
+    {
+        list.workflow = &workflow;
+        list.folder = folder;
+        workflow.BindRenameControls(
+            {&label, &edit, &button, &list, [this](const std::string &m) { messages.push_back(m); }});
+        workflow.ResetRenamePanel();
+    }
+
+    void select(const std::optional<std::string> &path)
+    {
+        list.selected = path;
+        workflow.ShellListView1Change(TItemChange::ctState);
+    }
+};
+
+// ---- Selection -----------------------------------------------------------
+
+TEST(Selection, OnlyIccAndIcmInAnyCaseAreProfiles)
+{
+    TRenameWorkflow workflow;
+    for (const auto &[path, profile] : std::vector<std::pair<std::string, bool>>{
+             {"/p/Foo.icc", true}, {"/p/Foo.ICM", true}, {"/p/Foo.IcC", true}, {"/p/Foo.txt", false},
+             {"/p/Foo", false}, {"/p/Foo.icc.bak", false}, {"/p/dir.icc/Foo", false}, {"/p/Foo.iccx", false}}) {
+        bool canAdd = !profile;
+        workflow.ShellListView1AddFolder(TShellFolder(path), canAdd);
+        EXPECT_EQ(canAdd, profile) << path;
+    }
+}
+
+TEST(Selection, ProfileFillsThePanelWithoutItsExtension)
+{
+    Panel panel("/p");
+    panel.select("/p/Foo.ICC");
+    EXPECT_EQ(panel.label.caption, "/p/Foo");
+    EXPECT_EQ(panel.edit.text, "Foo");
+    EXPECT_TRUE(panel.edit.shown);
+    EXPECT_TRUE(panel.button.shown);
+    EXPECT_EQ(panel.workflow.FProfileDir, "/p/");
+    EXPECT_EQ(panel.workflow.FProfileName, "Foo");
+    EXPECT_EQ(panel.workflow.FProfileExt, ".icc");
+}
+
+TEST(Selection, NonProfileOrNothingResetsThePanel)
+{
+    for (const std::optional<std::string> &path : {std::optional<std::string>("/p/readme.txt"), std::optional<std::string>()}) {
+        Panel panel("/p");
+        panel.select("/p/Foo.icc");
+        panel.select(path);
+        EXPECT_EQ(panel.label.caption, RenamePrompt);
+        EXPECT_FALSE(panel.edit.shown);
+        EXPECT_FALSE(panel.button.shown);
+        EXPECT_EQ(panel.workflow.FProfileName, "");
+    }
+}
+
+TEST(Selection, OnlyStateChangesCount)
+{
+    Panel panel("/p");
+    panel.list.selected = "/p/Foo.icc";
+    panel.workflow.ShellListView1Change(TItemChange::ctText);
+    panel.workflow.ShellListView1Change(TItemChange::ctImage);
+    EXPECT_EQ(panel.label.caption, RenamePrompt);
+    panel.workflow.ShellListView1Change(TItemChange::ctState);
+    EXPECT_EQ(panel.label.caption, "/p/Foo");
+}
+
+TEST(Selection, AnotherFolderResetsThePanel)
+{
+    Panel panel("/p");
+    panel.select("/p/Foo.icc");
+    panel.workflow.ShellTreeView1Change();
+    EXPECT_EQ(panel.label.caption, RenamePrompt);
+    EXPECT_FALSE(panel.edit.shown);
+    EXPECT_EQ(panel.workflow.FProfileName, "");
+}
+
+// ---- Rename --------------------------------------------------------------
+
+struct RenameCase {
+    const char *name;
+    std::string selected;                        // the file selected in the list
+    std::string editText;                        // what the user typed
+    std::function<void(const TempDir &)> before; // after selecting, before pressing the button
+    std::vector<std::string> filesAfter;         // the folder afterwards
+    std::string message;                         // the one message shown, if any
+    bool panelReset;                             // step 8 ran: selection cleared, prompt, list re-read
+    std::string described = {};                  // file whose description must be its name
+};
+
+std::ostream &operator<<(std::ostream &out, const RenameCase &c) { return out << c.name; }
+
+const std::string longKept = std::string(250, 'a');
+
+class RenameTest : public testing::TestWithParam<RenameCase> {};
+
+TEST_P(RenameTest, OutcomeOnDiskAndInThePanel)
+{
+    const RenameCase &c = GetParam();
+    TempDir dir;
+    dir.write("Foo.icc", SmallProfile("Foo"));
+    dir.write("Other.icc", SmallProfile("Other"));
+    dir.write("Junk.icc", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'r', 'o', 'f', 'i', 'l', 'e'});
+    dir.write("Upper.ICC", SmallProfile("Upper"));
+    const auto untouched = ReadFileBytes(dir.file("Other.icc"));
+
+    Panel panel(dir.path());
+    panel.list.Refresh();
+    panel.select(dir.file(c.selected));
+    panel.edit.text = c.editText;
+    if (c.before)
+        c.before(dir);
+    const int refreshesBefore = panel.list.refreshes;
+
+    panel.workflow.RenameBtnClick();
+
+    EXPECT_EQ(dir.names(), c.filesAfter);
+    EXPECT_EQ(panel.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    if (c.panelReset) {
+        EXPECT_EQ(panel.label.caption, RenamePrompt);
+        EXPECT_FALSE(panel.edit.shown);
+        EXPECT_FALSE(panel.button.shown);
+        EXPECT_FALSE(panel.list.selected);
+        EXPECT_EQ(panel.list.refreshes, refreshesBefore + 1);
+        EXPECT_EQ(panel.list.items.size(), std::count_if(c.filesAfter.begin(), c.filesAfter.end(),
+                                                         [](const std::string &n) { return n != "notes.txt"; }));
+    } else {
+        EXPECT_NE(panel.label.caption, RenamePrompt);
+        EXPECT_TRUE(panel.edit.shown);
+        EXPECT_TRUE(panel.list.selected);
+        EXPECT_EQ(panel.list.refreshes, refreshesBefore);
+    }
+    if (!c.described.empty())
+        EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file(c.described))),
+                  c.described.substr(0, c.described.rfind('.')));
+    if (std::filesystem::exists(dir.file("Other.icc")))
+        EXPECT_EQ(ReadFileBytes(dir.file("Other.icc")), untouched);
+}
+
+const std::vector<std::string> allFour = {"Foo.icc", "Junk.icc", "Other.icc", "Upper.ICC"};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenameTest, testing::Values(
+    RenameCase{"rename works", "Foo.icc", "Bar", nullptr,
+               {"Bar.icc", "Junk.icc", "Other.icc", "Upper.ICC"}, "", true, "Bar.icc"},
+    RenameCase{"existing target", "Foo.icc", "Other", nullptr, allFour, "could not rename the file!", false},
+    RenameCase{"read-only file", "Foo.icc", "Bar",
+               [](const TempDir &d) { ::chmod(d.file("Foo.icc").c_str(), 0444); },
+               allFour, "file is not writeable!", false},
+    RenameCase{"deleted behind the window's back", "Foo.icc", "Bar",
+               [](const TempDir &d) { std::filesystem::remove(d.file("Foo.icc")); },
+               {"Junk.icc", "Other.icc", "Upper.ICC"}, "file not found!", false},
+    RenameCase{"profile extension on something else", "Junk.icc", "Bar", nullptr,
+               {"Bar.icc", "Foo.icc", "Other.icc", "Upper.ICC"}, "no ICC/ICM file!", true},
+    RenameCase{"spaces only do nothing", "Foo.icc", "    ", nullptr, allFour, "", false},
+    RenameCase{"unchanged name rewrites the description", "Foo.icc", "Foo", nullptr, allFour, "", true, "Foo.icc"},
+    RenameCase{"surrounding spaces are trimmed", "Foo.icc", "  Bar  ", nullptr,
+               {"Bar.icc", "Junk.icc", "Other.icc", "Upper.ICC"}, "", true, "Bar.icc"},
+    RenameCase{"non-ascii name", "Foo.icc", "Gr\xC3\xBCn", nullptr,
+               {"Gr\xC3\xBCn.icc", "Junk.icc", "Other.icc", "Upper.ICC"}, "", true, "Gr\xC3\xBCn.icc"},
+    // Only the first 255 characters count: the b's after them are dropped,
+    // the spaces before them trimmed.
+    RenameCase{"300 characters typed", "Foo.icc", longKept + "     " + std::string(45, 'b'), nullptr,
+               {"Junk.icc", "Other.icc", "Upper.ICC", longKept + ".icc"}, "", true, longKept + ".icc"},
+    RenameCase{"name with a slash", "Foo.icc", "../Bar", nullptr, allFour, "invalid file name!", false},
+    RenameCase{"name that is a folder", "Foo.icc", "..", nullptr, allFour, "invalid file name!", false},
+    // On a case-sensitive disk the real name is found, and the new file
+    // gets the lower-cased extension.
+    RenameCase{"upper-case extension", "Upper.ICC", "Bar", nullptr,
+               {"Bar.icc", "Foo.icc", "Junk.icc", "Other.icc"}, "", true, "Bar.icc"},
+    RenameCase{"upper-case extension, unchanged name", "Upper.ICC", "Upper", nullptr,
+               {"Foo.icc", "Junk.icc", "Other.icc", "Upper.icc"}, "", true, "Upper.icc"}),
+    RowName());
+
+TEST(Rename, NothingHappensWithoutASelection)
+{
+    TempDir dir;
+    dir.write("Foo.icc", SmallProfile("Foo"));
+    Panel panel(dir.path());
+    panel.edit.text = "Bar";
+    panel.workflow.RenameBtnClick();
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"Foo.icc"});
+    EXPECT_TRUE(panel.messages.empty());
+    EXPECT_EQ(panel.list.refreshes, 0);
+}
+
+} // namespace
