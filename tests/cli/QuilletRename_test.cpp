@@ -1,0 +1,161 @@
+// quillet-rename run as a real process: exit statuses, messages, output,
+// and what a kill or a full disk leaves behind.
+
+#include "support/RowName.h"
+#include "support/RunCommand.h"
+#include "support/TempDir.h"
+#include "support/TestProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+CommandResult quilletRename(std::vector<std::string> args)
+{
+    args.insert(args.begin(), QUILLET_RENAME);
+    return RunCommand(args);
+}
+
+struct CommandCase {
+    const char *name;
+    std::function<std::vector<std::string>(const TempDir &)> args;
+    int exitStatus;
+    std::string out;                     // exactly, with the folder written as {dir}
+    std::string err;                     // exactly, likewise; "*" for anything non-empty
+    std::vector<std::string> filesAfter; // the folder afterwards
+};
+
+std::ostream &operator<<(std::ostream &out, const CommandCase &c) { return out << c.name; }
+
+std::string expand(std::string text, const TempDir &dir)
+{
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;)
+        text.replace(at, 5, dir.path());
+    return text;
+}
+
+class CommandTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandTest, StatusMessagesAndFiles)
+{
+    const CommandCase &c = GetParam();
+    TempDir dir;
+    dir.write("Foo.icc", SmallProfile("old"));
+    dir.write("Other.ICM", SmallProfile("old"));
+    dir.write("Junk.icc", {'j', 'u', 'n', 'k'});
+    dir.write("notes.txt", SmallProfile("old"));
+
+    const CommandResult result = quilletRename(c.args(dir));
+
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.out, expand(c.out, dir));
+    if (c.err == "*")
+        EXPECT_FALSE(result.err.empty());
+    else
+        EXPECT_EQ(result.err, expand(c.err, dir));
+    EXPECT_EQ(dir.names(), c.filesAfter);
+}
+
+const std::vector<std::string> untouched = {"Foo.icc", "Junk.icc", "Other.ICM", "notes.txt"};
+using Args = std::vector<std::string>;
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, testing::Values(
+    CommandCase{"rename", [](const TempDir &d) { return Args{d.file("Foo.icc"), "Bar"}; },
+                0, "{dir}/Bar.icc\n", "", {"Bar.icc", "Junk.icc", "Other.ICM", "notes.txt"}},
+    CommandCase{"upper-case extension is lowered", [](const TempDir &d) { return Args{d.file("Other.ICM"), " New "}; },
+                0, "{dir}/New.icm\n", "", {"Foo.icc", "Junk.icc", "New.icm", "notes.txt"}},
+    CommandCase{"existing target", [](const TempDir &d) { return Args{d.file("Foo.icc"), "Junk"}; },
+                1, "", "{dir}/Foo.icc: could not rename the file!\n", untouched},
+    CommandCase{"missing file", [](const TempDir &d) { return Args{d.file("None.icc"), "Bar"}; },
+                1, "", "{dir}/None.icc: file not found!\n", untouched},
+    CommandCase{"not a profile extension", [](const TempDir &d) { return Args{d.file("notes.txt"), "Bar"}; },
+                1, "", "{dir}/notes.txt: no ICC/ICM file!\n", untouched},
+    CommandCase{"empty new name", [](const TempDir &d) { return Args{d.file("Foo.icc"), "   "}; },
+                1, "", "{dir}/Foo.icc: the new name is empty!\n", untouched},
+    CommandCase{"name with a slash", [](const TempDir &d) { return Args{d.file("Foo.icc"), "a/b"}; },
+                1, "", "{dir}/Foo.icc: invalid file name!\n", untouched},
+    CommandCase{"renamed but not a profile", [](const TempDir &d) { return Args{d.file("Junk.icc"), "Bar"}; },
+                2, "{dir}/Bar.icc\n", "{dir}/Bar.icc: no ICC/ICM file!\n", {"Bar.icc", "Foo.icc", "Other.ICM", "notes.txt"}},
+    CommandCase{"sync goes on past failures",
+                [](const TempDir &d) { return Args{"--sync", d.file("Foo.icc"), d.file("None.icc"), d.file("Other.ICM")}; },
+                1, "{dir}/Foo.icc\n{dir}/Other.ICM\n", "{dir}/None.icc: file not found!\n", untouched},
+    CommandCase{"sync of something else", [](const TempDir &d) { return Args{"--sync", d.file("Junk.icc")}; },
+                1, "", "{dir}/Junk.icc: no ICC/ICM file!\n", untouched},
+    CommandCase{"help", [](const TempDir &) { return Args{"--help"}; }, 0,
+                "usage: quillet-rename PROFILE NEW-NAME\n"
+                "       quillet-rename --sync PROFILE...\n"
+                "\n"
+                "Renames an ICC profile (.icc, .icm) within its folder and writes the new\n"
+                "name into its description tag. With --sync, writes each profile's own\n"
+                "file name into its description without renaming it.\n"
+                "\n"
+                "Prints the new path of each profile done. Exit status: 0 all done,\n"
+                "1 refused (nothing changed), 2 renamed but the description could not be\n"
+                "written, 64 wrong usage.\n", "", untouched},
+    CommandCase{"version", [](const TempDir &) { return Args{"--version"}; }, 0, "quillet-rename 1.0.0\n", "", untouched},
+    CommandCase{"no arguments", [](const TempDir &) { return Args{}; }, 64, "", "*", untouched},
+    CommandCase{"one argument", [](const TempDir &d) { return Args{d.file("Foo.icc")}; }, 64, "", "*", untouched},
+    CommandCase{"three arguments", [](const TempDir &d) { return Args{d.file("Foo.icc"), "a", "b"}; }, 64, "", "*", untouched},
+    CommandCase{"unknown option", [](const TempDir &) { return Args{"--frobnicate"}; }, 64, "", "*", untouched},
+    CommandCase{"sync without files", [](const TempDir &) { return Args{"--sync"}; }, 64, "", "*", untouched}),
+    RowName());
+
+TEST(Command, WritesTheDescriptions)
+{
+    TempDir dir;
+    dir.write("Foo.icc", SmallProfile("old"));
+    dir.write("Other.icc", SmallProfile("old"));
+    ASSERT_EQ(quilletRename({dir.file("Foo.icc"), "Bar"}).exitStatus, 0);
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Bar.icc"))), "Bar");
+    ASSERT_EQ(quilletRename({"--sync", dir.file("Other.icc")}).exitStatus, 0);
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Other.icc"))), "Other");
+}
+
+Bytes largeProfile()
+{
+    return ProfileBuilder().tag("desc", TextDescriptionPayload("old")).tag("A2B0", Filler(300 << 10, 4)).build();
+}
+
+// The command killed by a file-size limit half way through writing: the
+// profile (renamed already) still holds its old bytes whole.
+TEST(CommandFaults, KilledWhileWriting)
+{
+    TempDir dir;
+    const Bytes profile = largeProfile();
+    dir.write("Foo.icc", profile);
+    const CommandResult result =
+        RunCommand({"prlimit", "--fsize=65536", QUILLET_RENAME, dir.file("Foo.icc"), "Bar"});
+    EXPECT_EQ(result.signal, SIGXFSZ) << result.err;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"Bar.icc"});
+    EXPECT_EQ(ReadFileBytes(dir.file("Bar.icc")), profile);
+}
+
+// A full disk: a tmpfs too small for the profile and its replacement.
+TEST(CommandFaults, FullDisk)
+{
+    TempDir dir;
+    const std::string mountPoint = dir.file("small");
+    std::filesystem::create_directory(mountPoint);
+    if (RunCommand({"mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", mountPoint}).exitStatus != 0)
+        GTEST_SKIP() << "full-disk test skipped: cannot mount a tmpfs here";
+    const Bytes profile = largeProfile();
+    const std::string path = mountPoint + "/Foo.icc";
+    WriteFileBytes(path, profile);
+
+    const CommandResult result = quilletRename({"--sync", path});
+
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, path + ": could not write the file: no space left on device!\n");
+    EXPECT_EQ(ReadFileBytes(path), profile);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(mountPoint))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Foo.icc"});
+    RunCommand({"umount", mountPoint});
+}
+
+} // namespace
