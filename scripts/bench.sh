@@ -7,3 +7,5 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLE
 cmake --build "$build" --parallel >/dev/null
 echo "== profile rewrite"
 "$build/bench/rewrite_bench"
+echo "== profile list of a large folder"
+"$build/bench/list_bench"

@@ -1,0 +1,95 @@
+// Prints the time from pointing the main window at a folder of 20 000
+// other files and 500 profiles until its list holds the 500 profiles,
+// over the time of a plain directory scan with stat of the same folder.
+
+#include "app/Quillet_main.h"
+#include "platform/Application.h"
+#include "platform/ShellListView.h"
+#include "platform/ShellTreeView.h"
+#include "support/TestProfiles.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const std::string &path, const Bytes &bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        (void)!::write(fd, bytes.data(), bytes.size());
+        ::close(fd);
+    }
+}
+
+// readdir, and a stat of every entry, as a file manager would.
+std::size_t plainScan(const std::string &folder)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    std::size_t files = 0;
+    struct stat info {};
+    while (dirent *entry = ::readdir(dir))
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+            ++files;
+    ::closedir(dir);
+    return files;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Application::SetTitle("Quillet");
+    QTemporaryDir settings, folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+
+    const std::string base = folder.path().toStdString();
+    const Bytes profile = SmallProfile("bench");
+    for (int i = 0; i < 20000; ++i)
+        writeFile(base + "/other" + std::to_string(i) + ".txt", {'x'});
+    for (int i = 0; i < 500; ++i)
+        writeFile(base + "/profile" + std::to_string(i) + (i % 2 ? ".icc" : ".ICM"), profile);
+
+    TMainForm form(std::chrono::milliseconds(0));
+    form.show();
+    QApplication::processEvents();
+
+    std::vector<double> scans, lists;
+    for (int round = 0; round < 7; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::size_t files = plainScan(base);
+        scans.push_back(static_cast<double>(timer.nsecsElapsed()));
+
+        form.ShellTreeView1->SetPath(QDir::homePath());
+        QApplication::processEvents();
+        timer.restart();
+        form.ShellTreeView1->SetPath(folder.path());
+        QApplication::processEvents(); // the list painted
+        lists.push_back(static_cast<double>(timer.nsecsElapsed()));
+        if (files != 20500 || form.ShellListView1->Model()->rowCount() != 500)
+            std::fprintf(stderr, "unexpected counts: %zu files, %d rows\n", files,
+                         form.ShellListView1->Model()->rowCount());
+    }
+    std::printf("plain scan with stat: %.1f ms, window list: %.1f ms (medians of 7)\n", median(scans) / 1e6,
+                median(lists) / 1e6);
+    std::printf("window list / plain scan: %.2f (goal: at most 5)\n", median(lists) / median(scans));
+    return 0;
+}

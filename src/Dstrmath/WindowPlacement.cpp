@@ -1,0 +1,89 @@
+#include "Dstrmath/WindowPlacement.h"
+
+#include "platform/Application.h"
+#include "platform/RegIniFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+const QString Section = QStringLiteral("WinSize");
+
+// Keeps a window's top-left corner on the screen by at least this much.
+constexpr int ScreenMargin = 40;
+
+QString entry(const QWidget *form, const char *suffix)
+{
+    return QString::fromLatin1(form->metaObject()->className()) + QLatin1String(suffix);
+}
+
+int readInteger(const TRegIniFile &key, const QString &ident, int defaultValue)
+{
+    bool ok = false;
+    const int value = key.ReadString(Section, ident, QString()).toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+int placementState(const QWidget *form)
+{
+    const Qt::WindowStates states = form->windowState();
+    // The main form minimized is the application minimized: 10 plus the
+    // form's own state, as the application's window would report it.
+    if (form == Application::MainForm())
+        return (states & Qt::WindowMaximized ? 2 : 0) + (Application::IsMinimized() ? 10 : 0);
+    if (states & Qt::WindowMinimized)
+        return 1;
+    return states & Qt::WindowMaximized ? 2 : 0;
+}
+
+} // namespace
+
+std::string PlacementKeyPath()
+{
+    return "Software\\Ostvan\\" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+}
+
+void SaveWindowPlacement(QWidget *form, const std::string &extraText)
+{
+    TRegIniFile key(QString::fromStdString(PlacementKeyPath()));
+    const int state = placementState(form);
+    key.WriteString(Section, entry(form, "_S"), QString::number(state));
+    // Bounds only from a normal window, so that the last normal placement
+    // survives a run that ended minimized or maximized.
+    if (state == 0) {
+        key.WriteString(Section, entry(form, "_W"), QString::number(form->width()));
+        key.WriteString(Section, entry(form, "_H"), QString::number(form->height()));
+        key.WriteString(Section, entry(form, "_T"), QString::number(form->y()));
+        key.WriteString(Section, entry(form, "_L"), QString::number(form->x()));
+    }
+    key.WriteString(Section, entry(form, "_A"), QString::fromStdString(extraText));
+}
+
+std::string LoadWindowPlacement(QWidget *form, std::optional<QSize> screen)
+{
+    const TRegIniFile key(QString::fromStdString(PlacementKeyPath()));
+    const int state = readInteger(key, entry(form, "_S"), 0);
+    if (state >= 10)
+        Application::PostMinimize();
+
+    const QSize screenSize = screen ? *screen : QGuiApplication::primaryScreen()->size();
+    const int width = readInteger(key, entry(form, "_W"), form->width());
+    const int height = readInteger(key, entry(form, "_H"), form->height());
+    const int top = std::min(screenSize.height() - ScreenMargin, readInteger(key, entry(form, "_T"), form->y()));
+    const int left = std::min(screenSize.width() - ScreenMargin, readInteger(key, entry(form, "_L"), form->x()));
+    form->resize(width, height);
+    form->move(left, top);
+
+    switch (state % 10) {
+    case 1: form->setWindowState(Qt::WindowMinimized); break;
+    case 2: form->setWindowState(Qt::WindowMaximized); break;
+    default: form->setWindowState(Qt::WindowNoState); break;
+    }
+    return key.ReadString(Section, entry(form, "_A"), QString()).toStdString();
+}

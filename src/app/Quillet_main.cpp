@@ -1,0 +1,129 @@
+#include "app/Quillet_main.h"
+
+#include "Dstrmath/WindowPlacement.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellListView.h"
+#include "platform/ShellTreeView.h"
+#include "platform/StdControls.h"
+#include "ui_Quillet_main.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QSplitter>
+
+#include <algorithm>
+
+TMainForm::TMainForm(std::chrono::milliseconds minSplashTime, QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()), m_minSplashTime(minSplashTime)
+{
+    createComponents();
+    wireHandlers();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::createComponents()
+{
+    Q_INIT_RESOURCE(glyphs); // the glyphs live in a static library
+    m_ui->setupUi(this);
+    Panel1 = m_ui->Panel1;
+    ShellTreeView1 = m_ui->ShellTreeView1;
+    Splitter1 = m_ui->Splitter1;
+    ShellListView1 = m_ui->ShellListView1;
+    BtnPanel = m_ui->BtnPanel;
+    RenameLabel = m_ui->RenameLabel;
+    RenameEdit = m_ui->RenameEdit;
+    CloseBtn = m_ui->CloseBtn;
+    RenameBtn = m_ui->RenameBtn;
+
+    QFont designed = font();
+    designed.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
+    designed.setStyleHint(QFont::SansSerif);
+    designed.setPixelSize(11);
+    setFont(designed);
+
+    Splitter1->setSizes({260, width() - 260});
+    Splitter1->setStretchFactor(1, 1);
+
+    QIcon exitGlyph;
+    exitGlyph.addFile(QStringLiteral(":/glyphs/exit.svg"), QSize(18, 18), QIcon::Normal);
+    exitGlyph.addFile(QStringLiteral(":/glyphs/exit-disabled.svg"), QSize(18, 18), QIcon::Disabled);
+    CloseBtn->setIcon(exitGlyph);
+    CloseBtn->setIconSize(QSize(18, 18));
+    RenameBtn->setIcon(QIcon(QStringLiteral(":/glyphs/rename.svg")));
+    RenameBtn->setIconSize(QSize(16, 16));
+}
+
+void TMainForm::wireHandlers()
+{
+    ShellTreeView1->SetShellListView(ShellListView1);
+    ShellListView1->SetShellTreeView(ShellTreeView1);
+    ShellTreeView1->OnChange = [this] { ShellTreeView1Change(); };
+    ShellListView1->OnAddFolder = [this](const TShellFolder &folder, bool &canAdd) {
+        ShellListView1AddFolder(folder, canAdd);
+    };
+    ShellListView1->OnChange = [this](TItemChange change) { ShellListView1Change(change); };
+    BtnPanel->OnResize = [this] { BtnPanelResize(); };
+    connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
+    connect(RenameBtn, &QPushButton::clicked, this, [this] { RenameBtnClick(); });
+    BindRenameControls({RenameLabel, RenameEdit, RenameBtn, ShellListView1, &ShowMessage});
+}
+
+void TMainForm::FormCreate()
+{
+    FProfileName.clear();
+    const auto deadline = std::chrono::steady_clock::now() + m_minSplashTime;
+    setWindowTitle(Application::Title());
+    std::string lastFolder = LoadWindowPlacement(this);
+    if (lastFolder.empty())
+        lastFolder = QDir::homePath().toStdString();
+    try {
+        ShellTreeView1->SetPath(QString::fromStdString(lastFolder));
+    } catch (...) {
+        // A folder that has gone since: the tree stays at its root.
+    }
+    ShellListView1->OnEditing = [this](const TShellFolder &folder, bool &allowEdit) { AllowEditing(folder, allowEdit); };
+    waitForSplash(deadline);
+}
+
+void TMainForm::waitForSplash(std::chrono::steady_clock::time_point deadline)
+{
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(std::clamp<long long>(left.count(), 1, 50)));
+    }
+    QCoreApplication::processEvents();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::FormClose()
+{
+    SaveWindowPlacement(this, ShellTreeView1->Path().toStdString());
+}
+
+void TMainForm::CloseBtnClick()
+{
+    close();
+}
+
+void TMainForm::AllowEditing(const TShellFolder &, bool &allowEdit)
+{
+    // Items are renamed through the rename panel only.
+    allowEdit = false;
+}
+
+void TMainForm::BtnPanelResize()
+{
+    CloseBtn->move(BtnPanel->width() - CloseBtn->width() - 16, CloseBtn->y());
+    const int available = CloseBtn->x() - RenameEdit->x() - RenameBtn->width() - 32;
+    RenameEdit->resize(std::clamp(available, 80, 400), RenameEdit->height());
+    RenameBtn->move(RenameEdit->x() + RenameEdit->width() + 16, RenameBtn->y());
+}

@@ -1,0 +1,249 @@
+#include "platform/ShellListView.h"
+
+#include "platform/ShellTreeView.h"
+
+#include <QCollator>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDirIterator>
+#include <QFileIconProvider>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+QString permissionsText(QFile::Permissions p)
+{
+    const auto bit = [&](QFile::Permission flag, char letter) { return p & flag ? QChar(letter) : QChar('-'); };
+    return QString() + bit(QFile::ReadOwner, 'r') + bit(QFile::WriteOwner, 'w') + bit(QFile::ExeOwner, 'x') +
+           bit(QFile::ReadGroup, 'r') + bit(QFile::WriteGroup, 'w') + bit(QFile::ExeGroup, 'x') +
+           bit(QFile::ReadOther, 'r') + bit(QFile::WriteOther, 'w') + bit(QFile::ExeOther, 'x');
+}
+
+QIcon iconFor(const QFileInfo &info)
+{
+    // One look-up per kind of file, not per file.
+    static QFileIconProvider provider;
+    static std::map<QString, QIcon> bySuffix;
+    const QString suffix = info.suffix().toLower();
+    auto found = bySuffix.find(suffix);
+    if (found == bySuffix.end())
+        found = bySuffix.emplace(suffix, provider.icon(info)).first;
+    return found->second;
+}
+
+} // namespace
+
+void TShellListModel::Read(const QString &folder, const std::function<bool(const QString &path)> &accept)
+{
+    beginResetModel();
+    m_rows.clear();
+    static const QMimeDatabase mimes;
+    // Names first, then a stat for the accepted few only: a folder may hold
+    // thousands of other files.
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!accept(path))
+            continue;
+        const QFileInfo info(path);
+        m_rows.push_back({info.fileName(), path, info.size(), info.lastModified(),
+                          mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment()});
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(m_rows.begin(), m_rows.end(),
+              [&](const Row &a, const Row &b) { return collator.compare(a.name, b.name) < 0; });
+    endResetModel();
+}
+
+int TShellListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int TShellListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TShellListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Row &row = RowAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case NameColumn: return row.name;
+        case SizeColumn: return QLocale().formattedDataSize(row.size, 0, QLocale::DataSizeTraditionalFormat);
+        case TypeColumn: return row.type;
+        case ModifiedColumn: return QLocale().toString(row.modified, QLocale::ShortFormat);
+        }
+        break;
+    case Qt::EditRole:
+        return index.column() == NameColumn ? QVariant(row.name) : QVariant();
+    case Qt::DecorationRole:
+        return index.column() == NameColumn ? QVariant(iconFor(QFileInfo(row.path))) : QVariant();
+    case Qt::TextAlignmentRole:
+        return index.column() == SizeColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    }
+    return {};
+}
+
+QVariant TShellListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case NameColumn: return tr("Name");
+    case SizeColumn: return tr("Size");
+    case TypeColumn: return tr("Type");
+    case ModifiedColumn: return tr("Date Modified");
+    }
+    return {};
+}
+
+Qt::ItemFlags TShellListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    // The caption may be asked for editing; the view decides.
+    if (index.column() == NameColumn)
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+TShellListView::TShellListView(QWidget *parent) : QTreeView(parent), m_model(new TShellListModel(this))
+{
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    header()->setSectionsClickable(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->resizeSection(TShellListModel::NameColumn, 200);
+    // The selection stays visible when the list is not focused.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(colours);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (OnChange)
+            OnChange(TItemChange::ctState);
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (OnChange)
+            OnChange(TItemChange::ctText);
+    });
+    connect(this, &QAbstractItemView::activated, this, &TShellListView::openItem);
+}
+
+void TShellListView::SetFolder(const QString &folder)
+{
+    m_folder = folder;
+    Refresh();
+}
+
+void TShellListView::Refresh()
+{
+    m_model->Read(m_folder, [this](const QString &path) {
+        bool canAdd = true;
+        if (OnAddFolder)
+            OnAddFolder(TShellFolder(QFile::encodeName(path).toStdString()), canAdd);
+        return canAdd;
+    });
+}
+
+std::optional<std::string> TShellListView::SelectedPath() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(m_model->RowAt(rows.first().row()).path).toStdString();
+}
+
+void TShellListView::ClearSelection()
+{
+    clearSelection();
+}
+
+bool TShellListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger != NoEditTriggers && trigger != CurrentChanged && index.isValid()) {
+        bool allowEdit = true;
+        if (OnEditing)
+            OnEditing(TShellFolder(QFile::encodeName(m_model->RowAt(index.row()).path).toStdString()), allowEdit);
+        if (!allowEdit)
+            return false;
+    }
+    return QTreeView::edit(index, trigger, event);
+}
+
+void TShellListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && alt) {
+        showProperties(currentIndex());
+    } else if (enter) {
+        openItem(currentIndex());
+    } else if (event->key() == Qt::Key_F5) {
+        Refresh();
+    } else if (event->key() == Qt::Key_Backspace) {
+        if (m_tree)
+            m_tree->GoUp();
+    } else {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TShellListView::openItem(const QModelIndex &index)
+{
+    if (index.isValid())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->RowAt(index.row()).path));
+}
+
+void TShellListView::showProperties(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const QFileInfo info(m_model->RowAt(index.row()).path);
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr("%1 Properties").arg(info.fileName()));
+    auto *form = new QFormLayout(&dialog);
+    const auto addRow = [&](const QString &label, const QString &value) {
+        auto *text = new QLabel(value);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setAccessibleName(label);
+        form->addRow(label, text);
+    };
+    const QLocale locale;
+    addRow(tr("Location:"), info.absoluteFilePath());
+    addRow(tr("Size:"), tr("%1 (%2 bytes)").arg(locale.formattedDataSize(info.size()), locale.toString(info.size())));
+    addRow(tr("Created:"), locale.toString(info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime()));
+    addRow(tr("Modified:"), locale.toString(info.lastModified()));
+    addRow(tr("Accessed:"), locale.toString(info.lastRead()));
+    addRow(tr("Permissions:"), permissionsText(info.permissions()) + "  " + info.owner() + ":" + info.group());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    form->addRow(buttons);
+    dialog.exec();
+}

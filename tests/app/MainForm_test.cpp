@@ -1,0 +1,318 @@
+#include "app/Quillet_main.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellListView.h"
+#include "platform/ShellTreeView.h"
+#include "platform/StdControls.h"
+#include "support/TestProfiles.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+namespace {
+
+void writeFile(const QString &path, const Bytes &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+Bytes readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TMainForm> m_form;
+    std::vector<std::string> m_messages;
+
+    QString path(const QString &name) const { return m_folder->filePath(name); }
+
+    QStringList listed() const
+    {
+        QStringList names;
+        const TShellListModel *model = m_form->ShellListView1->Model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->RowAt(row).name;
+        return names;
+    }
+
+    void select(const QString &name)
+    {
+        const int row = static_cast<int>(listed().indexOf(name));
+        QVERIFY2(row >= 0, qPrintable(name + " is not listed"));
+        m_form->ShellListView1->setCurrentIndex(m_form->ShellListView1->Model()->index(row, 0));
+    }
+
+    void typeNewName(const QString &name)
+    {
+        m_form->RenameEdit->selectAll();
+        QTest::keyClick(m_form->RenameEdit, Qt::Key_Delete);
+        QTest::keyClicks(m_form->RenameEdit, name);
+    }
+
+    void expectPanelReset()
+    {
+        QCOMPARE(m_form->RenameLabel->text(), QString(RenamePrompt));
+        QVERIFY(m_form->RenameEdit->isHidden());
+        QVERIFY(m_form->RenameBtn->isHidden());
+    }
+
+private slots:
+    void initTestCase() { Application::SetTitle("Quillet"); }
+
+    void init()
+    {
+        m_config = std::make_unique<QTemporaryDir>();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config->path());
+        m_folder = std::make_unique<QTemporaryDir>();
+        writeFile(path("Foo.icc"), SmallProfile("Foo"));
+        writeFile(path("Other.ICM"), SmallProfile("Other"));
+        writeFile(path("Mixed.IcC"), SmallProfile("Mixed"));
+        writeFile(path("readme.txt"), {'h', 'i'});
+        writeFile(path("noextension"), {'h', 'i'});
+        QDir(m_folder->path()).mkdir("folder.icc");
+        m_messages.clear();
+        SetShowMessageHandler([this](const std::string &message) { m_messages.push_back(message); });
+
+        m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(0));
+        m_form->ShellTreeView1->SetPath(m_folder->path());
+    }
+
+    void cleanup()
+    {
+        SetShowMessageHandler({});
+        m_form.reset();
+        QFile::setPermissions(path("Foo.icc"), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void designedComponents()
+    {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Quillet"));
+        QCOMPARE(m_form->size(), QSize(709, 619));
+        QCOMPARE(m_form->BtnPanel->maximumHeight(), 92);
+        QCOMPARE(m_form->CloseBtn->text(), QStringLiteral("exit"));
+        QCOMPARE(m_form->RenameBtn->text(), QStringLiteral("rename ICC profile"));
+        QCOMPARE(m_form->RenameEdit->geometry(), QRect(16, 48, 121, 21));
+        m_form->show();
+        m_form->layout()->activate();
+        QCOMPARE(m_form->Splitter1->sizes().first(), 260);
+        QVERIFY(!m_form->CloseBtn->icon().isNull());
+        QVERIFY(!m_form->RenameBtn->icon().isNull());
+        expectPanelReset();
+        for (QWidget *control : std::initializer_list<QWidget *>{m_form->ShellTreeView1, m_form->ShellListView1,
+                                                                 m_form->RenameEdit, m_form->CloseBtn, m_form->RenameBtn})
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    }
+
+    void listShowsOnlyProfilesSortedByName()
+    {
+        QCOMPARE(listed(), (QStringList{"Foo.icc", "Mixed.IcC", "Other.ICM"}));
+        const QHeaderView *header = m_form->ShellListView1->header();
+        QVERIFY(!header->sectionsClickable());
+        QStringList columns;
+        for (int c = 0; c < m_form->ShellListView1->Model()->columnCount(); ++c)
+            columns << m_form->ShellListView1->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(columns.mid(0, 4), (QStringList{"Name", "Size", "Type", "Date Modified"}));
+    }
+
+    void selectingAProfileFillsThePanel()
+    {
+        select("Mixed.IcC");
+        QCOMPARE(m_form->RenameLabel->text(), path("Mixed"));
+        QCOMPARE(m_form->RenameEdit->text(), QStringLiteral("Mixed"));
+        QVERIFY(!m_form->RenameEdit->isHidden());
+        QVERIFY(!m_form->RenameBtn->isHidden());
+        QCOMPARE(m_form->FProfileExt, std::string(".icc"));
+    }
+
+    void renameThroughTheButton()
+    {
+        select("Foo.icc");
+        typeNewName("Bar");
+        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
+
+        QVERIFY(QFile::exists(path("Bar.icc")));
+        QVERIFY(!QFile::exists(path("Foo.icc")));
+        QCOMPARE(DescriptionOf(readFile(path("Bar.icc"))), std::string("Bar"));
+        QVERIFY(m_messages.empty());
+        expectPanelReset();
+        QVERIFY(!m_form->ShellListView1->SelectedPath());
+        QCOMPARE(listed(), (QStringList{"Bar.icc", "Mixed.IcC", "Other.ICM"}));
+    }
+
+    void errorReachesTheMessageBox()
+    {
+        select("Foo.icc");
+        QFile::setPermissions(path("Foo.icc"), QFile::ReadOwner);
+        typeNewName("Bar");
+        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
+        QCOMPARE(m_messages, std::vector<std::string>{"file is not writeable!"});
+        QVERIFY(QFile::exists(path("Foo.icc")));
+    }
+
+    void messageBoxIsPlainWithOneOkButton()
+    {
+        SetShowMessageHandler({});
+        QString title, text;
+        int buttons = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            buttons = static_cast<int>(box->buttons().size());
+            box->accept();
+        });
+        ShowMessage("file not found!");
+        QCOMPARE(title, QStringLiteral("Quillet"));
+        QCOMPARE(text, QStringLiteral("file not found!"));
+        QCOMPARE(buttons, 1);
+    }
+
+    void panelFollowsItsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("closeLeft");
+        QTest::addColumn<int>("editWidth");
+        QTest::addColumn<int>("renameLeft");
+        QTest::newRow("designed") << 701 << 596 << 383 << 415;
+        QTest::newRow("narrow: edit never below 80") << 300 << 195 << 80 << 112;
+        QTest::newRow("wide: edit never above 400") << 1200 << 1095 << 400 << 432;
+    }
+
+    void panelFollowsItsWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, closeLeft);
+        QFETCH(int, editWidth);
+        QFETCH(int, renameLeft);
+        m_form->show();
+        m_form->resize(width, 619);
+        m_form->layout()->activate();
+        QCOMPARE(m_form->BtnPanel->width(), width);
+        QCOMPARE(m_form->CloseBtn->x(), closeLeft);
+        QCOMPARE(m_form->RenameEdit->width(), editWidth);
+        QCOMPARE(m_form->RenameBtn->x(), renameLeft);
+    }
+
+    void inPlaceEditingIsRefused()
+    {
+        select("Foo.icc");
+        TShellListView *list = m_form->ShellListView1;
+        m_form->show();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F2);
+        list->edit(list->currentIndex());
+        QVERIFY(list->viewport()->findChildren<QLineEdit *>().isEmpty());
+    }
+
+    void enterDoesNotRenameAndEscapeDoesNotClose()
+    {
+        m_form->show();
+        select("Foo.icc");
+        typeNewName("Bar");
+        QTest::keyClick(m_form->RenameEdit, Qt::Key_Return);
+        QTest::keyClick(m_form->RenameEdit, Qt::Key_Escape);
+        QVERIFY(QFile::exists(path("Foo.icc")));
+        QVERIFY(!QFile::exists(path("Bar.icc")));
+        QVERIFY(m_form->isVisible());
+    }
+
+    void tabOrderOfTheBottomPanel()
+    {
+        select("Foo.icc");
+        QWidget *next = m_form->RenameEdit->nextInFocusChain();
+        while (next != m_form->CloseBtn && next != m_form->RenameBtn)
+            next = next->nextInFocusChain();
+        QCOMPARE(next, static_cast<QWidget *>(m_form->CloseBtn));
+        QCOMPARE(m_form->CloseBtn->nextInFocusChain(), static_cast<QWidget *>(m_form->RenameBtn));
+    }
+
+    void anotherFolderResetsThePanel()
+    {
+        select("Foo.icc");
+        QDir(m_folder->path()).mkdir(".hidden");
+        writeFile(path(".hidden/Deep.icc"), SmallProfile("Deep"));
+        m_form->ShellTreeView1->SetPath(path(".hidden"));
+        expectPanelReset();
+        QCOMPARE(listed(), QStringList{"Deep.icc"});
+        QCOMPARE(m_form->ShellTreeView1->Path(), path(".hidden"));
+    }
+
+    void invalidFolderRaises()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_form->ShellTreeView1->SetPath(path("missing")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_form->ShellTreeView1->SetPath(path("Foo.icc")));
+    }
+
+    void refreshKeyRereadsTheFolder()
+    {
+        writeFile(path("Later.icc"), SmallProfile("Later"));
+        QTest::keyClick(m_form->ShellListView1, Qt::Key_F5);
+        QCOMPARE(listed(), (QStringList{"Foo.icc", "Later.icc", "Mixed.IcC", "Other.ICM"}));
+    }
+
+    void closeStoresTheFolderAndTheNextStartRestoresIt()
+    {
+        m_form->CloseBtnClick();
+        QSettings stored(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests");
+        QCOMPARE(stored.value("WinSize/TMainForm_A").toString(), m_folder->path());
+        QCOMPARE(stored.value("WinSize/TMainForm_S").toString(), QStringLiteral("0"));
+
+        m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(0));
+        QCOMPARE(m_form->ShellTreeView1->Path(), m_folder->path());
+        QCOMPARE(listed(), (QStringList{"Foo.icc", "Mixed.IcC", "Other.ICM"}));
+    }
+
+    void vanishedLastFolderIsIgnored()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests")
+            .setValue("WinSize/TMainForm_A", path("gone"));
+        m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(0));
+        QCOMPARE(m_form->ShellTreeView1->Path(), QString());
+        QVERIFY(m_messages.empty());
+    }
+
+    void firstStartShowsTheHomeFolder()
+    {
+        QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests").allKeys(),
+                 QStringList());
+        QTemporaryDir fresh;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fresh.path());
+        m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(0));
+        QCOMPARE(m_form->ShellTreeView1->Path(), QDir::homePath());
+    }
+
+    void creationWaitsTheMinimumTime()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        TMainForm form(std::chrono::milliseconds(300));
+        QVERIFY(timer.elapsed() >= 300);
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainForm_test.moc"

@@ -1,0 +1,165 @@
+#include "Dstrmath/WindowPlacement.h"
+#include "platform/Application.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+// A form of its own class, so the entries carry its name.
+class TPlacementForm : public QWidget {
+    Q_OBJECT
+public:
+    TPlacementForm()
+    {
+        resize(709, 619);
+        move(269, 110);
+    }
+};
+
+class WindowPlacementTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_config;
+    const QSize m_screen{1920, 1080};
+
+    QSettings stored() const
+    {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan",
+                         QString::fromStdString(PlacementKeyPath()).section('\\', -1));
+    }
+    void store(const QString &suffix, const QString &value) { stored().setValue("WinSize/TPlacementForm" + suffix, value); }
+    QString entry(const QString &suffix) const { return stored().value("WinSize/TPlacementForm" + suffix).toString(); }
+
+private slots:
+    void init()
+    {
+        m_config = std::make_unique<QTemporaryDir>();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config->path());
+        Application::SetMainForm(nullptr);
+    }
+
+    void keyPathFollowsTheExecutable()
+    {
+        QCOMPARE(QString::fromStdString(PlacementKeyPath()), QStringLiteral("Software\\Ostvan\\placement_tests"));
+        QVERIFY(stored().fileName().endsWith("/Ostvan/placement_tests.conf"));
+    }
+
+    void firstStartCreatesTheKeyAndNothingElse()
+    {
+        TPlacementForm form;
+        QCOMPARE(LoadWindowPlacement(&form, m_screen), std::string());
+        QVERIFY(QFile::exists(stored().fileName()));
+        QCOMPARE(stored().allKeys(), QStringList());
+        QCOMPARE(form.size(), QSize(709, 619));
+        QCOMPARE(form.pos(), QPoint(269, 110));
+        QCOMPARE(form.windowState(), Qt::WindowNoState);
+    }
+
+    void normalCloseStoresBoundsAndText()
+    {
+        TPlacementForm form;
+        form.resize(640, 480);
+        form.move(300, 200);
+        SaveWindowPlacement(&form, "/home/u/icc folder");
+        QCOMPARE(entry("_S"), QStringLiteral("0"));
+        QCOMPARE(entry("_W"), QStringLiteral("640"));
+        QCOMPARE(entry("_H"), QStringLiteral("480"));
+        QCOMPARE(entry("_T"), QStringLiteral("200"));
+        QCOMPARE(entry("_L"), QStringLiteral("300"));
+        QCOMPARE(entry("_A"), QStringLiteral("/home/u/icc folder"));
+
+        TPlacementForm next;
+        QCOMPARE(LoadWindowPlacement(&next, m_screen), std::string("/home/u/icc folder"));
+        QCOMPARE(next.size(), QSize(640, 480));
+        QCOMPARE(next.pos(), QPoint(300, 200));
+    }
+
+    void maximizedCloseKeepsTheEarlierNormalBounds()
+    {
+        TPlacementForm form;
+        form.resize(640, 480);
+        form.move(300, 200);
+        SaveWindowPlacement(&form, "a");
+        form.resize(1000, 900);
+        form.setWindowState(Qt::WindowMaximized);
+        SaveWindowPlacement(&form, "b");
+        QCOMPARE(entry("_S"), QStringLiteral("2"));
+        QCOMPARE(entry("_W"), QStringLiteral("640"));
+        QCOMPARE(entry("_A"), QStringLiteral("b"));
+
+        TPlacementForm next;
+        LoadWindowPlacement(&next, m_screen);
+        QCOMPARE(next.size(), QSize(640, 480));
+        QCOMPARE(next.pos(), QPoint(300, 200));
+        QVERIFY(next.windowState() & Qt::WindowMaximized);
+    }
+
+    void minimizedApplicationStoresTenAndStartsMinimized()
+    {
+        TPlacementForm form;
+        Application::SetMainForm(&form);
+        form.setWindowState(Qt::WindowMinimized);
+        SaveWindowPlacement(&form, "");
+        QCOMPARE(entry("_S"), QStringLiteral("10"));
+
+        TPlacementForm next;
+        Application::SetMainForm(&next);
+        LoadWindowPlacement(&next, m_screen);
+        QVERIFY2(!(next.windowState() & Qt::WindowMinimized), "the minimize request is posted, not applied at once");
+        QCoreApplication::processEvents();
+        QVERIFY(next.windowState() & Qt::WindowMinimized);
+    }
+
+    void minimizedFormThatIsNotTheMainFormStoresOne()
+    {
+        TPlacementForm form;
+        form.setWindowState(Qt::WindowMinimized);
+        SaveWindowPlacement(&form, "");
+        QCOMPARE(entry("_S"), QStringLiteral("1"));
+    }
+
+    void positionsAreKeptOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QPoint>("applied");
+        QTest::newRow("far right and below") << "5000" << "3000" << QPoint(1880, 1040);
+        QTest::newRow("negative stays") << "-200" << "-50" << QPoint(-200, -50);
+        QTest::newRow("just inside") << "1880" << "1040" << QPoint(1880, 1040);
+    }
+
+    void positionsAreKeptOnTheScreen()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QPoint, applied);
+        store("_L", left);
+        store("_T", top);
+        TPlacementForm form;
+        LoadWindowPlacement(&form, m_screen);
+        QCOMPARE(form.pos(), applied);
+    }
+
+    void malformedNumbersYieldTheDefaults_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::newRow("letters") << "wide";
+        QTest::newRow("empty") << "";
+        QTest::newRow("trailing letters") << "640px";
+    }
+
+    void malformedNumbersYieldTheDefaults()
+    {
+        QFETCH(QString, width);
+        store("_W", width);
+        store("_S", "x");
+        TPlacementForm form;
+        LoadWindowPlacement(&form, m_screen);
+        QCOMPARE(form.width(), 709);
+        QCOMPARE(form.windowState(), Qt::WindowNoState);
+    }
+};
+
+QTEST_MAIN(WindowPlacementTest)
+#include "WindowPlacement_test.moc"
