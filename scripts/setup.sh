@@ -8,32 +8,21 @@ mode=${1:-run}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6svg6)
+packages=(build-essential cmake ninja-build pkg-config
+          qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 fonts-dejavu-core)
+# Tests: GoogleTest, Little CMS as an independent reader, the profiles
+# Debian ships, clang's libFuzzer, and a real X server with the
+# accessibility bus for the end-to-end test.
 test_packages=(libgtest-dev liblcms2-dev icc-profiles-free colord-data clang libclang-rt-dev
-               xvfb xauth xdotool x11-utils python3 imagemagick)
+               xvfb xauth xdotool dbus at-spi2-core python3 python3-pyatspi
+               desktop-file-utils appstream)
 case "$mode" in
   run) ;;
   test) packages+=("${test_packages[@]}") ;;
   *) echo "usage: $0 run | test" >&2; exit 64 ;;
 esac
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  installable=()
-  for package in "${missing[@]}"; do
-    if apt-cache show "$package" >/dev/null 2>&1; then installable+=("$package")
-    else echo "setup: package $package is not available here, going on without it"; fi
-  done
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${installable[@]}"
-fi
+bash "$root/scripts/install-packages.sh" "${packages[@]}"
 
 tests=OFF
 [ "$mode" = test ] && tests=ON
@@ -44,6 +33,6 @@ if [ "$mode" = run ]; then
   exec "$build/src/quillet"
 fi
 
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+# The window tests need no display; the end-to-end test starts its own.
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 bash "$root/scripts/fuzz.sh" "${QUILLET_FUZZ_SECONDS:-60}"

@@ -27,8 +27,11 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::createComponents()
 {
-    Q_INIT_RESOURCE(glyphs); // the glyphs live in a static library
+    Q_INIT_RESOURCE(glyphs); // resources of a static library
+    Q_INIT_RESOURCE(pictures);
     m_ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/quillet.svg")));
+    move(269, 110); // the designed placement; uic sets the size only
     Panel1 = m_ui->Panel1;
     ShellTreeView1 = m_ui->ShellTreeView1;
     Splitter1 = m_ui->Splitter1;

@@ -5,8 +5,24 @@
 #include <QWidget>
 
 namespace {
+
 QPointer<QWidget> mainForm;
+bool minimizePending = false;
+
+void applyPendingMinimize()
+{
+    if (!minimizePending || !mainForm)
+        return;
+    minimizePending = false;
+    mainForm->setWindowState(mainForm->windowState() | Qt::WindowMinimized);
 }
+
+void postApplyPendingMinimize()
+{
+    QMetaObject::invokeMethod(qApp, &applyPendingMinimize, Qt::QueuedConnection);
+}
+
+} // namespace
 
 namespace Application {
 
@@ -23,6 +39,10 @@ QString Title()
 void SetMainForm(QWidget *form)
 {
     mainForm = form;
+    // A request handled while the main form was still being created
+    // takes effect in the event loop's first turn.
+    if (minimizePending)
+        postApplyPendingMinimize();
 }
 
 QWidget *MainForm()
@@ -37,13 +57,8 @@ bool IsMinimized()
 
 void PostMinimize()
 {
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            if (mainForm)
-                mainForm->setWindowState(mainForm->windowState() | Qt::WindowMinimized);
-        },
-        Qt::QueuedConnection);
+    minimizePending = true;
+    postApplyPendingMinimize();
 }
 
 } // namespace Application

@@ -111,6 +111,7 @@ private slots:
     {
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Quillet"));
         QCOMPARE(m_form->size(), QSize(709, 619));
+        QCOMPARE(m_form->pos(), QPoint(269, 110));
         QCOMPARE(m_form->BtnPanel->maximumHeight(), 92);
         QCOMPARE(m_form->CloseBtn->text(), QStringLiteral("exit"));
         QCOMPARE(m_form->RenameBtn->text(), QStringLiteral("rename ICC profile"));

@@ -1,0 +1,28 @@
+// Quillet: renames ICC profiles and writes the new name into their
+// description.
+
+#include "app/Quillet_main.h"
+#include "app/Splash.h"
+#include "platform/Application.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Application::SetTitle(QStringLiteral("Quillet"));
+
+    auto splash = std::make_unique<TSplashForm>();
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    TMainForm mainForm; // holds the start-up window on screen for MinSplashTime
+    Application::SetMainForm(&mainForm);
+
+    splash->hide();
+    splash.reset();
+
+    mainForm.show();
+    return QApplication::exec();
+}

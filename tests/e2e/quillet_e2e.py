@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""Runs the real quillet in a private X server: the start-up window is on
+screen for at least two seconds before the main window appears; then a
+profile is selected in the list, given a new name and renamed through the
+button, and "exit" stores the settings.
+Usage: quillet_e2e.py PATH-TO-QUILLET"""
+import configparser
+import os
+import shutil
+import sys
+import time
+import unittest
+
+from xsession import XSession, centre, description_of, find_accessible, make_home
+
+QUILLET = None
+POLL = 0.02
+
+
+def missing_tools():
+    tools = ["Xvfb", "xdotool", "dbus-daemon"]
+    missing = [t for t in tools if not shutil.which(t)]
+    try:
+        import pyatspi  # noqa: F401
+    except ImportError:
+        missing.append("python3-pyatspi")
+    return missing
+
+
+class QuilletEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.home, self.folder = make_home({"Alpha.icc": "Alpha", "Beta.ICM": "Beta"})
+        os.chmod(self.home, 0o700)
+        self.env = {"HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+                    "XDG_RUNTIME_DIR": self.home}
+
+    def tearDown(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def test_splash_then_rename_then_exit(self):
+        with XSession() as x:
+            started = time.monotonic()
+            proc = x.start([QUILLET], self.env)
+
+            splash_seen = main_seen = None
+            splash_last = None
+            while time.monotonic() - started < 20 and main_seen is None:
+                now = time.monotonic()
+                if x.visible_windows("^SplashForm$"):
+                    splash_seen = splash_seen or now
+                    splash_last = now
+                if x.visible_windows("^Quillet$"):
+                    main_seen = now
+                time.sleep(POLL)
+            self.assertIsNotNone(splash_seen, "the start-up window never showed")
+            self.assertIsNotNone(main_seen, "the main window never showed")
+            print("start-up window on screen %.2f s before the main window" % (main_seen - splash_seen))
+            # Seen late by at most one poll; it stays until the main window.
+            self.assertGreaterEqual(main_seen - splash_seen, 2.0 - POLL)
+            self.assertGreaterEqual(splash_last, main_seen - 3 * POLL - 0.2)
+            time.sleep(0.3)
+            self.assertEqual(x.visible_windows("^SplashForm$"), [], "the start-up window stayed open")
+
+            row = find_accessible("quillet", "table cell", "Alpha.icc")
+            x.xdotool("mousemove", *map(str, centre(row)), "click", "1")
+            # The label names the selected profile without its extension.
+            find_accessible("quillet", "label", os.path.join(self.folder, "Alpha"), timeout=10)
+
+            edit = find_accessible("quillet", "text", "new name")
+            x.xdotool("mousemove", *map(str, centre(edit)), "click", "1")
+            x.xdotool("key", "ctrl+a")
+            x.xdotool("type", "--delay", "20", "Gamma 2026")
+            button = find_accessible("quillet", "push button", "rename ICC profile")
+            x.xdotool("mousemove", *map(str, centre(button)), "click", "1")
+
+            renamed = os.path.join(self.folder, "Gamma 2026.icc")
+            deadline = time.monotonic() + 10
+            while not os.path.exists(renamed) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(sorted(os.listdir(self.folder)), ["Beta.ICM", "Gamma 2026.icc"])
+            self.assertEqual(description_of(renamed), "Gamma 2026")
+            find_accessible("quillet", "table cell", "Gamma 2026.icc")
+
+            exit_button = find_accessible("quillet", "push button", "exit")
+            x.xdotool("mousemove", *map(str, centre(exit_button)), "click", "1")
+            proc.wait(10)
+            self.assertEqual(proc.returncode, 0, proc.stderr.read())
+
+        settings = configparser.ConfigParser()
+        settings.optionxform = str
+        settings.read(os.path.join(self.home, ".config", "Ostvan", "quillet.conf"))
+        stored = dict(settings["WinSize"])
+        self.assertEqual(stored["TMainForm_A"], self.folder)
+        self.assertEqual(stored["TMainForm_S"], "0")
+        self.assertEqual((stored["TMainForm_W"], stored["TMainForm_H"]), ("709", "619"))
+        self.assertEqual((stored["TMainForm_L"], stored["TMainForm_T"]), ("269", "110"))
+
+
+if __name__ == "__main__":
+    QUILLET = os.path.abspath(sys.argv.pop(1))
+    missing = missing_tools()
+    if missing:
+        print("end-to-end test skipped: missing " + ", ".join(missing))
+        sys.exit(77)
+    unittest.main(verbosity=2)
