@@ -306,6 +306,20 @@ private slots:
         QCOMPARE(m_form->ShellTreeView1->Path(), QDir::homePath());
     }
 
+    // The request is handled in the start-up wait, before the window is
+    // the main form; it takes effect once the event loop turns.
+    void minimizedLastRunStartsMinimized()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests")
+            .setValue("WinSize/TMainForm_S", "10");
+        m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(50));
+        Application::SetMainForm(m_form.get());
+        QVERIFY(!(m_form->windowState() & Qt::WindowMinimized));
+        QCoreApplication::processEvents();
+        QVERIFY(m_form->windowState() & Qt::WindowMinimized);
+        Application::SetMainForm(nullptr);
+    }
+
     void creationWaitsTheMinimumTime()
     {
         QElapsedTimer timer;
