@@ -1,5 +1,5 @@
 #pragma once
-// Rebuilding the payload of a description tag with a new text, one handler
+// Reading and rebuilding the payload of a description tag, one handler
 // per payload type: the v2 text description ("desc") and the v4
 // multi-localized Unicode text ("mluc").
 
@@ -20,3 +20,8 @@ inline constexpr std::size_t DescriptionHeadSize = 8;
 // shorter than its head is refused with a MalformedProfileError.
 std::optional<std::vector<std::uint8_t>> RebuildDescriptionPayload(std::span<const std::uint8_t> payload,
                                                                    const std::string &description);
+
+// The text a description payload carries, as UTF-8 (see
+// ReadProfileDescription). Throws MalformedProfileError when the payload
+// is damaged or of another type.
+std::string ReadDescriptionPayload(std::span<const std::uint8_t> payload);

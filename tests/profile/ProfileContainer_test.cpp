@@ -196,48 +196,7 @@ TEST(RewriteProfileDescription, ProfileIdIsRecomputedUnlessZero)
 }
 
 // Hostile and broken files: refused with a message, the file untouched.
-struct RefusalCase {
-    const char *name;
-    Bytes file;
-    std::string message;
-};
-
-std::ostream &operator<<(std::ostream &out, const RefusalCase &c) { return out << c.name; }
-
-Bytes withBE32(Bytes file, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        file[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-    return file;
-}
-
-const Bytes oneTag = ProfileBuilder().tag("cprt", Filler(16, 1)).build();
-
-std::vector<RefusalCase> refusalCases()
-{
-    const std::string notProfile = "no ICC/ICM file!";
-    Bytes noAcsp = oneTag;
-    noAcsp[36] = 'x';
-    Bytes shortDesc = ProfileBuilder().tag("desc", Bytes{'d', 'e', 's', 'c', 0, 0, 0}).build();
-    return {
-        {"shorter than header and count", Bytes(oneTag.begin(), oneTag.begin() + 131), notProfile},
-        {"empty file", {}, notProfile},
-        {"no acsp signature", noAcsp, notProfile},
-        {"shorter than declared size", withBE32(oneTag, 0, static_cast<std::uint32_t>(oneTag.size() + 1)), notProfile},
-        {"negative tag count", withBE32(oneTag, 128, 0xFFFFFFFF), "invalid tag count!"},
-        {"tag count above 1000", withBE32(oneTag, 128, 1001), "invalid tag count!"},
-        {"tag table past the end", withBE32(oneTag, 128, 3), "the tag table runs past the end of the file!"},
-        {"offset with top bit", withBE32(oneTag, 136, 0x80000090), "a tag's offset or size is out of range!"},
-        {"size with top bit", withBE32(oneTag, 140, 0x80000000), "a tag's offset or size is out of range!"},
-        {"data past the end", withBE32(oneTag, 140, 17), "a tag's data runs past the end of the file!"},
-        {"offset past the end", withBE32(oneTag, 136, 0x7FFFFFF0), "a tag's data runs past the end of the file!"},
-        {"offset plus size wraps", withBE32(withBE32(oneTag, 136, 0x7FFFFFFF), 140, 0x7FFFFFFF),
-         "a tag's data runs past the end of the file!"},
-        {"description shorter than its head", shortDesc, "description tag too short!"},
-    };
-}
-
-class RefusalTest : public testing::TestWithParam<RefusalCase> {};
+class RefusalTest : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(RefusalTest, RefusesAndLeavesTheFileAsItWas)
 {
@@ -253,7 +212,7 @@ TEST_P(RefusalTest, RefusesAndLeavesTheFileAsItWas)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, testing::ValuesIn(refusalCases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, testing::ValuesIn(HostileProfiles()), RowName());
 
 TEST(RewriteProfileDescription, MissingFileIsAnIoError)
 {

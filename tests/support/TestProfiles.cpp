@@ -216,3 +216,45 @@ Bytes SmallProfile(const std::string &description)
 {
     return ProfileBuilder().tag("desc", TextDescriptionPayload(description)).tag("wtpt", Filler(20, 9)).build();
 }
+
+std::ostream &operator<<(std::ostream &out, const HostileCase &c)
+{
+    return out << c.name;
+}
+
+namespace {
+
+Bytes withBE32(Bytes file, std::size_t at, std::uint32_t value)
+{
+    put32(file, at, value);
+    return file;
+}
+
+} // namespace
+
+std::vector<HostileCase> HostileProfiles()
+{
+    // One description tag: its entry's offset at 136, its size at 140.
+    const Bytes good = ProfileBuilder().tag("desc", TextDescriptionPayload("old")).build();
+    const auto length = static_cast<std::uint32_t>(good.size());
+    const std::string notProfile = "no ICC/ICM file!";
+    Bytes noAcsp = good;
+    noAcsp[36] = 'x';
+    const Bytes shortDesc = ProfileBuilder().tag("desc", Bytes{'d', 'e', 's', 'c', 0, 0, 0}).build();
+    return {
+        {"shorter than header and count", Bytes(good.begin(), good.begin() + 131), notProfile},
+        {"empty file", {}, notProfile},
+        {"no acsp signature", noAcsp, notProfile},
+        {"shorter than declared size", withBE32(good, 0, length + 1), notProfile},
+        {"negative tag count", withBE32(good, 128, 0xFFFFFFFF), "invalid tag count!"},
+        {"tag count above 1000", withBE32(good, 128, 1001), "invalid tag count!"},
+        {"tag table past the end", withBE32(good, 128, 100), "the tag table runs past the end of the file!"},
+        {"offset with top bit", withBE32(good, 136, 0x80000090), "a tag's offset or size is out of range!"},
+        {"size with top bit", withBE32(good, 140, 0x80000000), "a tag's offset or size is out of range!"},
+        {"data past the end", withBE32(good, 140, length - 144 + 1), "a tag's data runs past the end of the file!"},
+        {"offset past the end", withBE32(good, 136, 0x7FFFFFF0), "a tag's data runs past the end of the file!"},
+        {"offset plus size wraps", withBE32(withBE32(good, 136, 0x7FFFFFFF), 140, 0x7FFFFFFF),
+         "a tag's data runs past the end of the file!"},
+        {"description shorter than its head", shortDesc, "description tag too short!"},
+    };
+}

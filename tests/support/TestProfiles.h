@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,3 +67,13 @@ std::uint32_t BE32(const Bytes &bytes, std::size_t at);
 std::string DescriptionOf(const Bytes &file);
 // A small valid v2 profile whose description is `description`.
 Bytes SmallProfile(const std::string &description);
+
+// Broken and hostile profiles, each with the message it is refused with.
+// Each holds a description tag, so a reader meets the fault before it.
+struct HostileCase {
+    const char *name;
+    Bytes file;
+    std::string message;
+};
+std::ostream &operator<<(std::ostream &out, const HostileCase &c);
+std::vector<HostileCase> HostileProfiles();

@@ -1,0 +1,23 @@
+#include "profile/ProfileDescription.h"
+
+#include "profile/DescriptionPayload.h"
+#include "profile/ProfileErrors.h"
+#include "profile/ProfileHeader.h"
+
+#include <algorithm>
+
+std::string ReadProfileDescription(const std::string &path)
+{
+    const fsys::InputFile file(path);
+    const ProfileHead head = ReadProfileHead(file);
+    const std::vector<TTagEntry> table = ReadTagTable(file, head);
+    const auto tag = std::find_if(table.begin(), table.end(),
+                                  [](const TTagEntry &entry) { return entry.signature == icc::DescriptionTag; });
+    if (tag == table.end())
+        throw MalformedProfileError("the profile has no description!");
+
+    // Within the file, as the table check made sure.
+    std::vector<std::uint8_t> payload(tag->size);
+    file.readAt(tag->offset, payload);
+    return ReadDescriptionPayload(payload);
+}
