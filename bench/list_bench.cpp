@@ -1,6 +1,7 @@
 // Prints the time from pointing the main window at a folder of 20 000
-// other files and 500 profiles until its list holds the 500 profiles,
-// over the time of a plain directory scan with stat of the same folder.
+// other files and 500 profiles until its list holds the 500 profiles and
+// shows the descriptions of the rows in view, over the time of a plain
+// directory scan with stat of the same folder.
 
 #include "app/Quillet_main.h"
 #include "platform/Application.h"
@@ -68,10 +69,12 @@ int main(int argc, char **argv)
         writeFile(base + "/profile" + std::to_string(i) + (i % 2 ? ".icc" : ".ICM"), profile);
 
     TMainForm form(std::chrono::milliseconds(0));
+    form.resize(1400, 900); // wide enough that the description column is in view
     form.show();
     QApplication::processEvents();
 
     std::vector<double> scans, lists;
+    int described = 0;
     for (int round = 0; round < 7; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -81,15 +84,29 @@ int main(int argc, char **argv)
         form.ShellTreeView1->SetPath(QDir::homePath());
         QApplication::processEvents();
         timer.restart();
+        // A fresh model each round, so no description comes from the cache.
+        const int readBefore = form.ShellListView1->Model()->DescriptionsRead();
         form.ShellTreeView1->SetPath(folder.path());
-        QApplication::processEvents(); // the list painted
+        form.ShellListView1->viewport()->repaint(); // the rows in view, descriptions included
         lists.push_back(static_cast<double>(timer.nsecsElapsed()));
+        described = form.ShellListView1->Model()->DescriptionsRead() - readBefore;
         if (files != 20500 || form.ShellListView1->Model()->rowCount() != 500)
             std::fprintf(stderr, "unexpected counts: %zu files, %d rows\n", files,
                          form.ShellListView1->Model()->rowCount());
     }
     std::printf("plain scan with stat: %.1f ms, window list: %.1f ms (medians of 7)\n", median(scans) / 1e6,
                 median(lists) / 1e6);
-    std::printf("window list / plain scan: %.2f (goal: at most 5)\n", median(lists) / median(scans));
+    std::printf("window list / plain scan: %.2f (goal: at most 5); descriptions read for the rows in view: %d\n",
+                median(lists) / median(scans), described);
+
+    // For comparison: every description of the folder read at once.
+    TShellListModel all;
+    QElapsedTimer timer;
+    timer.start();
+    all.Read(folder.path(), [](const QString &path) { return path.endsWith(".icc") || path.endsWith(".ICM"); });
+    for (int row = 0; row < all.rowCount(); ++row)
+        all.data(all.index(row, TShellListModel::DescriptionColumn), Qt::DisplayRole);
+    std::printf("listing and reading all %d descriptions: %.1f ms (%.2f times the plain scan)\n", all.DescriptionsRead(),
+                static_cast<double>(timer.nsecsElapsed()) / 1e6, static_cast<double>(timer.nsecsElapsed()) / median(scans));
     return 0;
 }

@@ -19,9 +19,9 @@ home, folder = make_home({
     "EIZO CG2730 D65.icc": "CG2730 calibrated",
     "Epson P900 Matte.icm": "SC-P900 Enhanced Matte",
     "Studio camera.ICC": "Studio camera",
-})
+}, {"TMainForm_W": 960, "TMainForm_H": 560, "TMainForm_L": 0, "TMainForm_T": 0})
 try:
-    with XSession(1000, 740) as x:
+    with XSession(1000, 600) as x:
         proc = x.start([quillet], {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                                    "XDG_RUNTIME_DIR": home})
         row = find_accessible("quillet", "table cell", "EIZO CG2730 D65.icc")

@@ -1,10 +1,12 @@
 // quillet-rename: the rename button for scripts and for many files at once.
 
+#include "rename/DescriptionStatus.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ constexpr int ExitUsage = 64;
 constexpr const char *Usage =
     "usage: quillet-rename PROFILE NEW-NAME\n"
     "       quillet-rename --sync PROFILE...\n"
+    "       quillet-rename --list PROFILE-OR-FOLDER...\n"
     "\n"
     "Renames an ICC profile (.icc, .icm) within its folder and writes the new\n"
     "name into its description tag. With --sync, writes each profile's own\n"
@@ -26,7 +29,13 @@ constexpr const char *Usage =
     "\n"
     "Prints the new path of each profile done. Exit status: 0 all done,\n"
     "1 refused (nothing changed), 2 renamed but the description could not be\n"
-    "written, 64 wrong usage.\n";
+    "written, 64 wrong usage.\n"
+    "\n"
+    "With --list, prints a line for each profile (a folder stands for the\n"
+    "profiles directly in it): the path, a tab, the description (tab, newline,\n"
+    "carriage return and backslash written as \\t, \\n, \\r, \\\\), a tab, and\n"
+    "\"same\" or \"differs\", or \"unreadable: \" and the reason. Exit status 0\n"
+    "when every profile was read, 1 otherwise.\n";
 
 void complain(const std::string &file, const std::string &message)
 {
@@ -62,6 +71,58 @@ bool refuseNonProfile(const std::string &file)
     return true;
 }
 
+// One field of a tab-separated line.
+std::string escaped(const std::string &text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The profiles an operand stands for: a folder's own, sorted, or itself.
+std::vector<std::string> profilesOf(const std::string &operand)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(operand, error))
+        return {operand};
+    std::vector<std::string> profiles;
+    for (const auto &entry : std::filesystem::directory_iterator(operand, error))
+        if (!entry.is_directory(error) && IsProfilePath(entry.path().string()))
+            profiles.push_back(entry.path().string());
+    std::sort(profiles.begin(), profiles.end());
+    return profiles;
+}
+
+int listDescriptions(const std::vector<std::string> &operands)
+{
+    int status = ExitDone;
+    for (const std::string &operand : operands) {
+        for (const std::string &profile : profilesOf(operand)) {
+            DescriptionStatus described;
+            if (IsProfilePath(profile))
+                described = ReadDescriptionStatus(profile);
+            else
+                described.reason = "no ICC/ICM file!";
+            if (described.readable) {
+                std::printf("%s\t%s\t%s\n", profile.c_str(), escaped(described.description).c_str(),
+                            described.matchesFileName ? "same" : "differs");
+            } else {
+                std::printf("%s\t\tunreadable: %s\n", profile.c_str(), described.reason.c_str());
+                status = ExitRefused;
+            }
+        }
+    }
+    return status;
+}
+
 int usageError(const char *problem)
 {
     std::fprintf(stderr, "quillet-rename: %s\n%s", problem, Usage);
@@ -74,6 +135,7 @@ int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     bool sync = false;
+    bool list = false;
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (const std::string &arg : args) {
@@ -89,11 +151,20 @@ int main(int argc, char **argv)
             return ExitDone;
         } else if (arg == "--sync") {
             sync = true;
+        } else if (arg == "--list") {
+            list = true;
         } else {
             return usageError(("unknown option " + arg).c_str());
         }
     }
 
+    if (sync && list)
+        return usageError("--sync and --list exclude each other");
+    if (list) {
+        if (operands.empty())
+            return usageError("--list needs at least one profile or folder");
+        return listDescriptions(operands);
+    }
     if (sync) {
         if (operands.empty())
             return usageError("--sync needs at least one profile");

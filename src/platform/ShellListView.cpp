@@ -2,6 +2,7 @@
 
 #include "platform/ShellTreeView.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QDesktopServices>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QStyle>
 #include <QUrl>
 
 #include <algorithm>
@@ -59,6 +61,13 @@ void TShellListModel::Read(const QString &folder, const std::function<bool(const
         m_rows.push_back({info.fileName(), path, info.size(), info.lastModified(),
                           mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment()});
     }
+    // Keep the cache to the folder shown.
+    std::unordered_map<QString, CachedDescription> kept;
+    for (const Row &row : m_rows)
+        if (auto found = m_descriptions.find(row.path); found != m_descriptions.end())
+            kept.insert(m_descriptions.extract(found));
+    m_descriptions = std::move(kept);
+
     QCollator collator;
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -82,6 +91,8 @@ QVariant TShellListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const Row &row = RowAt(index.row());
+    if (index.column() == DescriptionColumn)
+        return descriptionData(row, role);
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -101,6 +112,39 @@ QVariant TShellListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+const DescriptionStatus &TShellListModel::description(const Row &row) const
+{
+    auto found = m_descriptions.find(row.path);
+    if (found == m_descriptions.end() || found->second.modified != row.modified || found->second.size != row.size) {
+        ++m_descriptionsRead;
+        found = m_descriptions.insert_or_assign(row.path, CachedDescription{row.modified, row.size,
+                                                ReadDescriptionStatus(QFile::encodeName(row.path).toStdString())}).first;
+    }
+    return found->second.status;
+}
+
+QVariant TShellListModel::descriptionData(const Row &row, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(description(row).description);
+    case Qt::DecorationRole: {
+        const DescriptionStatus &status = description(row);
+        if (status.readable && !status.matchesFileName)
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return {};
+    }
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
+        const DescriptionStatus &status = description(row);
+        if (!status.readable)
+            return QString::fromStdString(status.reason);
+        return status.matchesFileName ? QVariant() : QVariant(QString(DescriptionDiffers));
+    }
+    }
+    return {};
+}
+
 QVariant TShellListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
@@ -110,6 +154,7 @@ QVariant TShellListModel::headerData(int section, Qt::Orientation orientation, i
     case SizeColumn: return tr("Size");
     case TypeColumn: return tr("Type");
     case ModifiedColumn: return tr("Date Modified");
+    case DescriptionColumn: return tr("Description");
     }
     return {};
 }
@@ -136,6 +181,10 @@ TShellListView::TShellListView(QWidget *parent) : QTreeView(parent), m_model(new
     header()->setSectionsClickable(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->resizeSection(TShellListModel::NameColumn, 200);
+    header()->resizeSection(TShellListModel::SizeColumn, 80);
+    header()->resizeSection(TShellListModel::TypeColumn, 90);
+    header()->resizeSection(TShellListModel::ModifiedColumn, 130);
+    header()->resizeSection(TShellListModel::DescriptionColumn, 220);
     // The selection stays visible when the list is not focused.
     QPalette colours = palette();
     colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));

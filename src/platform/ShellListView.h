@@ -3,12 +3,14 @@
 // OnAddFolder before it is added, sorted by name, in report view.
 
 #include "platform/Controls.h"
+#include "rename/DescriptionStatus.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QTreeView>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class TShellTreeView;
@@ -16,7 +18,7 @@ class TShellTreeView;
 class TShellListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NameColumn, SizeColumn, TypeColumn, ModifiedColumn, ColumnCount };
+    enum Column { NameColumn, SizeColumn, TypeColumn, ModifiedColumn, DescriptionColumn, ColumnCount };
 
     struct Row {
         QString name;
@@ -31,6 +33,8 @@ public:
     // Lists `folder`, keeping the files `accept` takes.
     void Read(const QString &folder, const std::function<bool(const QString &path)> &accept);
     const Row &RowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+    // How many descriptions were read from disk so far.
+    int DescriptionsRead() const { return m_descriptionsRead; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -39,7 +43,19 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // Read when a row first shows its description, and again only when
+    // the file has changed since.
+    const DescriptionStatus &description(const Row &row) const;
+    QVariant descriptionData(const Row &row, int role) const;
+
+    struct CachedDescription {
+        QDateTime modified;
+        qint64 size;
+        DescriptionStatus status;
+    };
     std::vector<Row> m_rows;
+    mutable std::unordered_map<QString, CachedDescription> m_descriptions;
+    mutable int m_descriptionsRead = 0;
 };
 
 class TShellListView : public QTreeView, public TFileListControl {

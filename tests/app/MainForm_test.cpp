@@ -4,6 +4,7 @@
 #include "platform/ShellListView.h"
 #include "platform/ShellTreeView.h"
 #include "platform/StdControls.h"
+#include "rename/DescriptionStatus.h"
 #include "support/TestProfiles.h"
 
 #include <QDir>
@@ -72,6 +73,14 @@ class MainFormTest : public QObject {
         QTest::keyClicks(m_form->RenameEdit, name);
     }
 
+    QVariant descriptionData(const QString &name, int role) const
+    {
+        const TShellListModel *model = m_form->ShellListView1->Model();
+        const int row = static_cast<int>(listed().indexOf(name));
+        return row < 0 ? QVariant(QStringLiteral("<not listed>"))
+                       : model->data(model->index(row, TShellListModel::DescriptionColumn), role);
+    }
+
     void expectPanelReset()
     {
         QCOMPARE(m_form->RenameLabel->text(), QString(RenamePrompt));
@@ -135,7 +144,7 @@ private slots:
         QStringList columns;
         for (int c = 0; c < m_form->ShellListView1->Model()->columnCount(); ++c)
             columns << m_form->ShellListView1->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        QCOMPARE(columns.mid(0, 4), (QStringList{"Name", "Size", "Type", "Date Modified"}));
+        QCOMPARE(columns, (QStringList{"Name", "Size", "Type", "Date Modified", "Description"}));
     }
 
     void selectingAProfileFillsThePanel()
@@ -161,6 +170,55 @@ private slots:
         expectPanelReset();
         QVERIFY(!m_form->ShellListView1->SelectedPath());
         QCOMPARE(listed(), (QStringList{"Bar.icc", "Mixed.IcC", "Other.ICM"}));
+    }
+
+    void descriptionColumnMarksProfilesThatDrifted()
+    {
+        writeFile(path("Drift.icc"), SmallProfile("Old name"));
+        writeFile(path("Junk.icc"), {'j', 'u', 'n', 'k'});
+        m_form->ShellListView1->Refresh();
+
+        QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(), QStringLiteral("Foo"));
+        QVERIFY(descriptionData("Foo.icc", Qt::DecorationRole).isNull());
+        QVERIFY(descriptionData("Foo.icc", Qt::ToolTipRole).isNull());
+
+        QCOMPARE(descriptionData("Drift.icc", Qt::DisplayRole).toString(), QStringLiteral("Old name"));
+        QVERIFY(!descriptionData("Drift.icc", Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(descriptionData("Drift.icc", Qt::ToolTipRole).toString(), QString(DescriptionDiffers));
+        QCOMPARE(descriptionData("Drift.icc", Qt::AccessibleDescriptionRole).toString(), QString(DescriptionDiffers));
+
+        QCOMPARE(descriptionData("Junk.icc", Qt::DisplayRole).toString(), QString());
+        QCOMPARE(descriptionData("Junk.icc", Qt::ToolTipRole).toString(), QStringLiteral("no ICC/ICM file!"));
+        QVERIFY(descriptionData("Junk.icc", Qt::DecorationRole).isNull());
+    }
+
+    void renameShowsTheNewDescription()
+    {
+        writeFile(path("Drift.icc"), SmallProfile("Old name"));
+        m_form->ShellListView1->Refresh();
+        QCOMPARE(descriptionData("Drift.icc", Qt::DisplayRole).toString(), QStringLiteral("Old name"));
+        select("Drift.icc");
+        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton); // the unchanged name
+        QCOMPARE(descriptionData("Drift.icc", Qt::DisplayRole).toString(), QStringLiteral("Drift"));
+        QVERIFY(descriptionData("Drift.icc", Qt::ToolTipRole).isNull());
+    }
+
+    void descriptionsAreReadOnceWhileTheFileStaysTheSame()
+    {
+        const TShellListModel *model = m_form->ShellListView1->Model();
+        descriptionData("Foo.icc", Qt::DisplayRole);
+        const int readsBefore = model->DescriptionsRead();
+        descriptionData("Foo.icc", Qt::DisplayRole);
+        descriptionData("Foo.icc", Qt::ToolTipRole);
+        m_form->ShellListView1->Refresh();
+        descriptionData("Foo.icc", Qt::DisplayRole);
+        QCOMPARE(model->DescriptionsRead(), readsBefore);
+
+        writeFile(path("Foo.icc"), SmallProfile("Changed behind the window"));
+        QFile(path("Foo.icc")).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        m_form->ShellListView1->Refresh();
+        QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(), QStringLiteral("Changed behind the window"));
+        QCOMPARE(model->DescriptionsRead(), readsBefore + 1);
     }
 
     void errorReachesTheMessageBox()

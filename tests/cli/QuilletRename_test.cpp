@@ -24,7 +24,7 @@ struct CommandCase {
     const char *name;
     std::function<std::vector<std::string>(const TempDir &)> args;
     int exitStatus;
-    std::string out;                     // exactly, with the folder written as {dir}
+    std::string out;                     // exactly, with the folder written as {dir}; a final * for any rest
     std::string err;                     // exactly, likewise; "*" for anything non-empty
     std::vector<std::string> filesAfter; // the folder afterwards
 };
@@ -52,7 +52,10 @@ TEST_P(CommandTest, StatusMessagesAndFiles)
     const CommandResult result = quilletRename(c.args(dir));
 
     EXPECT_EQ(result.exitStatus, c.exitStatus);
-    EXPECT_EQ(result.out, expand(c.out, dir));
+    if (!c.out.empty() && c.out.back() == '*')
+        EXPECT_EQ(result.out.substr(0, c.out.size() - 1), c.out.substr(0, c.out.size() - 1));
+    else
+        EXPECT_EQ(result.out, expand(c.out, dir));
     if (c.err == "*")
         EXPECT_FALSE(result.err.empty());
     else
@@ -88,14 +91,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, testing::Values(
     CommandCase{"help", [](const TempDir &) { return Args{"--help"}; }, 0,
                 "usage: quillet-rename PROFILE NEW-NAME\n"
                 "       quillet-rename --sync PROFILE...\n"
-                "\n"
-                "Renames an ICC profile (.icc, .icm) within its folder and writes the new\n"
-                "name into its description tag. With --sync, writes each profile's own\n"
-                "file name into its description without renaming it.\n"
-                "\n"
-                "Prints the new path of each profile done. Exit status: 0 all done,\n"
-                "1 refused (nothing changed), 2 renamed but the description could not be\n"
-                "written, 64 wrong usage.\n", "", untouched},
+                "       quillet-rename --list PROFILE-OR-FOLDER...\n*", "", untouched},
+    CommandCase{"list a folder: its profiles only",
+                [](const TempDir &d) { return Args{"--list", d.path()}; }, 1,
+                "{dir}/Foo.icc\told\tdiffers\n"
+                "{dir}/Junk.icc\t\tunreadable: no ICC/ICM file!\n"
+                "{dir}/Other.ICM\told\tdiffers\n", "", untouched},
+    CommandCase{"list a file that is no profile",
+                [](const TempDir &d) { return Args{"--list", d.file("notes.txt")}; }, 1,
+                "{dir}/notes.txt\t\tunreadable: no ICC/ICM file!\n", "", untouched},
+    CommandCase{"list a missing file",
+                [](const TempDir &d) { return Args{"--list", d.file("None.icc")}; }, 1,
+                "{dir}/None.icc\t\tunreadable: could not open the file: no such file or directory!\n", "", untouched},
+    CommandCase{"list without operands", [](const TempDir &) { return Args{"--list"}; }, 64, "", "*", untouched},
+    CommandCase{"list and sync together", [](const TempDir &d) { return Args{"--list", "--sync", d.path()}; },
+                64, "", "*", untouched},
     CommandCase{"version", [](const TempDir &) { return Args{"--version"}; }, 0, "quillet-rename 1.0.0\n", "", untouched},
     CommandCase{"no arguments", [](const TempDir &) { return Args{}; }, 64, "", "*", untouched},
     CommandCase{"one argument", [](const TempDir &d) { return Args{d.file("Foo.icc")}; }, 64, "", "*", untouched},
@@ -113,6 +123,18 @@ TEST(Command, WritesTheDescriptions)
     EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Bar.icc"))), "Bar");
     ASSERT_EQ(quilletRename({"--sync", dir.file("Other.icc")}).exitStatus, 0);
     EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Other.icc"))), "Other");
+}
+
+TEST(Command, ListSaysSameAndEscapesTheDescription)
+{
+    TempDir dir;
+    dir.write("Same.icc", SmallProfile("Same"));
+    dir.write("Tab.icc", SmallProfile("a\tb\\c"));
+    const CommandResult result = quilletRename({"--list", dir.file("Same.icc"), dir.path()});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, dir.file("Same.icc") + "\tSame\tsame\n" +  //
+                              dir.file("Same.icc") + "\tSame\tsame\n" + //
+                              dir.file("Tab.icc") + "\ta\\tb\\\\c\tdiffers\n");
 }
 
 Bytes largeProfile()

@@ -54,6 +54,8 @@ class XSession:
                     proc.wait(5)
                 except subprocess.TimeoutExpired:
                     proc.kill()
+            if proc.stderr:
+                proc.stderr.close()
         try:
             os.kill(self.bus_pid, signal.SIGTERM)
         except (OSError, AttributeError):
@@ -135,9 +137,10 @@ def description_of(path):
     return None
 
 
-def make_home(profiles):
+def make_home(profiles, settings=None):
     """A temporary home whose settings point Quillet at a folder holding
-    the given profiles (name: description)."""
+    the given profiles (name: description), with further [WinSize]
+    entries if given."""
     home = tempfile.mkdtemp(prefix="quillet-e2e-")
     folder = os.path.join(home, "profiles")
     os.makedirs(folder)
@@ -148,4 +151,6 @@ def make_home(profiles):
     os.makedirs(config)
     with open(os.path.join(config, "quillet.conf"), "w") as f:
         f.write("[WinSize]\nTMainForm_A=%s\n" % folder)
+        for key, value in (settings or {}).items():
+            f.write("%s=%s\n" % (key, value))
     return home, folder

@@ -1,0 +1,20 @@
+#include "rename/DescriptionStatus.h"
+
+#include "profile/ProfileDescription.h"
+#include "rename/ProfilePath.h"
+
+#include <exception>
+
+DescriptionStatus ReadDescriptionStatus(const std::string &path)
+{
+    DescriptionStatus status;
+    try {
+        status.description = ReadProfileDescription(path);
+    } catch (const std::exception &error) {
+        status.reason = error.what();
+        return status;
+    }
+    status.readable = true;
+    status.matchesFileName = status.description == SplitProfilePath(path).name;
+    return status;
+}
