@@ -33,6 +33,6 @@ if [ "$mode" = run ]; then
   exec "$build/src/quillet"
 fi
 
+bash "$root/scripts/fuzz.sh" "${QUILLET_FUZZ_SECONDS:-60}"
 # The window tests need no display; the end-to-end test starts its own.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
-bash "$root/scripts/fuzz.sh" "${QUILLET_FUZZ_SECONDS:-60}"

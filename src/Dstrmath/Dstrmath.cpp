@@ -57,6 +57,21 @@ void appendUtf8(std::string &out, char32_t c)
     }
 }
 
+// Calls onCharacter(c, length) for each character of a UTF-8 text; a byte
+// that starts no valid sequence comes as its own code with length 0.
+template <class OnCharacter>
+void forEachCharacter(const std::string &text, OnCharacter onCharacter)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c;
+        const std::size_t length = validSequenceLength(text, pos, c);
+        if (length == 0)
+            c = static_cast<unsigned char>(text[pos]);
+        onCharacter(c, length);
+        pos += length == 0 ? 1 : length;
+    }
+}
+
 } // namespace
 
 char32_t LowerChar(char32_t c)
@@ -75,16 +90,12 @@ std::string LowerStr(const std::string &text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        char32_t c;
-        const std::size_t length = validSequenceLength(text, pos, c);
-        if (length == 0) {
-            out += text[pos++];
-            continue;
-        }
-        appendUtf8(out, LowerChar(c));
-        pos += length;
-    }
+    forEachCharacter(text, [&](char32_t c, std::size_t length) {
+        if (length == 0)
+            out += static_cast<char>(c);
+        else
+            appendUtf8(out, LowerChar(c));
+    });
     return out;
 }
 
@@ -101,16 +112,7 @@ std::u32string DecodeUtf8(const std::string &text)
 {
     std::u32string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        char32_t c;
-        const std::size_t length = validSequenceLength(text, pos, c);
-        if (length == 0) {
-            out += static_cast<char32_t>(static_cast<unsigned char>(text[pos++]));
-            continue;
-        }
-        out += c;
-        pos += length;
-    }
+    forEachCharacter(text, [&](char32_t c, std::size_t) { out += c; });
     return out;
 }
 
@@ -125,11 +127,11 @@ std::string EncodeUtf8(const std::u32string &text)
 
 std::string CutToChars(const std::string &text, std::size_t maxChars)
 {
-    std::size_t pos = 0;
-    for (std::size_t count = 0; pos < text.size() && count < maxChars; ++count) {
-        char32_t c;
-        const std::size_t length = validSequenceLength(text, pos, c);
-        pos += length == 0 ? 1 : length;
-    }
-    return text.substr(0, pos);
+    std::size_t end = 0;
+    std::size_t count = 0;
+    forEachCharacter(text, [&](char32_t, std::size_t length) {
+        if (count++ < maxChars)
+            end += length == 0 ? 1 : length;
+    });
+    return text.substr(0, end);
 }

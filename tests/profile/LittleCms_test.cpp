@@ -79,17 +79,6 @@ std::string md5sumOf(const Bytes &bytes, const TempDir &dir)
     return hex;
 }
 
-std::string hexOf(const Bytes &bytes)
-{
-    std::string out;
-    char buffer[3];
-    for (const auto byte : bytes) {
-        std::snprintf(buffer, sizeof buffer, "%02x", byte);
-        out += buffer;
-    }
-    return out;
-}
-
 // The stored ID equals the MD5 of the profile with flags, intent and ID
 // zeroed; an all-zero ID stays zero.
 void expectTruthfulId(const Bytes &before, const Bytes &after, const TempDir &dir)
@@ -103,7 +92,7 @@ void expectTruthfulId(const Bytes &before, const Bytes &after, const TempDir &di
     std::fill_n(zeroed.begin() + 44, 4, 0);
     std::fill_n(zeroed.begin() + 64, 4, 0);
     std::fill_n(zeroed.begin() + 84, 16, 0);
-    EXPECT_EQ(hexOf(id), md5sumOf(zeroed, dir));
+    EXPECT_EQ(Hex(id), md5sumOf(zeroed, dir));
 }
 
 // Rewrites `path` in place and checks the result against the original.

@@ -1,26 +1,15 @@
 #include "profile/Md5.h"
+#include "support/TestProfiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-std::string hex(const Md5::Digest &digest)
-{
-    std::string out;
-    char buffer[3];
-    for (const auto byte : digest) {
-        std::snprintf(buffer, sizeof buffer, "%02x", byte);
-        out += buffer;
-    }
-    return out;
-}
-
 std::string md5Of(const std::string &text)
 {
-    return hex(Md5::of({reinterpret_cast<const std::uint8_t *>(text.data()), text.size()}));
+    return Hex(Md5::of({reinterpret_cast<const std::uint8_t *>(text.data()), text.size()}));
 }
 
 TEST(Md5, Rfc1321TestSuite)
@@ -47,7 +36,7 @@ TEST(Md5, PiecewiseUpdatesMatchOneUpdate)
         md5.update({}); // an empty tag: no data pointer at all
         for (std::size_t at = 0; at < text.size(); at += piece)
             md5.update({bytes + at, std::min(piece, text.size() - at)});
-        EXPECT_EQ(hex(md5.finish()), md5Of(text)) << "piece " << piece;
+        EXPECT_EQ(Hex(md5.finish()), md5Of(text)) << "piece " << piece;
     }
 }
 

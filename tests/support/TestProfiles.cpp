@@ -1,5 +1,7 @@
 #include "support/TestProfiles.h"
 
+#include "Dstrmath/Dstrmath.h"
+
 #include <stdexcept>
 
 namespace {
@@ -159,29 +161,6 @@ Bytes ReadProfile::data(const Bytes &file, std::size_t i) const
     return Bytes(file.begin() + entry.offset, file.begin() + entry.offset + entry.size);
 }
 
-namespace {
-
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-} // namespace
-
 std::string DescriptionOf(const Bytes &file)
 {
     const ReadProfile profile = ParseForTest(file);
@@ -190,11 +169,11 @@ std::string DescriptionOf(const Bytes &file)
             continue;
         const Bytes payload = profile.data(file, i);
         const std::string type(payload.begin(), payload.begin() + 4);
-        std::string text;
+        std::u32string text;
         if (type == "desc") {
             const std::uint32_t count = BE32(payload, 8);
             for (std::uint32_t k = 0; k + 1 < count; ++k)
-                appendUtf8(text, payload.at(12 + k));
+                text += payload.at(12 + k);
         } else if (type == "mluc") {
             const std::uint32_t length = BE32(payload, 20), offset = BE32(payload, 24);
             for (std::uint32_t k = 0; k < length; k += 2) {
@@ -204,10 +183,10 @@ std::string DescriptionOf(const Bytes &file)
                     const char32_t low = static_cast<char32_t>(payload.at(offset + k) << 8 | payload.at(offset + k + 1));
                     unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                 }
-                appendUtf8(text, unit);
+                text += unit;
             }
         }
-        return text;
+        return EncodeUtf8(text);
     }
     return "<no description>";
 }
@@ -257,4 +236,15 @@ std::vector<HostileCase> HostileProfiles()
          "a tag's data runs past the end of the file!"},
         {"description shorter than its head", shortDesc, "description tag too short!"},
     };
+}
+
+std::string Hex(std::span<const std::uint8_t> bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const auto byte : bytes) {
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -77,3 +78,6 @@ struct HostileCase {
 };
 std::ostream &operator<<(std::ostream &out, const HostileCase &c);
 std::vector<HostileCase> HostileProfiles();
+
+// Lower-case hexadecimal, as md5sum prints digests.
+std::string Hex(std::span<const std::uint8_t> bytes);
