@@ -7,9 +7,13 @@ seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 
-if ! command -v clang++ >/dev/null; then
-  echo "fuzz: skipped, clang++ is not installed"; exit 0
+probe=$(mktemp -d)
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' > "$probe/p.cpp"
+if ! clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
+  rm -rf "$probe"
+  echo "fuzz: skipped, clang++ with libFuzzer is not installed (Debian: clang, libclang-rt-dev)"; exit 0
 fi
+rm -rf "$probe"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=OFF \
   -DQUILLET_BUILD_FUZZERS=ON >/dev/null

@@ -103,7 +103,13 @@ void TMainForm::waitForSplash(std::chrono::steady_clock::time_point deadline)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    // An exception must not cross Qt's event loop; report it as the
+    // application would report any uncaught error, and close anyway.
+    try {
+        FormClose();
+    } catch (const std::exception &error) {
+        ShowMessage(error.what());
+    }
     event->accept();
 }
 

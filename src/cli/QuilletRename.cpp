@@ -55,6 +55,10 @@ int report(const std::string &file, const RenameResult &result)
         complain(file, result.message);
         return ExitRefused;
     case RenameOutcome::RenamedNotDescribed:
+        if (!result.moved) { // the unchanged name: nothing was changed at all
+            complain(file, result.message);
+            return ExitRefused;
+        }
         std::printf("%s\n", result.newPath.c_str());
         complain(result.newPath, result.message);
         return ExitRenamedNotDescribed;

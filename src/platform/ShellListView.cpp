@@ -200,7 +200,8 @@ TShellListView::TShellListView(QWidget *parent) : QTreeView(parent), m_model(new
         if (OnChange)
             OnChange(TItemChange::ctText);
     });
-    connect(this, &QAbstractItemView::activated, this, &TShellListView::openItem);
+    // Not `activated`: with single-click activation a click would open the file.
+    connect(this, &QAbstractItemView::doubleClicked, this, &TShellListView::openItem);
 }
 
 void TShellListView::SetFolder(const QString &folder)

@@ -53,12 +53,13 @@ RenameResult RenameProfile(const std::string &profilePath, const std::string &ne
 
     // The rename stands whatever happens now; the rewrite replaces the
     // file atomically, so its bytes are whole either way.
+    const bool moved = newPath != profilePath;
     try {
         RewriteProfileDescription(newPath, newName);
     } catch (const std::exception &error) {
-        return {RenameOutcome::RenamedNotDescribed, newPath, error.what()};
+        return {RenameOutcome::RenamedNotDescribed, newPath, error.what(), moved};
     }
-    return {RenameOutcome::Done, newPath, {}};
+    return {RenameOutcome::Done, newPath, {}, moved};
 }
 
 RenameResult SyncProfileDescription(const std::string &profilePath)

@@ -25,6 +25,7 @@ struct RenameResult {
     RenameOutcome outcome;
     std::string newPath; // where the profile is now, once renamed
     std::string message;
+    bool moved = false;  // the file's path changed (not so for the unchanged name)
 };
 
 // `profilePath` is the profile's real path on disk; `newNameText` the text

@@ -7,7 +7,9 @@
 #include "rename/DescriptionStatus.h"
 #include "support/TestProfiles.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
@@ -39,6 +41,15 @@ Bytes readFile(const QString &path)
 }
 
 } // namespace
+
+// Stands in for the desktop's default application.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class MainFormTest : public QObject {
     Q_OBJECT
@@ -333,6 +344,48 @@ private slots:
         QCOMPARE(listed(), (QStringList{"Foo.icc", "Later.icc", "Mixed.IcC", "Other.ICM"}));
     }
 
+    void backspaceGoesUpOneFolder()
+    {
+        QDir(m_folder->path()).mkdir("sub");
+        m_form->ShellTreeView1->SetPath(path("sub"));
+        QTest::keyClick(m_form->ShellListView1, Qt::Key_Backspace);
+        QCOMPARE(m_form->ShellTreeView1->Path(), m_folder->path());
+        QCOMPARE(listed(), (QStringList{"Foo.icc", "Mixed.IcC", "Other.ICM"}));
+    }
+
+    void enterAndDoubleClickOpenTheFile()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        select("Mixed.IcC");
+        TShellListView *list = m_form->ShellListView1;
+        QTest::keyClick(list, Qt::Key_Return);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const QRect cell = list->visualRect(list->Model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.opened, (QList<QUrl>{QUrl::fromLocalFile(path("Mixed.IcC")), QUrl::fromLocalFile(path("Foo.icc"))}));
+    }
+
+    void altEnterShowsTheProperties()
+    {
+        select("Foo.icc");
+        QStringList texts;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                texts << label->text();
+            dialog->close();
+        });
+        QTest::keyClick(m_form->ShellListView1, Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(texts.contains(path("Foo.icc")));
+        QVERIFY(texts.contains(QStringLiteral("Permissions:")));
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.startsWith("rw-"); }));
+    }
+
     void closeStoresTheFolderAndTheNextStartRestoresIt()
     {
         m_form->CloseBtnClick();
@@ -343,6 +396,16 @@ private slots:
         m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(0));
         QCOMPARE(m_form->ShellTreeView1->Path(), m_folder->path());
         QCOMPARE(listed(), (QStringList{"Foo.icc", "Mixed.IcC", "Other.ICM"}));
+    }
+
+    void settingsThatCannotBeStoredAreReportedAndTheWindowCloses()
+    {
+        m_form->show();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null/settings");
+        QVERIFY(m_form->close());
+        QCOMPARE(m_messages.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(m_messages[0]).startsWith("could not store the settings in /dev/null/"));
+        QVERIFY(!m_form->isVisible());
     }
 
     void vanishedLastFolderIsIgnored()

@@ -1,8 +1,10 @@
-// libFuzzer target: any bytes as a profile file. The rewriter must either
-// refuse them with one of its errors or write a profile that reads back
-// with every tag inside it, on 4-byte boundaries, with a truthful size.
+// libFuzzer target: any bytes as a profile file. The reader and the
+// rewriter must either refuse them with one of their errors or, for the
+// rewriter, write a profile that reads back with every tag inside it, on
+// 4-byte boundaries, with a truthful size.
 
 #include "profile/ProfileContainer.h"
+#include "profile/ProfileDescription.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+    }
+    try {
+        ReadProfileDescription(path);
+    } catch (const std::exception &) {
     }
     try {
         RewriteProfileDescription(path, "fuzz \xC3\xA4");

@@ -217,6 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenameTest, testing::Values(
                {"Junk.icc", "Other.icc", "Upper.ICC"}, "file not found!", false},
     RenameCase{"profile extension on something else", "Junk.icc", "Bar", nullptr,
                {"Bar.icc", "Foo.icc", "Other.icc", "Upper.ICC"}, "no ICC/ICM file!", true},
+    RenameCase{"unchanged name of something else", "Junk.icc", "Junk", nullptr, allFour, "no ICC/ICM file!", true},
     RenameCase{"spaces only do nothing", "Foo.icc", "    ", nullptr, allFour, "", false},
     RenameCase{"unchanged name rewrites the description", "Foo.icc", "Foo", nullptr, allFour, "", true, "Foo.icc"},
     RenameCase{"surrounding spaces are trimmed", "Foo.icc", "  Bar  ", nullptr,
