@@ -103,27 +103,23 @@ class Emitter {
 public:
     Emitter(fsys::ReplacementFile &out, bool hashing) : m_out(out), m_hashing(hashing) {}
 
-    void emit(std::span<const std::uint8_t> bytes)
+    void emit(std::span<const std::uint8_t> bytes) { emit(bytes, bytes); }
+    // The hash takes `hashedAs` in place of `bytes` (the header's ID form).
+    void emit(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> hashedAs)
     {
         m_out.write(bytes);
         if (m_hashing)
-            m_md5.update(bytes);
+            m_md5.update(hashedAs);
         m_position += bytes.size();
     }
 
+    // 0 to 3 zero bytes up to the next block or the profile's end.
     void padTo(std::uint64_t position)
     {
-        static constexpr std::uint8_t zeros[4] = {};
+        static constexpr std::uint8_t zeros[3] = {};
         emit({zeros, static_cast<std::size_t>(position - m_position)});
     }
 
-    std::uint64_t position() const { return m_position; }
-    void hashOnly(std::span<const std::uint8_t> bytes) { m_md5.update(bytes); }
-    void emitUnhashed(std::span<const std::uint8_t> bytes)
-    {
-        m_out.write(bytes);
-        m_position += bytes.size();
-    }
     Md5::Digest digest() { return m_md5.finish(); }
 
 private:
@@ -132,6 +128,19 @@ private:
     Md5 m_md5;
     std::uint64_t m_position = 0;
 };
+
+// ICC.1:2022, 7.2.18: the ID is the MD5 of the profile with the flags, the
+// rendering intent and the ID itself set to zero.
+std::array<std::uint8_t, icc::HeaderSize> headerAsHashed(std::array<std::uint8_t, icc::HeaderSize> header)
+{
+    const auto zero = [&](std::size_t at, std::size_t length) {
+        std::fill_n(header.begin() + static_cast<std::ptrdiff_t>(at), length, 0);
+    };
+    zero(icc::header::Flags, 4);
+    zero(icc::header::RenderingIntent, 4);
+    zero(icc::header::ProfileId, icc::header::ProfileIdLength);
+    return header;
+}
 
 bool hasProfileId(const std::array<std::uint8_t, icc::HeaderSize> &header)
 {
@@ -161,21 +170,7 @@ void writeProfile(const std::string &fileName, const ProfileImage &image, std::u
 
     fsys::ReplacementFile out(fileName);
     Emitter emitter(out, withId);
-    if (withId) {
-        // ICC.1:2022, 7.2.18: the ID is the MD5 of the profile with the
-        // flags, the rendering intent and the ID itself set to zero.
-        auto hashed = header;
-        const auto zero = [&](std::size_t at, std::size_t length) {
-            std::fill_n(hashed.begin() + static_cast<std::ptrdiff_t>(at), length, 0);
-        };
-        zero(icc::header::Flags, 4);
-        zero(icc::header::RenderingIntent, 4);
-        zero(icc::header::ProfileId, icc::header::ProfileIdLength);
-        emitter.hashOnly(hashed);
-        emitter.emitUnhashed(header);
-    } else {
-        emitter.emit(header);
-    }
+    emitter.emit(header, headerAsHashed(header));
     emitter.emit(image.head.tagCountBytes);
     emitter.emit(tableBytes(image));
     for (const OutputEntry &entry : image.entries) {
@@ -185,10 +180,8 @@ void writeProfile(const std::string &fileName, const ProfileImage &image, std::u
         emitter.emit(entry.data);
     }
     emitter.padTo(profileSize);
-    if (withId) {
-        const Md5::Digest id = emitter.digest();
-        out.writeAt(icc::header::ProfileId, id);
-    }
+    if (withId)
+        out.writeAt(icc::header::ProfileId, emitter.digest());
     out.commit();
 }
 
