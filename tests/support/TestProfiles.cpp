@@ -28,19 +28,19 @@ std::uint32_t BE32(const Bytes &bytes, std::size_t at)
 
 ProfileBuilder &ProfileBuilder::tag(const std::string &signature, Bytes data)
 {
-    m_specs.push_back({signature, std::move(data), std::nullopt, 0});
+    m_tags.push_back({signature, std::move(data), std::nullopt, 0});
     return *this;
 }
 
 ProfileBuilder &ProfileBuilder::sharedTag(const std::string &signature, std::size_t index)
 {
-    m_specs.push_back({signature, {}, index, 0});
+    m_tags.push_back({signature, {}, index, 0});
     return *this;
 }
 
 ProfileBuilder &ProfileBuilder::overlappingTag(const std::string &signature, std::size_t index, std::uint32_t skip)
 {
-    m_specs.push_back({signature, {}, index, skip});
+    m_tags.push_back({signature, {}, index, skip});
     return *this;
 }
 
@@ -64,7 +64,7 @@ ProfileBuilder &ProfileBuilder::unpadded()
 
 Bytes ProfileBuilder::build() const
 {
-    const std::size_t tableEnd = 132 + 12 * m_specs.size();
+    const std::size_t tableEnd = 132 + 12 * m_tags.size();
     Bytes file(tableEnd, 0);
     putText(file, 4, "lcms");
     file[8] = 2, file[9] = 0x10; // version 2.1
@@ -76,22 +76,22 @@ Bytes ProfileBuilder::build() const
     file[67] = 1;
     for (std::size_t i = 0; i < 16; ++i)
         file[84 + i] = m_idFill;
-    put32(file, 128, static_cast<std::uint32_t>(m_specs.size()));
+    put32(file, 128, static_cast<std::uint32_t>(m_tags.size()));
 
-    std::vector<std::uint32_t> offsets(m_specs.size()), sizes(m_specs.size());
-    for (std::size_t i = 0; i < m_specs.size(); ++i) {
-        const Spec &spec = m_specs[i];
-        if (spec.sharedWith) {
-            offsets[i] = offsets[*spec.sharedWith] + spec.skip;
-            sizes[i] = sizes[*spec.sharedWith] - spec.skip;
+    std::vector<std::uint32_t> offsets(m_tags.size()), sizes(m_tags.size());
+    for (std::size_t i = 0; i < m_tags.size(); ++i) {
+        const PlannedTag &planned = m_tags[i];
+        if (planned.sharedWith) {
+            offsets[i] = offsets[*planned.sharedWith] + planned.skip;
+            sizes[i] = sizes[*planned.sharedWith] - planned.skip;
         } else {
             while (file.size() % 4)
                 file.push_back(0);
             offsets[i] = static_cast<std::uint32_t>(file.size());
-            sizes[i] = static_cast<std::uint32_t>(spec.data.size());
-            file.insert(file.end(), spec.data.begin(), spec.data.end());
+            sizes[i] = static_cast<std::uint32_t>(planned.data.size());
+            file.insert(file.end(), planned.data.begin(), planned.data.end());
         }
-        putText(file, 132 + 12 * i, spec.signature);
+        putText(file, 132 + 12 * i, planned.signature);
         put32(file, 132 + 12 * i + 4, offsets[i]);
         put32(file, 132 + 12 * i + 8, sizes[i]);
     }

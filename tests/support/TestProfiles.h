@@ -25,13 +25,13 @@ public:
     Bytes build() const;
 
 private:
-    struct Spec {
+    struct PlannedTag {
         std::string signature;
         Bytes data;
         std::optional<std::size_t> sharedWith;
         std::uint32_t skip = 0;
     };
-    std::vector<Spec> m_specs;
+    std::vector<PlannedTag> m_tags;
     std::uint8_t m_idFill = 0;
     std::size_t m_surplus = 0;
     bool m_pad = true;
