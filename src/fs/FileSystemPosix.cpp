@@ -130,6 +130,10 @@ ReplacementFile::ReplacementFile(const std::string &path)
     struct stat original {};
     if (::stat(m_target.c_str(), &original) != 0)
         throw FileIoError("could not open the file", errno);
+    // Replacing needs only the folder's write permission; the file's own
+    // must still count, as it would for writing in place.
+    if (::access(m_target.c_str(), W_OK) != 0)
+        throw FileIoError("could not open the file", errno);
 
     // An unnamed file cannot be left behind by a crash or a kill; where the
     // file system or /proc lacks support, fall back to a named one.

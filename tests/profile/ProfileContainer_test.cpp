@@ -14,6 +14,7 @@
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -256,6 +257,36 @@ TEST(RewriteProfileDescription, KeepsPermissionsAndFollowsLinks)
     const Bytes out = ReadFileBytes(target);
     EXPECT_EQ(ParseForTest(out).data(out, 0), newText("abc"));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.icc", "real.icc"}));
+}
+
+// Another user may write the folder but not the file: the replacement
+// must not let them. Root runs the attempt as the user nobody.
+TEST(RewriteProfileDescription, RespectsTheFilesOwnWritePermission)
+{
+    TempDir dir;
+    const Bytes in = ProfileBuilder().tag("desc", oldDesc).build();
+    const std::string path = dir.write("p.icc", in);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        if (::geteuid() != 0)
+            ::chmod(path.c_str(), 0444); // own file: take the write bit away instead
+        try {
+            RewriteProfileDescription(path, "abc");
+        } catch (const fsys::FileIoError &error) {
+            ::_exit(std::string(error.what()) == "could not open the file: permission denied!" ? 0 : 2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: rewritten, 2: another error, 3: could not become nobody";
+    EXPECT_EQ(ReadFileBytes(path), in);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
 }
 
 // A write that fails half way (here: a file-size limit, as a full disk
