@@ -14,7 +14,7 @@ import unittest
 from xsession import XSession, centre, description_of, find_accessible, make_home
 
 QUILLET = None
-POLL = 0.02
+POLL = 0.01
 
 
 def missing_tools():
@@ -42,22 +42,26 @@ class QuilletEndToEnd(unittest.TestCase):
             started = time.monotonic()
             proc = x.start([QUILLET], self.env)
 
-            splash_seen = main_seen = None
-            splash_last = None
-            while time.monotonic() - started < 20 and main_seen is None:
-                now = time.monotonic()
-                if x.visible_windows("^SplashForm$"):
-                    splash_seen = splash_seen or now
-                    splash_last = now
-                if x.visible_windows("^Quillet$"):
-                    main_seen = now
+            # Each poll: (time, splash visible, main window visible).
+            polls = []
+            while time.monotonic() - started < 20 and not (polls and polls[-1][2]):
+                polls.append((time.monotonic(), bool(x.visible_windows("^SplashForm$")),
+                              bool(x.visible_windows("^Quillet$"))))
                 time.sleep(POLL)
-            self.assertIsNotNone(splash_seen, "the start-up window never showed")
-            self.assertIsNotNone(main_seen, "the main window never showed")
-            print("start-up window on screen %.2f s before the main window" % (main_seen - splash_seen))
-            # Seen late by at most one poll; it stays until the main window.
-            self.assertGreaterEqual(main_seen - splash_seen, 2.0 - POLL)
-            self.assertGreaterEqual(splash_last, main_seen - 3 * POLL - 0.2)
+            first_splash = next((i for i, p in enumerate(polls) if p[1]), None)
+            self.assertIsNotNone(first_splash, "the start-up window never showed")
+            self.assertTrue(polls[-1][2], "the main window never showed")
+            self.assertFalse(polls[0][2], "the main window came first")
+            # The splash appeared after the poll before it was first seen and
+            # stayed until the main window: seen at the poll before the main
+            # window was, and on screen for at least MinSplashTime.
+            appeared_after = polls[first_splash - 1][0] if first_splash > 0 else started
+            self.assertTrue(polls[-2][1] or polls[-1][1], "the start-up window was gone before the main window")
+            on_screen = polls[-1][0] - appeared_after
+            print("start-up window on screen %.2f s before the main window" % on_screen)
+            self.assertGreaterEqual(on_screen, 2.0)
+            gaps = [b[0] - a[0] for a, b in zip(polls, polls[1:])]
+            self.assertLess(max(gaps), 0.25, "polled too seldom to tell")
             time.sleep(0.3)
             self.assertEqual(x.visible_windows("^SplashForm$"), [], "the start-up window stayed open")
 
@@ -73,13 +77,12 @@ class QuilletEndToEnd(unittest.TestCase):
             button = find_accessible("quillet", "push button", "rename ICC profile")
             x.xdotool("mousemove", *map(str, centre(button)), "click", "1")
 
+            # The list is re-read once the rename and the rewrite are done.
+            find_accessible("quillet", "table cell", "Gamma 2026.icc", timeout=10)
             renamed = os.path.join(self.folder, "Gamma 2026.icc")
-            deadline = time.monotonic() + 10
-            while not os.path.exists(renamed) and time.monotonic() < deadline:
-                time.sleep(0.05)
             self.assertEqual(sorted(os.listdir(self.folder)), ["Beta.ICM", "Gamma 2026.icc"])
             self.assertEqual(description_of(renamed), "Gamma 2026")
-            find_accessible("quillet", "table cell", "Gamma 2026.icc")
+            find_accessible("quillet", "table cell", "Gamma 2026", timeout=10)  # the description column
 
             exit_button = find_accessible("quillet", "push button", "exit")
             x.xdotool("mousemove", *map(str, centre(exit_button)), "click", "1")

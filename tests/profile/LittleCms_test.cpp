@@ -96,11 +96,14 @@ void expectTruthfulId(const Bytes &before, const Bytes &after, const TempDir &di
 }
 
 // Rewrites `path` in place and checks the result against the original.
-void rewriteAndCheck(const std::string &path, const std::string &newName, const TempDir &dir)
+// Tells whether the result builds a transform (as the original did).
+bool rewriteAndCheck(const std::string &path, const std::string &newName, const TempDir &dir)
 {
     const Bytes before = ReadFileBytes(path);
     const ProfileHandle original = open(path);
-    ASSERT_TRUE(original) << "Little CMS cannot open the original";
+    EXPECT_TRUE(original) << "Little CMS cannot open the original";
+    if (!original)
+        return false;
     const auto tagsBefore = rawTagsBesidesDescription(original.get());
     const bool transformBefore = buildsTransform(original.get());
 
@@ -108,13 +111,17 @@ void rewriteAndCheck(const std::string &path, const std::string &newName, const 
 
     const Bytes after = ReadFileBytes(path);
     const ProfileHandle rewritten = open(path);
-    ASSERT_TRUE(rewritten) << "Little CMS cannot open the result";
+    EXPECT_TRUE(rewritten) << "Little CMS cannot open the result";
+    if (!rewritten)
+        return false;
     EXPECT_EQ(description(rewritten.get()), newName);
     EXPECT_EQ(rawTagsBesidesDescription(rewritten.get()), tagsBefore);
-    EXPECT_EQ(buildsTransform(rewritten.get()), transformBefore);
+    const bool transformAfter = buildsTransform(rewritten.get());
+    EXPECT_EQ(transformAfter, transformBefore);
     EXPECT_EQ(after.size() % 4, 0u);
     EXPECT_EQ(BE32(after, 0), after.size());
     expectTruthfulId(before, after, dir);
+    return transformAfter;
 }
 
 std::string saveProfile(cmsHPROFILE profile, const std::string &path)
@@ -151,7 +158,7 @@ TEST_P(LittleCmsTest, ReadsTheRewrittenProfile)
     const std::string path = saveProfile(
         srgbWithDescriptions(GetParam().version, {{"enUS", L"old name"}, {"deDE", L"alter Name"}, {"frFR", L"ancien nom"}}),
         dir.file("p.icc"));
-    rewriteAndCheck(path, GetParam().newName, dir);
+    EXPECT_TRUE(rewriteAndCheck(path, GetParam().newName, dir)) << "no transform from the result";
     if (GetParam().version >= 4) {
         const ProfileHandle rewritten = open(path);
         const auto *mlu = static_cast<const cmsMLU *>(cmsReadTag(rewritten.get(), cmsSigProfileDescriptionTag));
@@ -189,14 +196,16 @@ TEST(SystemProfiles, EveryShippedProfileSurvivesARewrite)
     const auto profiles = systemProfiles();
     if (profiles.empty())
         GTEST_SKIP() << "no profiles under /usr/share/color (install icc-profiles-free and colord-data)";
-    std::printf("checking %zu shipped profiles\n", profiles.size());
+    int transforms = 0;
     for (const std::string &source : profiles) {
         SCOPED_TRACE(source);
         TempDir dir;
         const std::string copy = dir.file("copy.icc");
         std::filesystem::copy_file(source, copy);
-        rewriteAndCheck(copy, "Quillet check", dir);
+        transforms += rewriteAndCheck(copy, "Quillet check", dir);
     }
+    std::printf("rewrote %zu shipped profiles; %d of them build a transform\n", profiles.size(), transforms);
+    EXPECT_GT(transforms, 0);
 }
 
 } // namespace
