@@ -331,6 +331,29 @@ private slots:
         QCOMPARE(m_form->ShellTreeView1->Path(), path(".hidden"));
     }
 
+    void rightClickSelectsAFolder()
+    {
+        QDir(m_folder->path()).mkdir("sub");
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        TShellTreeView *tree = m_form->ShellTreeView1;
+        tree->expand(tree->currentIndex());
+        QModelIndex sub;
+        for (int tries = 0; tries < 100 && !sub.isValid(); ++tries) { // the model lists folders in the background
+            QTest::qWait(20);
+            for (int row = 0; row < tree->model()->rowCount(tree->currentIndex()); ++row) {
+                const QModelIndex child = tree->model()->index(row, 0, tree->currentIndex());
+                if (child.data().toString() == "sub")
+                    sub = child;
+            }
+        }
+        QVERIFY(sub.isValid());
+        tree->scrollTo(sub);
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(sub).center());
+        QCOMPARE(tree->Path(), path("sub"));
+        expectPanelReset();
+    }
+
     void invalidFolderRaises()
     {
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_form->ShellTreeView1->SetPath(path("missing")));
