@@ -244,6 +244,10 @@ TEST(RewriteProfileDescription, KeepsPermissionsAndFollowsLinks)
     TempDir dir;
     const std::string target = dir.write("real.icc", ProfileBuilder().tag("desc", oldDesc).build());
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    // Root may give the file away, and the replacement must take the owner over.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
     const std::string link = dir.file("link.icc");
     ASSERT_EQ(::symlink("real.icc", link.c_str()), 0);
 
@@ -254,6 +258,8 @@ TEST(RewriteProfileDescription, KeepsPermissionsAndFollowsLinks)
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root)
+        EXPECT_EQ(std::pair(info.st_uid, info.st_gid), std::pair(uid_t{65534}, gid_t{65534}));
     const Bytes out = ReadFileBytes(target);
     EXPECT_EQ(ParseForTest(out).data(out, 0), newText("abc"));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.icc", "real.icc"}));
