@@ -1,5 +1,6 @@
 // quillet-rename: the rename button for scripts and for many files at once.
 
+#include "profile/ProfileErrors.h"
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"
@@ -71,7 +72,7 @@ bool refuseNonProfile(const std::string &file)
 {
     if (IsProfilePath(file))
         return false;
-    complain(file, "no ICC/ICM file!");
+    complain(file, NotAProfileText);
     return true;
 }
 
@@ -114,7 +115,7 @@ int listDescriptions(const std::vector<std::string> &operands)
             if (IsProfilePath(profile))
                 described = ReadDescriptionStatus(profile);
             else
-                described.reason = "no ICC/ICM file!";
+                described.reason = NotAProfileText;
             if (described.readable) {
                 std::printf("%s\t%s\t%s\n", profile.c_str(), escaped(described.description).c_str(),
                             described.matchesFileName ? "same" : "differs");

@@ -16,10 +16,6 @@ namespace fsys {
 class FileIoError : public std::runtime_error {
 public:
     FileIoError(const std::string &action, int errorNumber);
-    int errorNumber() const { return m_errorNumber; }
-
-private:
-    int m_errorNumber;
 };
 
 // A file opened for reading at given offsets.

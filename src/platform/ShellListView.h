@@ -70,7 +70,6 @@ public:
 
     void SetShellTreeView(TShellTreeView *tree) { m_tree = tree; }
     void SetFolder(const QString &folder);
-    QString Folder() const { return m_folder; }
     TShellListModel *Model() const { return m_model; }
 
     using QTreeView::edit;

@@ -65,10 +65,9 @@ constexpr std::size_t StringLength = 20;
 constexpr std::size_t StringOffset = 24;
 constexpr std::size_t String = 28;
 constexpr std::size_t ClassicSize = 288;
-// Fields of each record, from the record's start.
+// Fields of each record, from the record's start: language and country
+// codes (2 bytes each), then these.
 namespace record {
-constexpr std::size_t Language = 0;
-constexpr std::size_t Country = 2;
 constexpr std::size_t StringLength = 4;
 constexpr std::size_t StringOffset = 8;
 } // namespace record

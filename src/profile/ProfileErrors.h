@@ -12,9 +12,11 @@ public:
 
 // The file is not an ICC profile at all (too short, no "acsp", shorter
 // than it claims to be).
+inline constexpr const char *NotAProfileText = "no ICC/ICM file!";
+
 class NotAProfileError : public ProfileError {
 public:
-    NotAProfileError() : ProfileError("no ICC/ICM file!") {}
+    NotAProfileError() : ProfileError(NotAProfileText) {}
 };
 
 // The file claims to be a profile but its tag table or tag data cannot be
