@@ -49,17 +49,24 @@ class QuilletEndToEnd(unittest.TestCase):
                               bool(x.visible_windows("^Quillet$"))))
                 time.sleep(POLL)
             first_splash = next((i for i, p in enumerate(polls) if p[1]), None)
-            self.assertIsNotNone(first_splash, "the start-up window never showed")
+            if first_splash is None:
+                proc.terminate()
+                self.fail("the start-up window never showed; quillet said: %r" % proc.communicate(timeout=10)[1])
             self.assertTrue(polls[-1][2], "the main window never showed")
             self.assertFalse(polls[0][2], "the main window came first")
             # The splash appeared after the poll before it was first seen and
-            # stayed until the main window: seen at the poll before the main
-            # window was, and on screen for at least MinSplashTime.
+            # was gone by the poll after it was last seen: it stays on screen
+            # without a break for at least MinSplashTime, and the main window
+            # follows as soon as it goes.
+            last_splash = max(i for i, p in enumerate(polls) if p[1])
+            self.assertTrue(all(p[1] for p in polls[first_splash:last_splash + 1]),
+                            "the start-up window went away and came back")
             appeared_after = polls[first_splash - 1][0] if first_splash > 0 else started
-            self.assertTrue(polls[-2][1] or polls[-1][1], "the start-up window was gone before the main window")
-            on_screen = polls[-1][0] - appeared_after
+            gone_by = polls[min(last_splash + 1, len(polls) - 1)][0]
+            on_screen = gone_by - appeared_after
             print("start-up window on screen %.2f s before the main window" % on_screen)
             self.assertGreaterEqual(on_screen, 2.0)
+            self.assertLess(polls[-1][0] - polls[last_splash][0], 1.0, "the main window came long after")
             gaps = [b[0] - a[0] for a, b in zip(polls, polls[1:])]
             self.assertLess(max(gaps), 0.25, "polled too seldom to tell")
             time.sleep(0.3)

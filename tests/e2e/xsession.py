@@ -17,8 +17,10 @@ class XSession:
 
     def __enter__(self):
         read_fd, write_fd = os.pipe()
+        # -noreset: otherwise the server resets whenever its last client
+        # (an xdotool query, say) leaves, refusing clients meanwhile.
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
         self.procs.append(xvfb)
         os.close(write_fd)
