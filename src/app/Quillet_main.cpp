@@ -41,6 +41,7 @@ void TMainForm::createComponents()
     RenameEdit = m_ui->RenameEdit;
     CloseBtn = m_ui->CloseBtn;
     RenameBtn = m_ui->RenameBtn;
+    AsciiNoteLabel = m_ui->AsciiNoteLabel;
 
     QFont designed = font();
     designed.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
@@ -72,7 +73,8 @@ void TMainForm::wireHandlers()
     BtnPanel->OnResize = [this] { BtnPanelResize(); };
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
     connect(RenameBtn, &QPushButton::clicked, this, [this] { RenameBtnClick(); });
-    BindRenameControls({RenameLabel, RenameEdit, RenameBtn, ShellListView1, &ShowMessage});
+    connect(RenameEdit, &QLineEdit::textChanged, this, [this] { RenameEditChange(); });
+    BindRenameControls({RenameLabel, RenameEdit, RenameBtn, ShellListView1, AsciiNoteLabel, &ShowMessage});
 }
 
 void TMainForm::FormCreate()
@@ -135,4 +137,5 @@ void TMainForm::BtnPanelResize()
     const int available = CloseBtn->x() - RenameEdit->x() - RenameBtn->width() - 32;
     RenameEdit->resize(std::clamp(available, 80, 400), RenameEdit->height());
     RenameBtn->move(RenameEdit->x() + RenameEdit->width() + 16, RenameBtn->y());
+    AsciiNoteLabel->resize(CloseBtn->x() - AsciiNoteLabel->x() - 16, AsciiNoteLabel->height());
 }

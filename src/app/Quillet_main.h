@@ -39,6 +39,7 @@ public:
     class TEdit *RenameEdit;
     class TBitBtn *CloseBtn;
     class TBitBtn *RenameBtn;
+    class TLabel *AsciiNoteLabel;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,6 +1,8 @@
 #include "app/RenameWorkflow.h"
 
+#include "Dstrmath/AsciiView.h"
 #include "Dstrmath/Dstrmath.h"
+#include "rename/DescriptionStatus.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"
 
@@ -10,6 +12,8 @@ void TRenameWorkflow::ResetRenamePanel()
     m_controls.RenameLabel->SetCaption(RenamePrompt);
     m_controls.RenameEdit->SetShown(false);
     m_controls.RenameBtn->SetShown(false);
+    m_textDescription = false;
+    m_controls.AsciiNoteLabel->SetCaption({});
 }
 
 void TRenameWorkflow::ShellListView1AddFolder(const TShellFolder &folder, bool &canAdd)
@@ -33,9 +37,18 @@ void TRenameWorkflow::ShellListView1Change(TItemChange change)
     FProfileName = parts.name;
     FProfileDir = parts.directory;
     m_controls.RenameLabel->SetCaption(FProfileDir + FProfileName);
+    m_textDescription = ReadDescriptionStatus(FProfilePath).asciiPart.has_value();
     m_controls.RenameEdit->SetText(FProfileName);
     m_controls.RenameEdit->SetShown(true);
     m_controls.RenameBtn->SetShown(true);
+    RenameEditChange();
+}
+
+void TRenameWorkflow::RenameEditChange()
+{
+    const std::u32string name = DecodeUtf8(NewProfileName(m_controls.RenameEdit->Text()));
+    const bool note = m_textDescription && !FProfileName.empty() && !IsAscii(name);
+    m_controls.AsciiNoteLabel->SetCaption(note ? AsciiPartShows + AsciiView(name) : std::string());
 }
 
 void TRenameWorkflow::ShellTreeView1Change()

@@ -15,6 +15,9 @@ struct TRenameControls {
     TEditControl *RenameEdit = nullptr;
     TButtonControl *RenameBtn = nullptr;
     TFileListControl *ShellListView1 = nullptr;
+    // Under the edit box: what readers of a v2 profile's ASCII part will
+    // show for the typed name, when that is not the whole name.
+    TLabelControl *AsciiNoteLabel = nullptr;
     std::function<void(const std::string &)> ShowMessage;
 };
 
@@ -27,6 +30,7 @@ public:
     void ShellListView1Change(TItemChange change);
     void ShellTreeView1Change();
     void RenameBtnClick();
+    void RenameEditChange();
 
     // The selection record. FProfileName empty: no profile is selected.
     std::string FProfileDir;
@@ -36,4 +40,5 @@ public:
 
 private:
     TRenameControls m_controls;
+    bool m_textDescription = false; // the selected profile's description is v2
 };

@@ -139,7 +139,12 @@ QVariant TShellListModel::descriptionData(const Row &row, int role) const
         const DescriptionStatus &status = description(row);
         if (!status.readable)
             return QString::fromStdString(status.reason);
-        return status.matchesFileName ? QVariant() : QVariant(QString(DescriptionDiffers));
+        QStringList notes;
+        if (!status.matchesFileName)
+            notes << DescriptionDiffers;
+        if (status.asciiPart && *status.asciiPart != status.description)
+            notes << AsciiPartShows + QString::fromStdString(*status.asciiPart);
+        return notes.isEmpty() ? QVariant() : QVariant(notes.join('\n'));
     }
     }
     return {};

@@ -1,5 +1,6 @@
 #include "profile/DescriptionPayload.h"
 
+#include "Dstrmath/AsciiView.h"
 #include "Dstrmath/Dstrmath.h"
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileFormat.h"
@@ -16,30 +17,107 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Head = std::span<const std::uint8_t, DescriptionHeadSize>;
 
-// textDescriptionType (ICC.1:2001-04, 6.5.17): ASCII count and text, then
-// the Unicode and ScriptCode parts, left empty. The payload keeps its
-// classic 144 bytes while the whole layout fits; beyond that it grows so
-// that no field is cut off.
+// textDescriptionType (ICC.1:2001-04, 6.5.17): a 7-bit ASCII part, then
+// a Unicode part and a ScriptCode part. A name beyond ASCII goes whole
+// into the Unicode part, and its 7-bit view into the ASCII part, so that
+// readers of either part get a valid text. The ScriptCode part stays
+// empty. The payload keeps its classic 144 bytes while the whole layout
+// fits; beyond that it grows so that no field is cut off.
 namespace textDescription {
 constexpr std::size_t AsciiCount = 8;
 constexpr std::size_t AsciiText = 12;
-constexpr std::size_t TrailingFields = 4 + 4 + 2 + 1 + 67; // Unicode code and count, ScriptCode code and count, Macintosh text
+// From the end of the ASCII text, terminator included.
+namespace unicode {
+constexpr std::size_t Language = 0;
+constexpr std::size_t Count = 4;
+constexpr std::size_t Text = 8;
+} // namespace unicode
+constexpr std::size_t ScriptCodeFields = 2 + 1 + 67; // code, count, Macintosh text
 constexpr std::size_t ClassicSize = 144;
 } // namespace textDescription
+
+std::u16string toUtf16(const std::u32string &text)
+{
+    std::u16string units;
+    units.reserve(text.size());
+    for (const char32_t c : text) {
+        if (c < 0x10000) {
+            units += static_cast<char16_t>(c);
+        } else {
+            const char32_t v = c - 0x10000;
+            units += static_cast<char16_t>(0xD800 + (v >> 10));
+            units += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        }
+    }
+    return units;
+}
+
+// Lone surrogates read as U+FFFD, so the text is always valid UTF-8.
+std::string decodeUtf16(std::span<const std::uint8_t> payload, std::size_t offset, std::size_t length)
+{
+    std::u32string text;
+    for (std::size_t i = 0; i + 1 < length; i += 2) {
+        char32_t unit = icc::ReadBE16(payload, offset + i);
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < length) {
+            const char32_t low = icc::ReadBE16(payload, offset + i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        text += unit >= 0xD800 && unit < 0xE000 ? U'\uFFFD' : unit;
+    }
+    return EncodeUtf8(text);
+}
 
 Bytes buildTextDescription(Head head, const std::u32string &text)
 {
     using namespace textDescription;
-    const std::size_t size = std::max(ClassicSize, AsciiText + text.size() + 1 + TrailingFields);
+    const std::string ascii = AsciiView(text);
+    // A pure ASCII name leaves the Unicode part empty, count 0.
+    const std::u16string units = IsAscii(text) ? std::u16string() : toUtf16(text) + u'\0';
+    const std::size_t unicodeAt = AsciiText + ascii.size() + 1;
+    const std::size_t scriptCodeAt = unicodeAt + unicode::Text + 2 * units.size();
+    const std::size_t size = std::max(ClassicSize, scriptCodeAt + ScriptCodeFields);
+
     Bytes payload(size, 0);
     std::copy(head.begin(), head.end(), payload.begin());
-    icc::WriteBE32(payload, AsciiCount, static_cast<std::uint32_t>(text.size() + 1));
-    for (std::size_t i = 0; i < text.size(); ++i)
-        payload[AsciiText + i] = text[i] < 256 ? static_cast<std::uint8_t>(text[i]) : '?';
+    icc::WriteBE32(payload, AsciiCount, static_cast<std::uint32_t>(ascii.size() + 1));
+    std::copy(ascii.begin(), ascii.end(), payload.begin() + AsciiText);
+    icc::WriteBE32(payload, unicodeAt + unicode::Count, static_cast<std::uint32_t>(units.size()));
+    for (std::size_t i = 0; i < units.size(); ++i)
+        icc::WriteBE16(payload, unicodeAt + unicode::Text + 2 * i, units[i]);
     return payload;
 }
 
-std::string readTextDescription(std::span<const std::uint8_t> payload)
+// The ASCII part up to its first zero; bytes above 127, which only
+// non-conforming writers leave there, read as the characters of those codes.
+std::string readAsciiPart(std::span<const std::uint8_t> payload, std::uint32_t count)
+{
+    std::u32string text;
+    for (std::size_t i = textDescription::AsciiText; i < textDescription::AsciiText + count && payload[i] != 0; ++i)
+        text += static_cast<char32_t>(payload[i]);
+    return EncodeUtf8(text);
+}
+
+// The Unicode part's text, or nothing when it is empty or does not lie
+// within the payload (many writers leave it out or get it wrong).
+std::optional<std::string> readUnicodePart(std::span<const std::uint8_t> payload, std::size_t at)
+{
+    using namespace textDescription;
+    if (at > payload.size() || payload.size() - at < unicode::Text)
+        return std::nullopt;
+    const std::uint64_t count = icc::ReadBE32(payload, at + unicode::Count);
+    if (count == 0 || count > (payload.size() - at - unicode::Text) / 2)
+        return std::nullopt;
+    std::string text = decodeUtf16(payload, at + unicode::Text, 2 * count);
+    text.resize(std::min(text.size(), text.find('\0')));
+    if (text.empty())
+        return std::nullopt;
+    return text;
+}
+
+DescriptionText readTextDescription(std::span<const std::uint8_t> payload)
 {
     using namespace textDescription;
     if (payload.size() < AsciiText)
@@ -47,10 +125,10 @@ std::string readTextDescription(std::span<const std::uint8_t> payload)
     const std::uint32_t count = icc::ReadBE32(payload, AsciiCount);
     if (count > payload.size() - AsciiText)
         malformed();
-    std::u32string text;
-    for (std::size_t i = AsciiText; i < AsciiText + count && payload[i] != 0; ++i)
-        text += static_cast<char32_t>(payload[i]);
-    return EncodeUtf8(text);
+    DescriptionText read;
+    read.asciiPart = readAsciiPart(payload, count);
+    read.text = readUnicodePart(payload, AsciiText + count).value_or(*read.asciiPart);
+    return read;
 }
 
 // multiLocalizedUnicodeType (ICC.1:2022, 10.15): a single en/US record.
@@ -73,22 +151,6 @@ constexpr std::size_t StringOffset = 8;
 } // namespace record
 } // namespace multiLocalized
 
-std::u16string toUtf16(const std::u32string &text)
-{
-    std::u16string units;
-    units.reserve(text.size());
-    for (const char32_t c : text) {
-        if (c < 0x10000) {
-            units += static_cast<char16_t>(c);
-        } else {
-            const char32_t v = c - 0x10000;
-            units += static_cast<char16_t>(0xD800 + (v >> 10));
-            units += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-        }
-    }
-    return units;
-}
-
 Bytes buildMultiLocalized(Head head, const std::u32string &text)
 {
     using namespace multiLocalized;
@@ -107,24 +169,7 @@ Bytes buildMultiLocalized(Head head, const std::u32string &text)
     return payload;
 }
 
-std::string decodeUtf16(std::span<const std::uint8_t> payload, std::size_t offset, std::size_t length)
-{
-    std::u32string text;
-    for (std::size_t i = 0; i + 1 < length; i += 2) {
-        char32_t unit = icc::ReadBE16(payload, offset + i);
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < length) {
-            const char32_t low = icc::ReadBE16(payload, offset + i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        text += unit >= 0xD800 && unit < 0xE000 ? U'\uFFFD' : unit;
-    }
-    return EncodeUtf8(text);
-}
-
-std::string readMultiLocalized(std::span<const std::uint8_t> payload)
+DescriptionText readMultiLocalized(std::span<const std::uint8_t> payload)
 {
     using namespace multiLocalized;
     if (payload.size() < FirstRecord)
@@ -149,13 +194,13 @@ std::string readMultiLocalized(std::span<const std::uint8_t> payload)
     const std::uint32_t offset = icc::ReadBE32(payload, at + record::StringOffset);
     if (offset > payload.size() || length > payload.size() - offset)
         malformed();
-    return decodeUtf16(payload, offset, length);
+    return {decodeUtf16(payload, offset, length), std::nullopt};
 }
 
 struct PayloadHandler {
     icc::Signature type; // lower case
     Bytes (*build)(Head head, const std::u32string &text);
-    std::string (*read)(std::span<const std::uint8_t> payload);
+    DescriptionText (*read)(std::span<const std::uint8_t> payload);
 };
 
 constexpr PayloadHandler Handlers[] = {
@@ -189,7 +234,7 @@ std::optional<std::vector<std::uint8_t>> RebuildDescriptionPayload(std::span<con
     return handler->build(payload.first<DescriptionHeadSize>(), DecodeUtf8(CutToChars(description)));
 }
 
-std::string ReadDescriptionPayload(std::span<const std::uint8_t> payload)
+DescriptionText ReadDescriptionPayload(std::span<const std::uint8_t> payload)
 {
     const PayloadHandler *handler = handlerFor(payload);
     if (!handler)

@@ -21,7 +21,15 @@ inline constexpr std::size_t DescriptionHeadSize = 8;
 std::optional<std::vector<std::uint8_t>> RebuildDescriptionPayload(std::span<const std::uint8_t> payload,
                                                                    const std::string &description);
 
-// The text a description payload carries, as UTF-8 (see
-// ReadProfileDescription). Throws MalformedProfileError when the payload
-// is damaged or of another type.
-std::string ReadDescriptionPayload(std::span<const std::uint8_t> payload);
+// What a description payload says, as UTF-8.
+struct DescriptionText {
+    // The whole name: a v2 text description's Unicode part when it holds
+    // text, else its ASCII part; a v4 text's en/US record, else its first.
+    std::string text;
+    // v2 only: the ASCII part, which is all that many programs show.
+    std::optional<std::string> asciiPart;
+};
+
+// Throws MalformedProfileError when the payload is damaged or of another
+// type.
+DescriptionText ReadDescriptionPayload(std::span<const std::uint8_t> payload);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-std::string ReadProfileDescription(const std::string &path)
+DescriptionText ReadProfileDescription(const std::string &path)
 {
     const fsys::InputFile file(path);
     const ProfileHead head = ReadProfileHead(file);

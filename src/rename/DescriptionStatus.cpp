@@ -9,7 +9,9 @@ DescriptionStatus ReadDescriptionStatus(const std::string &path)
 {
     DescriptionStatus status;
     try {
-        status.description = ReadProfileDescription(path);
+        DescriptionText read = ReadProfileDescription(path);
+        status.description = std::move(read.text);
+        status.asciiPart = std::move(read.asciiPart);
     } catch (const std::exception &error) {
         status.reason = error.what();
         return status;

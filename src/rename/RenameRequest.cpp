@@ -34,11 +34,16 @@ const char *checkProfileFile(const std::string &path)
 
 } // namespace
 
-RenameResult RenameProfile(const std::string &profilePath, const std::string &newNameText)
+std::string NewProfileName(const std::string &typed)
 {
     // Only the typed name is cut, never a path: a cut path could name
     // another file.
-    const std::string newName = TrimSpaces(CutToChars(newNameText));
+    return TrimSpaces(CutToChars(typed));
+}
+
+RenameResult RenameProfile(const std::string &profilePath, const std::string &newNameText)
+{
+    const std::string newName = NewProfileName(newNameText);
     if (newName.empty())
         return {RenameOutcome::NothingToDo, {}, {}};
     if (isInvalidFileName(newName))
@@ -64,10 +69,14 @@ RenameResult RenameProfile(const std::string &profilePath, const std::string &ne
 
 RenameResult SyncProfileDescription(const std::string &profilePath)
 {
+    // Programs misbehave on an empty description (colord crashes on one).
+    const std::string name = SplitProfilePath(profilePath).name;
+    if (TrimSpaces(name).empty())
+        return {RenameOutcome::NothingToDo, {}, {}};
     if (const char *problem = checkProfileFile(profilePath))
         return refused(problem);
     try {
-        RewriteProfileDescription(profilePath, SplitProfilePath(profilePath).name);
+        RewriteProfileDescription(profilePath, name);
     } catch (const std::exception &error) {
         return {RenameOutcome::Refused, {}, error.what()};
     }

@@ -28,6 +28,10 @@ struct RenameResult {
     bool moved = false;  // the file's path changed (not so for the unchanged name)
 };
 
+// The name a rename gives for the typed text: cut to a short text, spaces
+// trimmed.
+std::string NewProfileName(const std::string &typed);
+
 // `profilePath` is the profile's real path on disk; `newNameText` the text
 // the user typed. The new file keeps the lower-cased extension.
 RenameResult RenameProfile(const std::string &profilePath, const std::string &newNameText);

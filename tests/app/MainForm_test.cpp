@@ -203,6 +203,22 @@ private slots:
         QVERIFY(descriptionData("Junk.icc", Qt::DecorationRole).isNull());
     }
 
+    void v2NamesBeyondAsciiShowWhatAsciiReadersGet()
+    {
+        select("Foo.icc");
+        typeNewName("Caf");
+        m_form->RenameEdit->insert(QStringLiteral("\u00E9")); // beyond what key clicks can type
+        QCOMPARE(m_form->AsciiNoteLabel->text(), QString(AsciiPartShows) + "Cafe");
+        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
+        QVERIFY(m_form->AsciiNoteLabel->text().isEmpty());
+
+        const QString name = QStringLiteral("Caf\u00E9.icc");
+        QCOMPARE(descriptionData(name, Qt::DisplayRole).toString(), QStringLiteral("Caf\u00E9"));
+        QVERIFY(descriptionData(name, Qt::DecorationRole).isNull());
+        QCOMPARE(descriptionData(name, Qt::ToolTipRole).toString(), QString(AsciiPartShows) + "Cafe");
+        QCOMPARE(descriptionData(name, Qt::AccessibleDescriptionRole).toString(), QString(AsciiPartShows) + "Cafe");
+    }
+
     void renameShowsTheNewDescription()
     {
         writeFile(path("Drift.icc"), SmallProfile("Old name"));

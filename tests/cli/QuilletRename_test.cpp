@@ -140,6 +140,28 @@ TEST(Command, ListSaysSameAndEscapesTheDescription)
                               dir.file("Tab.icc") + "\ta\\tb\\\\c\tdiffers\n");
 }
 
+// colord crashes on an empty description, so a file named ".icc" gets none.
+TEST(Command, SyncRefusesAnEmptyName)
+{
+    TempDir dir;
+    const Bytes profile = SmallProfile("old");
+    dir.write(".icc", profile);
+    const CommandResult result = quilletRename({"--sync", dir.file(".icc")});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, dir.file(".icc") + ": the new name is empty!\n");
+    EXPECT_EQ(ReadFileBytes(dir.file(".icc")), profile);
+}
+
+TEST(Command, ListShowsTheWholeNameOfAV2Profile)
+{
+    TempDir dir;
+    const std::string name = "\xC5\x81\xC3\xB3\x64\xC5\xBA \xD0\x9C\xD0\xBE\xD0\xBD\xD0\xB8\xD1\x82\xD0\xBE\xD1\x80";
+    dir.write("x.icc", SmallProfile("x"));
+    ASSERT_EQ(quilletRename({dir.file("x.icc"), name}).exitStatus, 0);
+    const CommandResult result = quilletRename({"--list", dir.path()});
+    EXPECT_EQ(result.out, dir.file(name + ".icc") + "\t" + name + "\tsame\n");
+}
+
 Bytes largeProfile()
 {
     return ProfileBuilder().tag("desc", TextDescriptionPayload("old")).tag("A2B0", Filler(300 << 10, 4)).build();

@@ -5,6 +5,8 @@
 
 #include "Dstrmath/Dstrmath.h"
 #include "profile/ProfileContainer.h"
+#include "profile/ProfileDescription.h"
+#include "support/RunCommand.h"
 #include "support/TempDir.h"
 #include "support/TestProfiles.h"
 
@@ -16,6 +18,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 
 namespace {
 
@@ -97,7 +101,9 @@ void expectTruthfulId(const Bytes &before, const Bytes &after, const TempDir &di
 
 // Rewrites `path` in place and checks the result against the original.
 // Tells whether the result builds a transform (as the original did).
-bool rewriteAndCheck(const std::string &path, const std::string &newName, const TempDir &dir)
+// Little CMS 2.14 reads only the ASCII part of a v2 description.
+bool rewriteAndCheck(const std::string &path, const std::string &newName, const TempDir &dir,
+                     const std::optional<std::string> &lcmsReads)
 {
     const Bytes before = ReadFileBytes(path);
     const ProfileHandle original = open(path);
@@ -114,7 +120,8 @@ bool rewriteAndCheck(const std::string &path, const std::string &newName, const 
     EXPECT_TRUE(rewritten) << "Little CMS cannot open the result";
     if (!rewritten)
         return false;
-    EXPECT_EQ(description(rewritten.get()), newName);
+    if (lcmsReads)
+        EXPECT_EQ(description(rewritten.get()), *lcmsReads);
     EXPECT_EQ(rawTagsBesidesDescription(rewritten.get()), tagsBefore);
     const bool transformAfter = buildsTransform(rewritten.get());
     EXPECT_EQ(transformAfter, transformBefore);
@@ -148,6 +155,7 @@ struct LcmsCase {
     const char *name;
     double version;
     std::string newName;
+    std::string lcmsReads = newName;
 };
 
 class LittleCmsTest : public testing::TestWithParam<LcmsCase> {};
@@ -158,7 +166,7 @@ TEST_P(LittleCmsTest, ReadsTheRewrittenProfile)
     const std::string path = saveProfile(
         srgbWithDescriptions(GetParam().version, {{"enUS", L"old name"}, {"deDE", L"alter Name"}, {"frFR", L"ancien nom"}}),
         dir.file("p.icc"));
-    EXPECT_TRUE(rewriteAndCheck(path, GetParam().newName, dir)) << "no transform from the result";
+    EXPECT_TRUE(rewriteAndCheck(path, GetParam().newName, dir, GetParam().lcmsReads)) << "no transform from the result";
     if (GetParam().version >= 4) {
         const ProfileHandle rewritten = open(path);
         const auto *mlu = static_cast<const cmsMLU *>(cmsReadTag(rewritten.get(), cmsSigProfileDescriptionTag));
@@ -169,6 +177,7 @@ TEST_P(LittleCmsTest, ReadsTheRewrittenProfile)
 INSTANTIATE_TEST_SUITE_P(Profiles, LittleCmsTest, testing::Values(
     LcmsCase{"v2_ascii", 2.1, "Display 2026"},
     LcmsCase{"v2_long", 2.1, std::string(125, 'L')},
+    LcmsCase{"v2_non_ascii", 2.1, "Gr\xC3\xBCn \xE4\xB8\xAD", "Grun ?"},
     LcmsCase{"v4_ascii", 4.3, "Display 2026"},
     // Within the BMP: Little CMS 2.14 misreads surrogate pairs, which the
     // payload tests cover instead.
@@ -176,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LittleCmsTest, testing::Values(
     LcmsCase{"v4_long", 4.3, std::string(200, 'L')}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The profiles Debian ships (icc-profiles-free, colord-data), rewritten in
-// a temporary copy.
+// The profiles Debian ships (icc-profiles-free, colord-data, argyll,
+// libgs-common), rewritten in a temporary copy.
 std::vector<std::string> systemProfiles()
 {
     std::vector<std::string> found;
@@ -202,10 +211,135 @@ TEST(SystemProfiles, EveryShippedProfileSurvivesARewrite)
         TempDir dir;
         const std::string copy = dir.file("copy.icc");
         std::filesystem::copy_file(source, copy);
-        transforms += rewriteAndCheck(copy, "Quillet check", dir);
+        transforms += rewriteAndCheck(copy, "Quillet check", dir, "Quillet check");
     }
     std::printf("rewrote %zu shipped profiles; %d of them build a transform\n", profiles.size(), transforms);
     EXPECT_GT(transforms, 0);
+}
+
+// ---- Names in many scripts, read by the programs users have --------------
+
+struct ScriptName {
+    const char *script;
+    std::string name;
+    std::string asciiView; // what readers of a v2 profile's ASCII part get
+    bool lcmsReadsV4;      // Little CMS 2.14 misreads surrogate pairs in 'mluc'
+};
+
+const ScriptName scriptNames[] = {
+    {"latin", "Caf\xC3\xA9 \xC3\xA9\x63ran \xC3\x91\x61nd\xC3\xBA \xC3\x86sop", "Cafe ecran Nandu AEsop", true},
+    {"polish", "\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "Lodz zolc", true},
+    {"cyrillic", "\xD0\x9C\xD0\xBE\xD0\xBD\xD0\xB8\xD1\x82\xD0\xBE\xD1\x80 2", "??????? 2", true},
+    {"chinese", "\xE6\x98\xBE\xE7\xA4\xBA\xE5\x99\xA8 \xE6\xA0\xA1\xE5\x87\x86", "??? ??", true},
+    {"emoji", "Fotos \xF0\x9F\x93\xB7\xF0\x9F\x98\x80", "Fotos ??", false},
+};
+
+// Argyll's iccdump (v2 only): the ASCII part, and the Unicode part's code
+// units as it lists them, its terminator included.
+struct ArgyllDescription {
+    std::string ascii;
+    std::vector<unsigned> unicode;
+};
+
+std::optional<ArgyllDescription> argyllDescription(const std::string &path)
+{
+    const CommandResult result = RunCommand({"iccdump", "-v3", "-t", "desc", path});
+    if (result.exitStatus != 0)
+        return std::nullopt;
+    ArgyllDescription read;
+    std::istringstream lines(result.out);
+    enum { Before, Ascii, Unicode, After } part = Before;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ASCII data", 0) == 0) {
+            part = Ascii;
+        } else if (line.rfind("  Unicode Data", 0) == 0) {
+            part = Unicode;
+        } else if (line.rfind("    0x", 0) != 0) {
+            part = part == Before ? Before : After;
+        } else if (part == Ascii) {
+            read.ascii += line.substr(12); // "    0x0000: "
+        } else if (part == Unicode) {
+            std::istringstream units(line.substr(12));
+            for (std::string unit; units >> unit;)
+                read.unicode.push_back(static_cast<unsigned>(std::stoul(unit, nullptr, 16)));
+        }
+    }
+    return read;
+}
+
+// colord's cd-iccdump: the description's text, or the reason it gave up.
+std::string colordDescription(const std::string &path)
+{
+    const CommandResult result = RunCommand({"cd-iccdump", path});
+    if (result.exitStatus != 0 || result.out.find("Invalid") != std::string::npos)
+        return "<error> " + result.out + result.err;
+    const std::size_t tag = result.out.find("sig\t'desc'");
+    const std::size_t text = result.out.find("Text:\n", tag);
+    if (tag == std::string::npos || text == std::string::npos)
+        return "<no description>";
+    const std::size_t start = result.out.find(":\t", text + 6) + 2;
+    const std::size_t end = result.out.rfind(" [", result.out.find('\n', start));
+    return result.out.substr(start, end - start);
+}
+
+std::vector<unsigned> utf16Units(const std::string &utf8)
+{
+    std::vector<unsigned> units;
+    for (const char32_t c : DecodeUtf8(utf8)) {
+        if (c < 0x10000) {
+            units.push_back(c);
+        } else {
+            units.push_back(0xD800 + ((c - 0x10000) >> 10));
+            units.push_back(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    units.push_back(0);
+    return units;
+}
+
+bool found(const char *program)
+{
+    return RunCommand({"sh", "-c", std::string("command -v ") + program}).exitStatus == 0;
+}
+
+TEST(SystemProfiles, NamesInEveryScriptReadRightEverywhere)
+{
+    const auto profiles = systemProfiles();
+    if (profiles.empty())
+        GTEST_SKIP() << "no profiles under /usr/share/color (install icc-profiles-free and colord-data)";
+    const bool colord = found("cd-iccdump"), argyll = found("iccdump");
+    if (!colord || !argyll)
+        std::printf("skipping %s%s: not installed\n", colord ? "" : "cd-iccdump ", argyll ? "" : "iccdump");
+    int v2 = 0, v4 = 0;
+    for (const std::string &source : profiles) {
+        for (const ScriptName &name : scriptNames) {
+            SCOPED_TRACE(source + " as " + name.script);
+            TempDir dir;
+            const std::string copy = dir.file("copy.icc");
+            std::filesystem::copy_file(source, copy);
+            const bool version2 = ReadFileBytes(copy).at(8) < 4;
+            v2 += version2, v4 += !version2;
+            rewriteAndCheck(copy, name.name, dir,
+                            version2 ? name.asciiView : name.lcmsReadsV4 ? std::optional(name.name) : std::nullopt);
+
+            const DescriptionText ours = ReadProfileDescription(copy);
+            EXPECT_EQ(ours.text, name.name);
+            if (version2)
+                EXPECT_EQ(ours.asciiPart, name.asciiView);
+            if (colord && (version2 || name.lcmsReadsV4))
+                EXPECT_EQ(colordDescription(copy), version2 ? name.asciiView : name.name);
+            if (argyll && version2) {
+                const auto dumped = argyllDescription(copy);
+                ASSERT_TRUE(dumped) << "iccdump failed";
+                EXPECT_EQ(dumped->ascii, name.asciiView);
+                EXPECT_EQ(dumped->unicode, utf16Units(name.name));
+            }
+        }
+    }
+    std::printf("renamed %d v2 and %d v4 profiles, each to names in %zu scripts\n", v2 / 5, v4 / 5,
+                std::size(scriptNames));
+    EXPECT_GT(v2, 0);
+    EXPECT_GT(v4, 0);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 std::string readBack(const Bytes &profile)
 {
     TempDir dir;
-    return ReadProfileDescription(dir.write("p.icc", profile));
+    return ReadProfileDescription(dir.write("p.icc", profile)).text;
 }
 
 // What the rewriter writes, read back.
@@ -21,6 +21,7 @@ struct RoundTripCase {
     Bytes profile;
     std::string written;
     std::string read;
+    std::optional<std::string> asciiPart; // v2 only
 };
 
 std::ostream &operator<<(std::ostream &out, const RoundTripCase &c) { return out << c.name; }
@@ -32,18 +33,22 @@ TEST_P(RoundTripTest, ReadsWhatTheRewriterWrote)
     TempDir dir;
     const std::string path = dir.write("p.icc", GetParam().profile);
     RewriteProfileDescription(path, GetParam().written);
-    EXPECT_EQ(ReadProfileDescription(path), GetParam().read);
+    const DescriptionText read = ReadProfileDescription(path);
+    EXPECT_EQ(read.text, GetParam().read);
+    EXPECT_EQ(read.asciiPart, GetParam().asciiPart);
 }
 
 const Bytes v2 = ProfileBuilder().tag("desc", TextDescriptionPayload("old")).build();
 const Bytes v4 = ProfileBuilder().tag("desc", MultiLocalizedPayload({{"en", "US", u"old"}})).build();
 const std::string emoji = "\xF0\x9F\x98\x80";
+const std::string cyrillic = "\xD0\x9C\xD0\xBE\xD0\xBD\xD0\xB8\xD1\x82\xD0\xBE\xD1\x80"; // Монитор
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundTripTest, testing::Values(
-    RoundTripCase{"v2 ascii", v2, "Display 1", "Display 1"},
-    RoundTripCase{"v2 latin1", v2, "Gr\xC3\xBCn", "Gr\xC3\xBCn"},
-    RoundTripCase{"v2 beyond latin1 becomes a question mark", v2, "\xE4\xB8\xAD" + emoji, "??"},
-    RoundTripCase{"v2 long", v2, std::string(200, 'x'), std::string(200, 'x')},
+    RoundTripCase{"v2 ascii", v2, "Display 1", "Display 1", "Display 1"},
+    RoundTripCase{"v2 latin1", v2, "Gr\xC3\xBCn", "Gr\xC3\xBCn", "Grun"},
+    RoundTripCase{"v2 cyrillic", v2, cyrillic, cyrillic, "???????"},
+    RoundTripCase{"v2 beyond the bmp", v2, "\xE4\xB8\xAD" + emoji, "\xE4\xB8\xAD" + emoji, "??"},
+    RoundTripCase{"v2 long", v2, std::string(200, 'x'), std::string(200, 'x'), std::string(200, 'x')},
     RoundTripCase{"v4 non-ascii", v4, "Gr\xC3\xBCn \xE4\xB8\xAD " + emoji, "Gr\xC3\xBCn \xE4\xB8\xAD " + emoji},
     RoundTripCase{"v4 long", v4, std::string(200, 'y'), std::string(200, 'y')},
     RoundTripCase{"empty", v4, "", ""}),
@@ -65,6 +70,37 @@ TEST(ReadProfileDescription, PrefersEnUsElseTheFirstRecord)
 TEST(ReadProfileDescription, V2BytesAbove127AreTheirCodes)
 {
     EXPECT_EQ(readBack(ProfileBuilder().tag("desc", TextDescriptionPayload("\xC4pfel")).build()), "\xC3\x84pfel");
+}
+
+// The v2 Unicode part as other writers leave it: the name when it lies
+// within the tag and holds text, else the ASCII part.
+Bytes withUnicodePart(std::uint32_t count, std::u16string units, std::size_t trailing = 70)
+{
+    Bytes payload = TextDescriptionPayload("Ascii");
+    payload.resize(12 + 6); // the ASCII part
+    for (const std::uint32_t field : {0u, count})
+        for (int i = 0; i < 4; ++i)
+            payload.push_back(static_cast<std::uint8_t>(field >> (24 - 8 * i)));
+    for (const char16_t unit : units)
+        payload.insert(payload.end(), {static_cast<std::uint8_t>(unit >> 8), static_cast<std::uint8_t>(unit)});
+    payload.resize(payload.size() + trailing, 0);
+    return payload;
+}
+
+TEST(ReadProfileDescription, V2UnicodePartWhenItHoldsText)
+{
+    const auto read = [](const Bytes &payload) { return readBack(ProfileBuilder().tag("desc", payload).build()); };
+    EXPECT_EQ(read(withUnicodePart(4, u"\u00C9t\u00E9\0")), "\xC3\x89t\xC3\xA9");
+    EXPECT_EQ(read(withUnicodePart(6, u"ab\0\0\0\0")), "ab") << "text ends at its first zero";
+    EXPECT_EQ(read(withUnicodePart(2, u"ab", 0)), "ab") << "a count without the terminator";
+    EXPECT_EQ(read(withUnicodePart(3, u"\xD800x\0")), "\xEF\xBF\xBDx") << "a lone surrogate";
+    EXPECT_EQ(read(withUnicodePart(0, u"")), "Ascii") << "empty";
+    EXPECT_EQ(read(withUnicodePart(1, u"\0")), "Ascii") << "only the terminator";
+    EXPECT_EQ(read(withUnicodePart(4, u"abc", 0)), "Ascii") << "one unit past the tag";
+    EXPECT_EQ(read(withUnicodePart(0x80000001, u"abc")), "Ascii") << "a count that wraps";
+    Bytes cut = withUnicodePart(0, u"", 0);
+    cut.resize(12 + 6 + 7);
+    EXPECT_EQ(read(cut), "Ascii") << "the count field cut off";
 }
 
 class HostileReadTest : public testing::TestWithParam<HostileCase> {};
@@ -114,6 +150,7 @@ TEST_P(DamagedPayloadTest, IsRefused)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPayloadTest, testing::Values(
     DamagedCase{"ascii count past the tag", patched(TextDescriptionPayload("x"), 8, 1000), damaged},
+    DamagedCase{"ascii count one past the tag", patched(TextDescriptionPayload("x"), 8, 144 - 12 + 1), damaged},
     DamagedCase{"ascii count wraps", patched(TextDescriptionPayload("x"), 8, 0xFFFFFFFF), damaged},
     DamagedCase{"text head only", Bytes{'d', 'e', 's', 'c', 0, 0, 0, 0}, damaged},
     DamagedCase{"record count past the tag", patched(mluc, 8, 0xFFFFFFFF), damaged},

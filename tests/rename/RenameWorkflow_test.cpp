@@ -1,4 +1,5 @@
 #include "app/RenameWorkflow.h"
+#include "rename/DescriptionStatus.h"
 #include "support/RowName.h"
 #include "support/TempDir.h"
 #include "support/TestProfiles.h"
@@ -59,6 +60,7 @@ struct FolderListStandIn : TFileListControl {
 struct Panel {
     TRenameWorkflow workflow;
     LabelStandIn label;
+    LabelStandIn asciiNote;
     EditStandIn edit;
     ButtonStandIn button;
     FolderListStandIn list;
@@ -69,7 +71,7 @@ struct Panel {
         list.workflow = &workflow;
         list.folder = folder;
         workflow.BindRenameControls(
-            {&label, &edit, &button, &list, [this](const std::string &m) { messages.push_back(m); }});
+            {&label, &edit, &button, &list, &asciiNote, [this](const std::string &m) { messages.push_back(m); }});
         workflow.ResetRenamePanel();
     }
 
@@ -139,6 +141,30 @@ TEST(Selection, AnotherFolderResetsThePanel)
     EXPECT_EQ(panel.label.caption, RenamePrompt);
     EXPECT_FALSE(panel.edit.shown);
     EXPECT_EQ(panel.workflow.FProfileName, "");
+}
+
+TEST(Selection, NoteShowsWhatV2ReadersWillShowOfTheTypedName)
+{
+    TempDir dir;
+    dir.write("v2.icc", SmallProfile("v2"));
+    dir.write("v4.icc", ProfileBuilder().tag("desc", MultiLocalizedPayload({{"en", "US", u"v4"}})).build());
+    Panel panel(dir.path());
+    const auto type = [&](const std::string &text) {
+        panel.edit.SetText(text);
+        panel.workflow.RenameEditChange();
+        return panel.asciiNote.caption;
+    };
+
+    panel.select(dir.file("v2.icc"));
+    EXPECT_EQ(panel.asciiNote.caption, "") << "the name as selected is ASCII";
+    EXPECT_EQ(type("  Caf\xC3\xA9 \xE4\xB8\xAD  "), std::string(AsciiPartShows) + "Cafe ?");
+    EXPECT_EQ(type("Cafe"), "");
+    type("Caf\xC3\xA9");
+    panel.workflow.ShellTreeView1Change();
+    EXPECT_EQ(panel.asciiNote.caption, "") << "the panel was reset";
+
+    panel.select(dir.file("v4.icc"));
+    EXPECT_EQ(type("Caf\xC3\xA9"), "") << "v4 keeps the whole name";
 }
 
 // ---- Rename --------------------------------------------------------------

@@ -170,21 +170,27 @@ std::string DescriptionOf(const Bytes &file)
         const Bytes payload = profile.data(file, i);
         const std::string type(payload.begin(), payload.begin() + 4);
         std::u32string text;
+        std::uint32_t length = 0, offset = 0; // UTF-16 text
         if (type == "desc") {
             const std::uint32_t count = BE32(payload, 8);
             for (std::uint32_t k = 0; k + 1 < count; ++k)
                 text += payload.at(12 + k);
-        } else if (type == "mluc") {
-            const std::uint32_t length = BE32(payload, 20), offset = BE32(payload, 24);
-            for (std::uint32_t k = 0; k < length; k += 2) {
-                char32_t unit = static_cast<char32_t>(payload.at(offset + k) << 8 | payload.at(offset + k + 1));
-                if (unit >= 0xD800 && unit < 0xDC00) {
-                    k += 2;
-                    const char32_t low = static_cast<char32_t>(payload.at(offset + k) << 8 | payload.at(offset + k + 1));
-                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                }
-                text += unit;
+            const std::uint32_t unicodeCount = BE32(payload, 12 + count + 4);
+            if (unicodeCount > 1) {
+                text.clear();
+                length = 2 * (unicodeCount - 1), offset = 12 + count + 8;
             }
+        } else if (type == "mluc") {
+            length = BE32(payload, 20), offset = BE32(payload, 24);
+        }
+        for (std::uint32_t k = 0; k < length; k += 2) {
+            char32_t unit = static_cast<char32_t>(payload.at(offset + k) << 8 | payload.at(offset + k + 1));
+            if (unit >= 0xD800 && unit < 0xDC00) {
+                k += 2;
+                const char32_t low = static_cast<char32_t>(payload.at(offset + k) << 8 | payload.at(offset + k + 1));
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            }
+            text += unit;
         }
         return EncodeUtf8(text);
     }

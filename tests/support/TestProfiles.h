@@ -63,8 +63,9 @@ ReadProfile ParseForTest(const Bytes &file);
 std::uint32_t BE32(const Bytes &bytes, std::size_t at);
 
 // The description a profile carries, read by the tests' own simple reader:
-// the ASCII part of a v2 text description (bytes as Latin-1), or the
-// first record of a multi-localized one; as UTF-8.
+// a v2 text description's Unicode part when it holds text, else its ASCII
+// part (bytes as Latin-1), or the first record of a multi-localized one;
+// as UTF-8.
 std::string DescriptionOf(const Bytes &file);
 // A small valid v2 profile whose description is `description`.
 Bytes SmallProfile(const std::string &description);
