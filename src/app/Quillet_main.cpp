@@ -1,5 +1,6 @@
 #include "app/Quillet_main.h"
 
+#include "Dstrmath/UserError.h"
 #include "Dstrmath/WindowPlacement.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -87,7 +88,7 @@ void TMainForm::FormCreate()
         lastFolder = QDir::homePath().toStdString();
     try {
         ShellTreeView1->SetPath(QString::fromStdString(lastFolder));
-    } catch (...) {
+    } catch (const UserError &) {
         // A folder that has gone since: the tree stays at its root.
     }
     ShellListView1->OnEditing = [this](const TShellFolder &folder, bool &allowEdit) { AllowEditing(folder, allowEdit); };
@@ -109,7 +110,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     // application would report any uncaught error, and close anyway.
     try {
         FormClose();
-    } catch (const std::exception &error) {
+    } catch (const UserError &error) {
         ShowMessage(error.what());
     }
     event->accept();

@@ -3,9 +3,10 @@
 // that another platform can supply its own implementation file. This one
 // is POSIX (FileSystemPosix.cpp).
 
+#include "Dstrmath/UserError.h"
+
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace fsys {
 
 // An operation on a file failed; what() names the operation and the
 // system's reason, in the program's message style.
-class FileIoError : public std::runtime_error {
+class FileIoError : public UserError {
 public:
     FileIoError(const std::string &action, int errorNumber);
 };

@@ -74,7 +74,7 @@ void syncDirectory(const std::string &directory)
 } // namespace
 
 FileIoError::FileIoError(const std::string &action, int errorNumber)
-    : std::runtime_error(action + ": " + reasonText(errorNumber) + "!")
+    : UserError(action + ": " + reasonText(errorNumber) + "!")
 {
 }
 

@@ -8,12 +8,13 @@
 #include <QSettings>
 #include <QString>
 
-#include <memory>
-#include <stdexcept>
+#include "Dstrmath/UserError.h"
 
-class RegistryError : public std::runtime_error {
+#include <memory>
+
+class RegistryError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 class TRegIniFile {

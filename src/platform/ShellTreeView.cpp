@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
-#include <stdexcept>
+#include "Dstrmath/UserError.h"
 
 TShellTreeView::TShellTreeView(QWidget *parent) : QTreeView(parent), m_model(new QFileSystemModel(this))
 {
@@ -39,7 +39,7 @@ void TShellTreeView::SetPath(const QString &path)
     const QFileInfo info(path);
     const QModelIndex index = info.isDir() ? m_model->index(info.absoluteFilePath()) : QModelIndex();
     if (!index.isValid())
-        throw std::runtime_error("invalid folder: " + path.toStdString());
+        throw UserError("invalid folder: " + path.toStdString());
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         expand(parent);
     setCurrentIndex(index);

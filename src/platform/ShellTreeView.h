@@ -19,8 +19,8 @@ public:
     void SetShellListView(TShellListView *list) { m_list = list; }
     // The selected folder's full path, or empty.
     QString Path() const;
-    // Expands down to `path` and selects it; throws std::runtime_error
-    // when it names no folder.
+    // Expands down to `path` and selects it; throws UserError when it
+    // names no folder.
     void SetPath(const QString &path);
     void GoUp();
 

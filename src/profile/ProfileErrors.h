@@ -1,13 +1,14 @@
 #pragma once
-// Every failure of the profile library is a ProfileError whose what() is
-// the message the user is shown. The subclasses tell the kinds apart.
+// What the profile library refuses a file for. The subclasses tell the
+// kinds apart; file-system failures come as fsys::FileIoError.
 
-#include <stdexcept>
+#include "Dstrmath/UserError.h"
+
 #include <string>
 
-class ProfileError : public std::runtime_error {
+class ProfileError : public UserError {
 public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 // The file is not an ICC profile at all (too short, no "acsp", shorter

@@ -1,9 +1,9 @@
 #include "rename/DescriptionStatus.h"
 
+#include "Dstrmath/UserError.h"
 #include "profile/ProfileDescription.h"
 #include "rename/ProfilePath.h"
 
-#include <exception>
 
 DescriptionStatus ReadDescriptionStatus(const std::string &path)
 {
@@ -12,7 +12,7 @@ DescriptionStatus ReadDescriptionStatus(const std::string &path)
         DescriptionText read = ReadProfileDescription(path);
         status.description = std::move(read.text);
         status.asciiPart = std::move(read.asciiPart);
-    } catch (const std::exception &error) {
+    } catch (const UserError &error) {
         status.reason = error.what();
         return status;
     }

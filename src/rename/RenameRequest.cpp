@@ -1,12 +1,12 @@
 #include "rename/RenameRequest.h"
 
 #include "Dstrmath/Dstrmath.h"
+#include "Dstrmath/UserError.h"
 #include "fs/FileSystem.h"
 #include "profile/ProfileContainer.h"
 #include "rename/ProfilePath.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -61,7 +61,7 @@ RenameResult RenameProfile(const std::string &profilePath, const std::string &ne
     const bool moved = newPath != profilePath;
     try {
         RewriteProfileDescription(newPath, newName);
-    } catch (const std::exception &error) {
+    } catch (const UserError &error) {
         return {RenameOutcome::RenamedNotDescribed, newPath, error.what(), moved};
     }
     return {RenameOutcome::Done, newPath, {}, moved};
@@ -77,7 +77,7 @@ RenameResult SyncProfileDescription(const std::string &profilePath)
         return refused(problem);
     try {
         RewriteProfileDescription(profilePath, name);
-    } catch (const std::exception &error) {
+    } catch (const UserError &error) {
         return {RenameOutcome::Refused, {}, error.what()};
     }
     return {RenameOutcome::Done, profilePath, {}};

@@ -4,6 +4,7 @@
 #include "platform/ShellListView.h"
 #include "platform/ShellTreeView.h"
 #include "platform/StdControls.h"
+#include "Dstrmath/UserError.h"
 #include "rename/DescriptionStatus.h"
 #include "support/TestProfiles.h"
 
@@ -372,8 +373,8 @@ private slots:
 
     void invalidFolderRaises()
     {
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_form->ShellTreeView1->SetPath(path("missing")));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_form->ShellTreeView1->SetPath(path("Foo.icc")));
+        QVERIFY_THROWS_EXCEPTION(UserError, m_form->ShellTreeView1->SetPath(path("missing")));
+        QVERIFY_THROWS_EXCEPTION(UserError, m_form->ShellTreeView1->SetPath(path("Foo.icc")));
     }
 
     void refreshKeyRereadsTheFolder()

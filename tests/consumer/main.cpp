@@ -1,7 +1,7 @@
+#include "Dstrmath/UserError.h"
 #include "profile/ProfileContainer.h"
 
 #include <cstdio>
-#include <exception>
 
 int main(int argc, char **argv)
 {
@@ -9,7 +9,7 @@ int main(int argc, char **argv)
         return 64;
     try {
         RewriteProfileDescription(argv[1], argv[2]);
-    } catch (const std::exception &error) {
+    } catch (const UserError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }

@@ -3,6 +3,7 @@
 // rewriter, write a profile that reads back with every tag inside it, on
 // 4-byte boundaries, with a truthful size.
 
+#include "Dstrmath/UserError.h"
 #include "profile/ProfileContainer.h"
 #include "profile/ProfileDescription.h"
 
@@ -58,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     try {
         ReadProfileDescription(path);
-    } catch (const std::exception &) {
+    } catch (const UserError &) {
     }
     try {
         RewriteProfileDescription(path, "fuzz \xC3\xA4");
-    } catch (const std::exception &) {
+    } catch (const UserError &) {
         return 0; // refused: fine, as long as nothing crashed
     }
     std::ifstream in(path, std::ios::binary);
