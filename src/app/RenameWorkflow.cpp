@@ -26,7 +26,7 @@ void TRenameWorkflow::ShellListView1Change(TItemChange change)
     if (change != TItemChange::ctState)
         return;
     // The list's selection counts, not the item the event names.
-    const std::optional<std::string> selected = m_controls.ShellListView1->SelectedPath();
+    const std::optional<std::filesystem::path> selected = m_controls.ShellListView1->SelectedPath();
     const ProfilePathParts parts = selected ? SplitProfilePath(*selected) : ProfilePathParts{};
     FProfileExt = LowerStr(parts.extension);
     if (!IsProfileExtension(FProfileExt)) {

@@ -36,7 +36,7 @@ public:
     std::string FProfileDir;
     std::string FProfileName;
     std::string FProfileExt;  // lower-cased
-    std::string FProfilePath; // the selected file's real path on disk
+    std::filesystem::path FProfilePath; // the selected file's real path on disk
 
 private:
     TRenameControls m_controls;

@@ -1,5 +1,6 @@
 // quillet-rename: the rename button for scripts and for many files at once.
 
+#include "fs/PathText.h"
 #include "profile/ProfileErrors.h"
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfilePath.h"
@@ -47,7 +48,7 @@ int report(const std::string &file, const RenameResult &result)
 {
     switch (result.outcome) {
     case RenameOutcome::Done:
-        std::printf("%s\n", result.newPath.c_str());
+        std::printf("%s\n", PathToText(result.newPath).c_str());
         return ExitDone;
     case RenameOutcome::NothingToDo:
         complain(file, "the new name is empty!");
@@ -60,8 +61,8 @@ int report(const std::string &file, const RenameResult &result)
             complain(file, result.message);
             return ExitRefused;
         }
-        std::printf("%s\n", result.newPath.c_str());
-        complain(result.newPath, result.message);
+        std::printf("%s\n", PathToText(result.newPath).c_str());
+        complain(PathToText(result.newPath), result.message);
         return ExitRenamedNotDescribed;
     }
     return ExitRefused;
@@ -70,7 +71,7 @@ int report(const std::string &file, const RenameResult &result)
 // The command refuses what the window never lists.
 bool refuseNonProfile(const std::string &file)
 {
-    if (IsProfilePath(file))
+    if (IsProfilePath(TextToPath(file)))
         return false;
     complain(file, NotAProfileText);
     return true;
@@ -93,15 +94,15 @@ std::string escaped(const std::string &text)
 }
 
 // The profiles an operand stands for: a folder's own, sorted, or itself.
-std::vector<std::string> profilesOf(const std::string &operand)
+std::vector<std::filesystem::path> profilesOf(const std::filesystem::path &operand)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(operand, error))
         return {operand};
-    std::vector<std::string> profiles;
+    std::vector<std::filesystem::path> profiles;
     for (const auto &entry : std::filesystem::directory_iterator(operand, error))
-        if (!entry.is_directory(error) && IsProfilePath(entry.path().string()))
-            profiles.push_back(entry.path().string());
+        if (!entry.is_directory(error) && IsProfilePath(entry.path()))
+            profiles.push_back(entry.path());
     std::sort(profiles.begin(), profiles.end());
     return profiles;
 }
@@ -110,10 +111,11 @@ int listDescriptions(const std::vector<std::string> &operands)
 {
     int status = ExitDone;
     for (const std::string &operand : operands) {
-        for (const std::string &profile : profilesOf(operand)) {
+        for (const std::filesystem::path &path : profilesOf(TextToPath(operand))) {
+            const std::string profile = PathToText(path);
             DescriptionStatus described;
-            if (IsProfilePath(profile))
-                described = ReadDescriptionStatus(profile);
+            if (IsProfilePath(path))
+                described = ReadDescriptionStatus(path);
             else
                 described.reason = NotAProfileText;
             if (described.readable) {
@@ -175,7 +177,7 @@ int main(int argc, char **argv)
             return usageError("--sync needs at least one profile");
         int status = ExitDone;
         for (const std::string &file : operands) {
-            const int one = refuseNonProfile(file) ? ExitRefused : report(file, SyncProfileDescription(file));
+            const int one = refuseNonProfile(file) ? ExitRefused : report(file, SyncProfileDescription(TextToPath(file)));
             status = std::max(status, one);
         }
         return status;
@@ -185,5 +187,5 @@ int main(int argc, char **argv)
         return usageError("expected a profile and a new name");
     if (refuseNonProfile(operands[0]))
         return ExitRefused;
-    return report(operands[0], RenameProfile(operands[0], operands[1]));
+    return report(operands[0], RenameProfile(TextToPath(operands[0]), operands[1]));
 }

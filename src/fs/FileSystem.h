@@ -1,11 +1,12 @@
 #pragma once
-// The few file-system calls the core needs, behind one small interface so
-// that another platform can supply its own implementation file. This one
-// is POSIX (FileSystemPosix.cpp).
+// The few file-system calls the core needs, behind one small interface:
+// each platform supplies its own implementation, chosen by the build
+// (PosixFiles.cpp with FileSystemLinux.cpp or FileSystemPosix.cpp).
 
 #include "Dstrmath/UserError.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ public:
 // A file opened for reading at given offsets.
 class InputFile {
 public:
-    explicit InputFile(const std::string &path);
+    explicit InputFile(const std::filesystem::path &path);
     ~InputFile();
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
@@ -43,7 +44,7 @@ private:
 // its permission bits and, where permitted, its owner.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(const std::string &path);
+    explicit ReplacementFile(const std::filesystem::path &path);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile &) = delete;
     ReplacementFile &operator=(const ReplacementFile &) = delete;
@@ -66,15 +67,15 @@ private:
 };
 
 // A file exists at `path` and is not a directory.
-bool FileExists(const std::string &path);
+bool FileExists(const std::filesystem::path &path);
 
 // The file is read-only: its owner has no write permission, or the current
 // user may not write it. The first rule holds for root too, as the
 // read-only attribute would elsewhere.
-bool IsFileReadOnly(const std::string &path);
+bool IsFileReadOnly(const std::filesystem::path &path);
 
 // Renames without ever replacing an existing file. Renaming a path to the
 // identical path succeeds and touches nothing.
-bool RenameNoReplace(const std::string &from, const std::string &to);
+bool RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to);
 
 } // namespace fsys

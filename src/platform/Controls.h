@@ -3,6 +3,7 @@
 // widgets of this layer implement them; the logic that drives them never
 // sees a widget, so it builds and runs without a window system.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -29,11 +30,11 @@ public:
 // An item of the file list.
 class TShellFolder {
 public:
-    explicit TShellFolder(std::string path) : m_path(std::move(path)) {}
-    const std::string &PathName() const { return m_path; }
+    explicit TShellFolder(std::filesystem::path path) : m_path(std::move(path)) {}
+    const std::filesystem::path &PathName() const { return m_path; }
 
 private:
-    std::string m_path;
+    std::filesystem::path m_path;
 };
 
 // What changed about a list item: its text, its image, or its state
@@ -44,7 +45,7 @@ class TFileListControl {
 public:
     virtual ~TFileListControl() = default;
     // The full path of the selected item, if any.
-    virtual std::optional<std::string> SelectedPath() const = 0;
+    virtual std::optional<std::filesystem::path> SelectedPath() const = 0;
     virtual void ClearSelection() = 0;
     // Reads the shown folder again, so the list reflects the disk.
     virtual void Refresh() = 0;

@@ -1,5 +1,6 @@
 #include "platform/ShellListView.h"
 
+#include "fs/PathText.h"
 #include "platform/ShellTreeView.h"
 
 #include <QApplication>
@@ -118,7 +119,7 @@ const DescriptionStatus &TShellListModel::description(const Row &row) const
     if (found == m_descriptions.end() || found->second.modified != row.modified || found->second.size != row.size) {
         ++m_descriptionsRead;
         found = m_descriptions.insert_or_assign(row.path, CachedDescription{row.modified, row.size,
-                                                ReadDescriptionStatus(QFile::encodeName(row.path).toStdString())}).first;
+                                                ReadDescriptionStatus(TextToPath(row.path.toStdString()))}).first;
     }
     return found->second.status;
 }
@@ -220,17 +221,17 @@ void TShellListView::Refresh()
     m_model->Read(m_folder, [this](const QString &path) {
         bool canAdd = true;
         if (OnAddFolder)
-            OnAddFolder(TShellFolder(QFile::encodeName(path).toStdString()), canAdd);
+            OnAddFolder(TShellFolder(TextToPath(path.toStdString())), canAdd);
         return canAdd;
     });
 }
 
-std::optional<std::string> TShellListView::SelectedPath() const
+std::optional<std::filesystem::path> TShellListView::SelectedPath() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::nullopt;
-    return QFile::encodeName(m_model->RowAt(rows.first().row()).path).toStdString();
+    return TextToPath(m_model->RowAt(rows.first().row()).path.toStdString());
 }
 
 void TShellListView::ClearSelection()
@@ -243,7 +244,7 @@ bool TShellListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent 
     if (trigger != NoEditTriggers && trigger != CurrentChanged && index.isValid()) {
         bool allowEdit = true;
         if (OnEditing)
-            OnEditing(TShellFolder(QFile::encodeName(m_model->RowAt(index.row()).path).toStdString()), allowEdit);
+            OnEditing(TShellFolder(TextToPath(m_model->RowAt(index.row()).path.toStdString())), allowEdit);
         if (!allowEdit)
             return false;
     }

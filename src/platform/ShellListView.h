@@ -73,7 +73,7 @@ public:
     TShellListModel *Model() const { return m_model; }
 
     using QTreeView::edit;
-    std::optional<std::string> SelectedPath() const override;
+    std::optional<std::filesystem::path> SelectedPath() const override;
     void ClearSelection() override;
     void Refresh() override;
 

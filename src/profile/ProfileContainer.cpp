@@ -27,7 +27,7 @@ struct ProfileImage {
     std::list<Bytes> rebuilt; // stable storage for rebuilt payloads
 };
 
-ProfileImage readProfile(const std::string &fileName)
+ProfileImage readProfile(const std::filesystem::path &fileName)
 {
     const fsys::InputFile file(fileName);
     ProfileImage image;
@@ -162,7 +162,7 @@ Bytes tableBytes(const ProfileImage &image)
     return table;
 }
 
-void writeProfile(const std::string &fileName, const ProfileImage &image, std::uint32_t profileSize)
+void writeProfile(const std::filesystem::path &fileName, const ProfileImage &image, std::uint32_t profileSize)
 {
     std::array<std::uint8_t, icc::HeaderSize> header = image.head.header;
     icc::WriteBE32(header, icc::header::ProfileSize, profileSize);
@@ -187,7 +187,7 @@ void writeProfile(const std::string &fileName, const ProfileImage &image, std::u
 
 } // namespace
 
-void RewriteProfileDescription(const std::string &fileName, const std::string &description)
+void RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description)
 {
     ProfileImage image = readProfile(fileName);
     rebuildDescriptions(image, description);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-DescriptionText ReadProfileDescription(const std::string &path)
+DescriptionText ReadProfileDescription(const std::filesystem::path &path)
 {
     const fsys::InputFile file(path);
     const ProfileHead head = ReadProfileHead(file);

@@ -2,9 +2,9 @@
 
 #include "profile/DescriptionPayload.h"
 
-#include <string>
+#include <filesystem>
 
 // A profile's current description (see DescriptionText). Reads the
 // header, the tag table and that one tag, nothing more. Throws
 // ProfileError or fsys::FileIoError with the reason when it cannot.
-DescriptionText ReadProfileDescription(const std::string &path);
+DescriptionText ReadProfileDescription(const std::filesystem::path &path);

@@ -5,7 +5,7 @@
 #include "rename/ProfilePath.h"
 
 
-DescriptionStatus ReadDescriptionStatus(const std::string &path)
+DescriptionStatus ReadDescriptionStatus(const std::filesystem::path &path)
 {
     DescriptionStatus status;
     try {

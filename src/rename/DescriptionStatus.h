@@ -1,6 +1,7 @@
 #pragma once
 // Whether a profile's embedded description still matches its file name.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,4 +18,4 @@ struct DescriptionStatus {
 inline constexpr const char *DescriptionDiffers = "the description differs from the file name";
 inline constexpr const char *AsciiPartShows = "programs that read only the ASCII part show: ";
 
-DescriptionStatus ReadDescriptionStatus(const std::string &path);
+DescriptionStatus ReadDescriptionStatus(const std::filesystem::path &path);

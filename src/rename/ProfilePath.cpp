@@ -1,6 +1,7 @@
 #include "rename/ProfilePath.h"
 
 #include "Dstrmath/Dstrmath.h"
+#include "fs/PathText.h"
 
 bool IsPathSeparator(char c)
 {
@@ -11,8 +12,9 @@ bool IsPathSeparator(char c)
 #endif
 }
 
-ProfilePathParts SplitProfilePath(const std::string &path)
+ProfilePathParts SplitProfilePath(const std::filesystem::path &profilePath)
 {
+    const std::string path = PathToText(profilePath);
     std::size_t nameStart = path.size();
     while (nameStart > 0 && !IsPathSeparator(path[nameStart - 1]))
         --nameStart;
@@ -30,7 +32,7 @@ bool IsProfileExtension(const std::string &lowerExtension)
     return lowerExtension == ".icc" || lowerExtension == ".icm";
 }
 
-bool IsProfilePath(const std::string &path)
+bool IsProfilePath(const std::filesystem::path &path)
 {
     return IsProfileExtension(LowerStr(SplitProfilePath(path).extension));
 }

@@ -3,6 +3,7 @@
 #include "Dstrmath/Dstrmath.h"
 #include "Dstrmath/UserError.h"
 #include "fs/FileSystem.h"
+#include "fs/PathText.h"
 #include "profile/ProfileContainer.h"
 #include "rename/ProfilePath.h"
 
@@ -23,7 +24,7 @@ RenameResult refused(const char *message)
 }
 
 // Refusals that come before anything is touched.
-const char *checkProfileFile(const std::string &path)
+const char *checkProfileFile(const std::filesystem::path &path)
 {
     if (!fsys::FileExists(path))
         return renameText::FileNotFound;
@@ -41,7 +42,7 @@ std::string NewProfileName(const std::string &typed)
     return TrimSpaces(CutToChars(typed));
 }
 
-RenameResult RenameProfile(const std::string &profilePath, const std::string &newNameText)
+RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText)
 {
     const std::string newName = NewProfileName(newNameText);
     if (newName.empty())
@@ -52,7 +53,7 @@ RenameResult RenameProfile(const std::string &profilePath, const std::string &ne
         return refused(problem);
 
     const ProfilePathParts parts = SplitProfilePath(profilePath);
-    const std::string newPath = parts.directory + newName + LowerStr(parts.extension);
+    const std::filesystem::path newPath = TextToPath(parts.directory + newName + LowerStr(parts.extension));
     if (!fsys::RenameNoReplace(profilePath, newPath))
         return refused(renameText::CouldNotRename);
 
@@ -67,7 +68,7 @@ RenameResult RenameProfile(const std::string &profilePath, const std::string &ne
     return {RenameOutcome::Done, newPath, {}, moved};
 }
 
-RenameResult SyncProfileDescription(const std::string &profilePath)
+RenameResult SyncProfileDescription(const std::filesystem::path &profilePath)
 {
     // Programs misbehave on an empty description (colord crashes on one).
     const std::string name = SplitProfilePath(profilePath).name;

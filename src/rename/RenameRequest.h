@@ -4,6 +4,7 @@
 // without replacing anything, then write the new name into its
 // description. Free of any window system.
 
+#include <filesystem>
 #include <string>
 
 // The system's own texts.
@@ -23,7 +24,7 @@ enum class RenameOutcome {
 
 struct RenameResult {
     RenameOutcome outcome;
-    std::string newPath; // where the profile is now, once renamed
+    std::filesystem::path newPath; // where the profile is now, once renamed
     std::string message;
     bool moved = false;  // the file's path changed (not so for the unchanged name)
 };
@@ -34,8 +35,8 @@ std::string NewProfileName(const std::string &typed);
 
 // `profilePath` is the profile's real path on disk; `newNameText` the text
 // the user typed. The new file keeps the lower-cased extension.
-RenameResult RenameProfile(const std::string &profilePath, const std::string &newNameText);
+RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText);
 
 // Writes the profile's own base name into its description, without
 // renaming it; the checks are those of a rename.
-RenameResult SyncProfileDescription(const std::string &profilePath);
+RenameResult SyncProfileDescription(const std::filesystem::path &profilePath);

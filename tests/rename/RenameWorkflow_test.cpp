@@ -35,11 +35,11 @@ struct ButtonStandIn : TButtonControl {
 struct FolderListStandIn : TFileListControl {
     TRenameWorkflow *workflow = nullptr;
     std::string folder;
-    std::optional<std::string> selected;
+    std::optional<std::filesystem::path> selected;
     std::vector<std::string> items;
     int refreshes = 0;
 
-    std::optional<std::string> SelectedPath() const override { return selected; }
+    std::optional<std::filesystem::path> SelectedPath() const override { return selected; }
     void ClearSelection() override { selected.reset(); }
     void Refresh() override
     {
@@ -77,7 +77,9 @@ struct Panel {
 
     void select(const std::optional<std::string> &path)
     {
-        list.selected = path;
+        list.selected.reset();
+        if (path)
+            list.selected = *path;
         workflow.ShellListView1Change(TItemChange::ctState);
     }
 };

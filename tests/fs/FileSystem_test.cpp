@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -52,6 +53,59 @@ TEST(FileSystem, RenameToTheSamePathTouchesNothing)
     EXPECT_EQ(before.st_ino, after.st_ino);
     EXPECT_EQ(before.st_ctim.tv_nsec, after.st_ctim.tv_nsec);
     EXPECT_FALSE(fsys::RenameNoReplace(dir.file("none.icc"), dir.file("none.icc")));
+}
+
+// ---- Replacement ---------------------------------------------------------
+
+using Bytes = std::vector<std::uint8_t>;
+
+void replace(const std::string &path, const Bytes &bytes, bool commit = true)
+{
+    fsys::ReplacementFile out(path);
+    out.write(bytes);
+    out.writeAt(0, Bytes{0xAA});
+    if (commit)
+        out.commit();
+}
+
+TEST(Replacement, CommitReplacesTheBytesAndKeepsTheMode)
+{
+    TempDir dir;
+    const std::string path = dir.write("a.icc", {1, 2, 3});
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    replace(path, Bytes(3 << 20, 7)); // past the write buffer
+
+    Bytes expected(3 << 20, 7);
+    expected[0] = 0xAA;
+    EXPECT_EQ(ReadFileBytes(path), expected);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file, not an overwrite";
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"}) << "no temporary file left";
+}
+
+TEST(Replacement, WithoutCommitNothingChangesAndNothingIsLeft)
+{
+    TempDir dir;
+    const std::string path = dir.write("a.icc", {1, 2, 3});
+    replace(path, {9, 9}, false);
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{1, 2, 3}));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"});
+}
+
+TEST(Replacement, ALinkStaysALink)
+{
+    TempDir dir;
+    const std::string target = dir.write("target.icc", {1});
+    std::filesystem::create_symlink("target.icc", dir.file("link.icc"));
+    replace(dir.file("link.icc"), {5});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.icc")));
+    EXPECT_EQ(ReadFileBytes(target), (Bytes{0xAA}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.icc", "target.icc"}));
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The one place where a path becomes text and back. Text is UTF-8, as
+// descriptions, the window and the terminal hold it; a path is in the
+// system's own form (bytes on POSIX, UTF-16 on Windows).
+
+#include <filesystem>
+#include <string>
+
+inline std::string PathToText(const std::filesystem::path &path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+inline std::filesystem::path TextToPath(const std::string &text)
+{
+    return std::u8string(text.begin(), text.end());
+}
