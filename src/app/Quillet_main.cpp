@@ -1,7 +1,7 @@
 #include "app/Quillet_main.h"
 
 #include "Dstrmath/UserError.h"
-#include "Dstrmath/WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellListView.h"

@@ -1,4 +1,4 @@
-#include "Dstrmath/WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include "platform/Application.h"
 #include "platform/RegIniFile.h"
