@@ -1,8 +1,9 @@
 // Prints the time from pointing the main window at a folder of 20 000
 // other files and 500 profiles until its list holds the 500 profiles and
-// shows the descriptions of the rows in view, over the time of a plain
-// directory scan with stat of the same folder.
+// shows the descriptions of the rows in view (read on worker threads),
+// over the time of a plain directory scan with stat of the same folder.
 
+#include "app/DescriptionColumn.h"
 #include "app/Quillet_main.h"
 #include "platform/Application.h"
 #include "platform/ShellListView.h"
@@ -45,6 +46,12 @@ std::size_t plainScan(const std::string &folder)
     return files;
 }
 
+void waitForDescriptions(const TDescriptionColumn &column)
+{
+    while (column.Reading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -85,11 +92,13 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         timer.restart();
         // A fresh model each round, so no description comes from the cache.
-        const int readBefore = form.ShellListView1->Model()->DescriptionsRead();
+        const int readBefore = form.DescriptionColumn->DescriptionsRead();
         form.ShellTreeView1->SetPath(folder.path());
-        form.ShellListView1->viewport()->repaint(); // the rows in view, descriptions included
+        form.ShellListView1->viewport()->repaint(); // asks for the rows in view
+        waitForDescriptions(*form.DescriptionColumn);
+        form.ShellListView1->viewport()->repaint(); // now with their descriptions
         lists.push_back(static_cast<double>(timer.nsecsElapsed()));
-        described = form.ShellListView1->Model()->DescriptionsRead() - readBefore;
+        described = form.DescriptionColumn->DescriptionsRead() - readBefore;
         if (files != 20500 || form.ShellListView1->Model()->rowCount() != 500)
             std::fprintf(stderr, "unexpected counts: %zu files, %d rows\n", files,
                          form.ShellListView1->Model()->rowCount());
@@ -101,12 +110,15 @@ int main(int argc, char **argv)
 
     // For comparison: every description of the folder read at once.
     TShellListModel all;
+    TDescriptionColumn column;
+    all.AddColumn(&column);
     QElapsedTimer timer;
     timer.start();
     all.Read(folder.path(), [](const QString &path) { return path.endsWith(".icc") || path.endsWith(".ICM"); });
     for (int row = 0; row < all.rowCount(); ++row)
-        all.data(all.index(row, TShellListModel::DescriptionColumn), Qt::DisplayRole);
-    std::printf("listing and reading all %d descriptions: %.1f ms (%.2f times the plain scan)\n", all.DescriptionsRead(),
+        all.data(all.index(row, TShellListModel::FileColumnCount), Qt::DisplayRole);
+    waitForDescriptions(column);
+    std::printf("listing and reading all %d descriptions: %.1f ms (%.2f times the plain scan)\n", column.DescriptionsRead(),
                 static_cast<double>(timer.nsecsElapsed()) / 1e6, static_cast<double>(timer.nsecsElapsed()) / median(scans));
     return 0;
 }

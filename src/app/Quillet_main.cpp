@@ -1,5 +1,6 @@
 #include "app/Quillet_main.h"
 
+#include "app/DescriptionColumn.h"
 #include "Dstrmath/UserError.h"
 #include "platform/WindowPlacement.h"
 #include "platform/Application.h"
@@ -42,6 +43,7 @@ void TMainForm::createComponents()
     RenameEdit = m_ui->RenameEdit;
     CloseBtn = m_ui->CloseBtn;
     RenameBtn = m_ui->RenameBtn;
+    DescriptionColumn = new TDescriptionColumn(this);
     AsciiNoteLabel = m_ui->AsciiNoteLabel;
 
     QFont designed = font();
@@ -64,8 +66,9 @@ void TMainForm::createComponents()
 
 void TMainForm::wireHandlers()
 {
-    ShellTreeView1->SetShellListView(ShellListView1);
-    ShellListView1->SetShellTreeView(ShellTreeView1);
+    connect(ShellTreeView1, &TShellTreeView::FolderChanged, ShellListView1, &TShellListView::SetFolder);
+    connect(ShellListView1, &TShellListView::UpRequested, ShellTreeView1, &TShellTreeView::GoUp);
+    ShellListView1->Model()->AddColumn(DescriptionColumn);
     ShellTreeView1->OnChange = [this] { ShellTreeView1Change(); };
     ShellListView1->OnAddFolder = [this](const TShellFolder &folder, bool &canAdd) {
         ShellListView1AddFolder(folder, canAdd);

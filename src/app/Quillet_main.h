@@ -40,6 +40,7 @@ public:
     class TBitBtn *CloseBtn;
     class TBitBtn *RenameBtn;
     class TLabel *AsciiNoteLabel;
+    class TDescriptionColumn *DescriptionColumn; // of ShellListView1
 
 protected:
     void closeEvent(QCloseEvent *event) override;

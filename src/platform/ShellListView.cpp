@@ -1,7 +1,6 @@
 #include "platform/ShellListView.h"
 
 #include "fs/PathText.h"
-#include "platform/ShellTreeView.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QStyle>
 #include <QUrl>
 
 #include <algorithm>
@@ -62,19 +60,35 @@ void TShellListModel::Read(const QString &folder, const std::function<bool(const
         m_rows.push_back({info.fileName(), path, info.size(), info.lastModified(),
                           mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment()});
     }
-    // Keep the cache to the folder shown.
-    std::unordered_map<QString, CachedDescription> kept;
-    for (const Row &row : m_rows)
-        if (auto found = m_descriptions.find(row.path); found != m_descriptions.end())
-            kept.insert(m_descriptions.extract(found));
-    m_descriptions = std::move(kept);
-
     QCollator collator;
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(m_rows.begin(), m_rows.end(),
-              [&](const Row &a, const Row &b) { return collator.compare(a.name, b.name) < 0; });
+              [&](const TListRow &a, const TListRow &b) { return collator.compare(a.name, b.name) < 0; });
+    m_rowOfPath.clear();
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_rowOfPath.emplace(m_rows[i].path, static_cast<int>(i));
+    for (TListColumn *column : m_columns)
+        column->Shown(m_rows);
     endResetModel();
+}
+
+void TShellListModel::AddColumn(TListColumn *column)
+{
+    beginResetModel();
+    const int index = FileColumnCount + static_cast<int>(m_columns.size());
+    m_columns.push_back(column);
+    connect(column, &TListColumn::Changed, this, [this, index](const QString &path) { columnChanged(index, path); });
+    endResetModel();
+}
+
+void TShellListModel::columnChanged(int column, const QString &path)
+{
+    const auto found = m_rowOfPath.find(path);
+    if (found == m_rowOfPath.end())
+        return;
+    const QModelIndex cell = index(found->second, column);
+    emit dataChanged(cell, cell);
 }
 
 int TShellListModel::rowCount(const QModelIndex &parent) const
@@ -84,16 +98,16 @@ int TShellListModel::rowCount(const QModelIndex &parent) const
 
 int TShellListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : FileColumnCount + static_cast<int>(m_columns.size());
 }
 
 QVariant TShellListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const Row &row = RowAt(index.row());
-    if (index.column() == DescriptionColumn)
-        return descriptionData(row, role);
+    const TListRow &row = RowAt(index.row());
+    if (index.column() >= FileColumnCount)
+        return m_columns[static_cast<std::size_t>(index.column() - FileColumnCount)]->Data(row, role);
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -113,44 +127,6 @@ QVariant TShellListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-const DescriptionStatus &TShellListModel::description(const Row &row) const
-{
-    auto found = m_descriptions.find(row.path);
-    if (found == m_descriptions.end() || found->second.modified != row.modified || found->second.size != row.size) {
-        ++m_descriptionsRead;
-        found = m_descriptions.insert_or_assign(row.path, CachedDescription{row.modified, row.size,
-                                                ReadDescriptionStatus(TextToPath(row.path.toStdString()))}).first;
-    }
-    return found->second.status;
-}
-
-QVariant TShellListModel::descriptionData(const Row &row, int role) const
-{
-    switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromStdString(description(row).description);
-    case Qt::DecorationRole: {
-        const DescriptionStatus &status = description(row);
-        if (status.readable && !status.matchesFileName)
-            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-        return {};
-    }
-    case Qt::ToolTipRole:
-    case Qt::AccessibleDescriptionRole: {
-        const DescriptionStatus &status = description(row);
-        if (!status.readable)
-            return QString::fromStdString(status.reason);
-        QStringList notes;
-        if (!status.matchesFileName)
-            notes << DescriptionDiffers;
-        if (status.asciiPart && *status.asciiPart != status.description)
-            notes << AsciiPartShows + QString::fromStdString(*status.asciiPart);
-        return notes.isEmpty() ? QVariant() : QVariant(notes.join('\n'));
-    }
-    }
-    return {};
-}
-
 QVariant TShellListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
@@ -160,8 +136,9 @@ QVariant TShellListModel::headerData(int section, Qt::Orientation orientation, i
     case SizeColumn: return tr("Size");
     case TypeColumn: return tr("Type");
     case ModifiedColumn: return tr("Date Modified");
-    case DescriptionColumn: return tr("Description");
     }
+    if (section >= FileColumnCount && section < columnCount())
+        return m_columns[static_cast<std::size_t>(section - FileColumnCount)]->Title();
     return {};
 }
 
@@ -190,7 +167,6 @@ TShellListView::TShellListView(QWidget *parent) : QTreeView(parent), m_model(new
     header()->resizeSection(TShellListModel::SizeColumn, 80);
     header()->resizeSection(TShellListModel::TypeColumn, 90);
     header()->resizeSection(TShellListModel::ModifiedColumn, 130);
-    header()->resizeSection(TShellListModel::DescriptionColumn, 220);
     // The selection stays visible when the list is not focused.
     QPalette colours = palette();
     colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
@@ -262,8 +238,7 @@ void TShellListView::keyPressEvent(QKeyEvent *event)
     } else if (event->key() == Qt::Key_F5) {
         Refresh();
     } else if (event->key() == Qt::Key_Backspace) {
-        if (m_tree)
-            m_tree->GoUp();
+        emit UpRequested();
     } else {
         QTreeView::keyPressEvent(event);
         return;

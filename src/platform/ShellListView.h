@@ -3,7 +3,6 @@
 // OnAddFolder before it is added, sorted by name, in report view.
 
 #include "platform/Controls.h"
-#include "rename/DescriptionStatus.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
@@ -13,28 +12,44 @@
 #include <unordered_map>
 #include <vector>
 
-class TShellTreeView;
+// One file of the list.
+struct TListRow {
+    QString name;
+    QString path;
+    qint64 size = 0;
+    QDateTime modified;
+    QString type;
+};
+
+// A column the forms add beside the file's own: the list knows only that
+// it shows something about each file. Data may come later, announced by
+// Changed.
+class TListColumn : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual QString Title() const = 0;
+    virtual QVariant Data(const TListRow &row, int role) = 0;
+    // The folder was read again; these rows are the ones shown now.
+    virtual void Shown(const std::vector<TListRow> &rows) { (void)rows; }
+
+signals:
+    void Changed(const QString &path);
+};
 
 class TShellListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NameColumn, SizeColumn, TypeColumn, ModifiedColumn, DescriptionColumn, ColumnCount };
-
-    struct Row {
-        QString name;
-        QString path;
-        qint64 size = 0;
-        QDateTime modified;
-        QString type;
-    };
+    // The file's own columns; added ones follow.
+    enum Column { NameColumn, SizeColumn, TypeColumn, ModifiedColumn, FileColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 
     // Lists `folder`, keeping the files `accept` takes.
     void Read(const QString &folder, const std::function<bool(const QString &path)> &accept);
-    const Row &RowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
-    // How many descriptions were read from disk so far.
-    int DescriptionsRead() const { return m_descriptionsRead; }
+    const TListRow &RowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+    // Adds a column after the others; the model does not own it.
+    void AddColumn(TListColumn *column);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -43,19 +58,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    // Read when a row first shows its description, and again only when
-    // the file has changed since.
-    const DescriptionStatus &description(const Row &row) const;
-    QVariant descriptionData(const Row &row, int role) const;
+    void columnChanged(int column, const QString &path);
 
-    struct CachedDescription {
-        QDateTime modified;
-        qint64 size;
-        DescriptionStatus status;
-    };
-    std::vector<Row> m_rows;
-    mutable std::unordered_map<QString, CachedDescription> m_descriptions;
-    mutable int m_descriptionsRead = 0;
+    std::vector<TListRow> m_rows;
+    std::unordered_map<QString, int> m_rowOfPath;
+    std::vector<TListColumn *> m_columns;
 };
 
 class TShellListView : public QTreeView, public TFileListControl {
@@ -68,7 +75,6 @@ public:
     // Asked before any in-place edit of an item's caption.
     std::function<void(const TShellFolder &folder, bool &allowEdit)> OnEditing;
 
-    void SetShellTreeView(TShellTreeView *tree) { m_tree = tree; }
     void SetFolder(const QString &folder);
     TShellListModel *Model() const { return m_model; }
 
@@ -76,6 +82,10 @@ public:
     std::optional<std::filesystem::path> SelectedPath() const override;
     void ClearSelection() override;
     void Refresh() override;
+
+signals:
+    // Backspace: the folder above is wanted.
+    void UpRequested();
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
@@ -86,6 +96,5 @@ private:
     void showProperties(const QModelIndex &index);
 
     TShellListModel *m_model;
-    TShellTreeView *m_tree = nullptr;
     QString m_folder;
 };

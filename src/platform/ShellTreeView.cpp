@@ -1,6 +1,5 @@
 #include "platform/ShellTreeView.h"
 
-#include "platform/ShellListView.h"
 
 #include <QDir>
 #include <QFileSystemModel>
@@ -67,8 +66,7 @@ void TShellTreeView::mousePressEvent(QMouseEvent *event)
 
 void TShellTreeView::folderChanged()
 {
-    if (m_list)
-        m_list->SetFolder(Path());
+    emit FolderChanged(Path());
     if (OnChange)
         OnChange();
 }

@@ -1,13 +1,12 @@
 #pragma once
 // The folder tree: folders only, hidden ones included, rooted at the file
-// system's root, linked to a file list.
+// system's root. A file list follows it through FolderChanged.
 
 #include <QTreeView>
 
 #include <functional>
 
 class QFileSystemModel;
-class TShellListView;
 
 class TShellTreeView : public QTreeView {
     Q_OBJECT
@@ -16,13 +15,15 @@ public:
 
     std::function<void()> OnChange;
 
-    void SetShellListView(TShellListView *list) { m_list = list; }
     // The selected folder's full path, or empty.
     QString Path() const;
     // Expands down to `path` and selects it; throws UserError when it
     // names no folder.
     void SetPath(const QString &path);
     void GoUp();
+
+signals:
+    void FolderChanged(const QString &folder);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -31,5 +32,4 @@ private:
     void folderChanged();
 
     QFileSystemModel *m_model;
-    TShellListView *m_list = nullptr;
 };

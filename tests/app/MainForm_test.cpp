@@ -1,3 +1,4 @@
+#include "app/DescriptionColumn.h"
 #include "app/Quillet_main.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -11,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
@@ -85,12 +87,18 @@ class MainFormTest : public QObject {
         QTest::keyClicks(m_form->RenameEdit, name);
     }
 
+    // What the Description column shows once the worker has read it.
     QVariant descriptionData(const QString &name, int role) const
     {
         const TShellListModel *model = m_form->ShellListView1->Model();
         const int row = static_cast<int>(listed().indexOf(name));
-        return row < 0 ? QVariant(QStringLiteral("<not listed>"))
-                       : model->data(model->index(row, TShellListModel::DescriptionColumn), role);
+        if (row < 0)
+            return QStringLiteral("<not listed>");
+        const QModelIndex cell = model->index(row, TShellListModel::FileColumnCount);
+        model->data(cell, role);
+        if (!QTest::qWaitFor([&] { return !m_form->DescriptionColumn->Reading(); }))
+            return QStringLiteral("<still reading>");
+        return model->data(cell, role);
     }
 
     void expectPanelReset()
@@ -231,9 +239,21 @@ private slots:
         QVERIFY(descriptionData("Drift.icc", Qt::ToolTipRole).isNull());
     }
 
-    void descriptionsAreReadOnceWhileTheFileStaysTheSame()
+    void descriptionsAreReadOffTheGuiThread()
     {
         const TShellListModel *model = m_form->ShellListView1->Model();
+        const QModelIndex cell = model->index(static_cast<int>(listed().indexOf("Foo.icc")), TShellListModel::FileColumnCount);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QVERIFY(model->data(cell, Qt::DisplayRole).isNull()); // nothing read while the list paints
+        QVERIFY(m_form->DescriptionColumn->Reading());
+        QTRY_COMPARE(model->data(cell, Qt::DisplayRole).toString(), QStringLiteral("Foo"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().value<QModelIndex>(), cell);
+    }
+
+    void descriptionsAreReadOnceWhileTheFileStaysTheSame()
+    {
+        const TDescriptionColumn *model = m_form->DescriptionColumn;
         descriptionData("Foo.icc", Qt::DisplayRole);
         const int readsBefore = model->DescriptionsRead();
         descriptionData("Foo.icc", Qt::DisplayRole);
