@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 500; ++i)
         writeFile(base + "/profile" + std::to_string(i) + (i % 2 ? ".icc" : ".ICM"), profile);
 
-    TMainForm form(std::chrono::milliseconds(0));
+    TMainForm form;
     form.resize(1400, 900); // wide enough that the description column is in view
     form.show();
     QApplication::processEvents();

@@ -17,12 +17,9 @@ int main(int argc, char *argv[])
     splash->repaint();
     QApplication::processEvents();
 
-    TMainForm mainForm; // holds the start-up window on screen for MinSplashTime
+    const auto deadline = std::chrono::steady_clock::now() + MinSplashTime;
+    TMainForm mainForm;
     Application::SetMainForm(&mainForm);
-
-    splash->hide();
-    splash.reset();
-
-    mainForm.show();
+    ShowAfterSplash(std::move(splash), &mainForm, deadline);
     return QApplication::exec();
 }

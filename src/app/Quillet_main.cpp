@@ -1,24 +1,22 @@
 #include "app/Quillet_main.h"
 
-#include "app/DescriptionColumn.h"
 #include "Dstrmath/UserError.h"
-#include "platform/WindowPlacement.h"
+#include "app/DescriptionColumn.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellListView.h"
 #include "platform/ShellTreeView.h"
 #include "platform/StdControls.h"
+#include "platform/WindowPlacement.h"
 #include "ui_Quillet_main.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QEventLoop>
 #include <QSplitter>
 
 #include <algorithm>
 
-TMainForm::TMainForm(std::chrono::milliseconds minSplashTime, QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()), m_minSplashTime(minSplashTime)
+TMainForm::TMainForm(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>())
 {
     createComponents();
     wireHandlers();
@@ -84,7 +82,6 @@ void TMainForm::wireHandlers()
 void TMainForm::FormCreate()
 {
     FProfileName.clear();
-    const auto deadline = std::chrono::steady_clock::now() + m_minSplashTime;
     setWindowTitle(Application::Title());
     std::string lastFolder = LoadWindowPlacement(this);
     if (lastFolder.empty())
@@ -95,16 +92,6 @@ void TMainForm::FormCreate()
         // A folder that has gone since: the tree stays at its root.
     }
     ShellListView1->OnEditing = [this](const TShellFolder &folder, bool &allowEdit) { AllowEditing(folder, allowEdit); };
-    waitForSplash(deadline);
-}
-
-void TMainForm::waitForSplash(std::chrono::steady_clock::time_point deadline)
-{
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(std::clamp<long long>(left.count(), 1, 50)));
-    }
-    QCoreApplication::processEvents();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

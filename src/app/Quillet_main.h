@@ -6,21 +6,16 @@
 
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 
 namespace Ui {
 class TMainForm;
 }
 
-// How long the main window's creation holds the start-up window on screen.
-inline constexpr std::chrono::milliseconds MinSplashTime{2000};
-
 class TMainForm : public QWidget, public TRenameWorkflow {
     Q_OBJECT
 public:
-    // Tests pass a shorter wait than the start-up window's.
-    explicit TMainForm(std::chrono::milliseconds minSplashTime = MinSplashTime, QWidget *parent = nullptr);
+    explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 
     void FormCreate();
@@ -48,8 +43,6 @@ protected:
 private:
     void createComponents();
     void wireHandlers();
-    void waitForSplash(std::chrono::steady_clock::time_point deadline);
 
     std::unique_ptr<Ui::TMainForm> m_ui;
-    std::chrono::milliseconds m_minSplashTime;
 };

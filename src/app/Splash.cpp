@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -57,4 +58,16 @@ TSplashForm::~TSplashForm() = default;
 void TSplashForm::FormCreate()
 {
     Label3->setText(Application::Title());
+}
+
+void ShowAfterSplash(std::unique_ptr<TSplashForm> splash, QWidget *mainForm,
+                     std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    QTimer::singleShot(std::max(left, std::chrono::milliseconds(0)), mainForm,
+                       [splash = std::shared_ptr<TSplashForm>(std::move(splash)), mainForm]() mutable {
+                           splash->hide();
+                           splash.reset();
+                           mainForm->show();
+                       });
 }

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 namespace Ui {
@@ -26,3 +27,12 @@ public:
 private:
     std::unique_ptr<Ui::TSplashForm> m_ui;
 };
+
+// How long the start-up window stays on screen while the main window is
+// created, at the least.
+inline constexpr std::chrono::milliseconds MinSplashTime{2000};
+
+// Frees the start-up window and shows the main form at `deadline`, or at
+// once when that has passed; the event loop keeps running meanwhile.
+void ShowAfterSplash(std::unique_ptr<TSplashForm> splash, QWidget *mainForm,
+                     std::chrono::steady_clock::time_point deadline);

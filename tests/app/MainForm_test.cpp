@@ -125,7 +125,7 @@ private slots:
         m_messages.clear();
         SetShowMessageHandler([this](const std::string &message) { m_messages.push_back(message); });
 
-        m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(0));
+        m_form = std::make_unique<TMainForm>();
         m_form->ShellTreeView1->SetPath(m_folder->path());
     }
 
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(stored.value("WinSize/TMainForm_A").toString(), m_folder->path());
         QCOMPARE(stored.value("WinSize/TMainForm_S").toString(), QStringLiteral("0"));
 
-        m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(0));
+        m_form = std::make_unique<TMainForm>();
         QCOMPARE(m_form->ShellTreeView1->Path(), m_folder->path());
         QCOMPARE(listed(), (QStringList{"Foo.icc", "Mixed.IcC", "Other.ICM"}));
     }
@@ -472,7 +472,7 @@ private slots:
     {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests")
             .setValue("WinSize/TMainForm_A", path("gone"));
-        m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(0));
+        m_form = std::make_unique<TMainForm>();
         QCOMPARE(m_form->ShellTreeView1->Path(), QString());
         QVERIFY(m_messages.empty());
     }
@@ -483,30 +483,25 @@ private slots:
                  QStringList());
         QTemporaryDir fresh;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fresh.path());
-        m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(0));
+        m_form = std::make_unique<TMainForm>();
         QCOMPARE(m_form->ShellTreeView1->Path(), QDir::homePath());
     }
 
-    // The request is handled in the start-up wait, before the window is
-    // the main form; it takes effect once the event loop turns.
+    // The request is posted while the form is created, before it is the
+    // main form; it takes effect once the event loop turns, during the
+    // start-up wait, and the form is shown minimized after it.
     void minimizedLastRunStartsMinimized()
     {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests")
             .setValue("WinSize/TMainForm_S", "10");
-        m_form = std::make_unique<TMainForm>(std::chrono::milliseconds(50));
+        m_form = std::make_unique<TMainForm>();
         Application::SetMainForm(m_form.get());
         QVERIFY(!(m_form->windowState() & Qt::WindowMinimized));
         QCoreApplication::processEvents();
         QVERIFY(m_form->windowState() & Qt::WindowMinimized);
+        m_form->show();
+        QVERIFY(m_form->windowState() & Qt::WindowMinimized);
         Application::SetMainForm(nullptr);
-    }
-
-    void creationWaitsTheMinimumTime()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        TMainForm form(std::chrono::milliseconds(300));
-        QVERIFY(timer.elapsed() >= 300);
     }
 };
 

@@ -1,8 +1,10 @@
 #include "app/Splash.h"
 #include "platform/Application.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 
@@ -24,6 +26,30 @@ private slots:
         QCOMPARE(splash.Bevel1->geometry(), QRect(16, 258, 241, 3));
         QCOMPARE(splash.Label1->text(), QStringLiteral("Loading..."));
         QCOMPARE(splash.Label1->geometry(), QRect(16, 266, 241, 13));
+    }
+
+    // The event loop runs meanwhile: no nested loop holds the start-up.
+    void mainFormShowsAtTheDeadlineAndTheStartUpWindowGoes()
+    {
+        QWidget mainForm;
+        auto splash = std::make_unique<TSplashForm>();
+        splash->show();
+        const QPointer<TSplashForm> seen = splash.get();
+        QElapsedTimer timer;
+        timer.start();
+        ShowAfterSplash(std::move(splash), &mainForm, std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
+        QVERIFY(!mainForm.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(mainForm.isVisible(), 5000);
+        QVERIFY(timer.elapsed() >= 300);
+        QVERIFY(!seen);
+    }
+
+    void aPassedDeadlineShowsAtOnce()
+    {
+        QWidget mainForm;
+        ShowAfterSplash(std::make_unique<TSplashForm>(), &mainForm, std::chrono::steady_clock::now());
+        QCoreApplication::processEvents();
+        QVERIFY(mainForm.isVisible());
     }
 };
 
