@@ -215,6 +215,27 @@ TEST_P(RefusalTest, RefusesAndLeavesTheFileAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, testing::ValuesIn(HostileProfiles()), RowName());
 
+// The limits hold exactly: what reaches them is still a profile.
+TEST(RewriteProfileDescription, LimitsAreInclusive)
+{
+    ProfileBuilder thousand;
+    thousand.tag("desc", TextDescriptionPayload("old"));
+    for (int i = 1; i < 1000; ++i)
+        thousand.sharedTag("wtpt", 0);
+    const Bytes out = rewrite(thousand.build());
+    EXPECT_EQ(BE32(out, 128), 1000u);
+    EXPECT_EQ(DescriptionOf(out), "abc");
+
+    // A table that ends where the file does, its one tag in the header.
+    Bytes tableAtTheEnd = ProfileBuilder().tag("cprt", Filler(12, 1)).build();
+    tableAtTheEnd.resize(144);
+    tableAtTheEnd[0] = tableAtTheEnd[1] = tableAtTheEnd[2] = tableAtTheEnd[3] = 0;
+    for (const auto [at, value] : {std::pair{136, 0}, {140, 12}})
+        for (int i = 0; i < 4; ++i)
+            tableAtTheEnd[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    EXPECT_EQ(ParseForTest(rewrite(tableAtTheEnd)).entries.size(), 1u);
+}
+
 TEST(RewriteProfileDescription, MissingFileIsAnIoError)
 {
     TempDir dir;

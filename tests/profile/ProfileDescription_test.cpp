@@ -67,6 +67,15 @@ TEST(ReadProfileDescription, PrefersEnUsElseTheFirstRecord)
     EXPECT_EQ(readBack(ProfileBuilder().tag("desc", MultiLocalizedPayload({})).build()), "");
 }
 
+// Whatever the tag holds, the text read is valid UTF-8 (it reaches --list).
+TEST(ReadProfileDescription, LoneSurrogatesReadAsReplacementCharacters)
+{
+    EXPECT_EQ(readBack(ProfileBuilder().tag("desc", MultiLocalizedPayload({{"en", "US", u"\xDC00x\xD800"}})).build()),
+              "\xEF\xBF\xBDx\xEF\xBF\xBD");
+    EXPECT_EQ(readBack(ProfileBuilder().tag("desc", MultiLocalizedPayload({{"en", "US", u"\xD800\xD800\xDC00"}})).build()),
+              "\xEF\xBF\xBD\xF0\x90\x80\x80");
+}
+
 TEST(ReadProfileDescription, V2BytesAbove127AreTheirCodes)
 {
     EXPECT_EQ(readBack(ProfileBuilder().tag("desc", TextDescriptionPayload("\xC4pfel")).build()), "\xC3\x84pfel");

@@ -226,6 +226,7 @@ std::vector<HostileCase> HostileProfiles()
     Bytes noAcsp = good;
     noAcsp[36] = 'x';
     const Bytes shortDesc = ProfileBuilder().tag("desc", Bytes{'d', 'e', 's', 'c', 0, 0, 0}).build();
+    const Bytes tableCut = withBE32(Bytes(good.begin(), good.begin() + 143), 0, 143); // the table ends at 144
     return {
         {"shorter than header and count", Bytes(good.begin(), good.begin() + 131), notProfile},
         {"empty file", {}, notProfile},
@@ -234,6 +235,7 @@ std::vector<HostileCase> HostileProfiles()
         {"negative tag count", withBE32(good, 128, 0xFFFFFFFF), "invalid tag count!"},
         {"tag count above 1000", withBE32(good, 128, 1001), "invalid tag count!"},
         {"tag table past the end", withBE32(good, 128, 100), "the tag table runs past the end of the file!"},
+        {"tag table one byte past the end", tableCut, "the tag table runs past the end of the file!"},
         {"offset with top bit", withBE32(good, 136, 0x80000090), "a tag's offset or size is out of range!"},
         {"size with top bit", withBE32(good, 140, 0x80000000), "a tag's offset or size is out of range!"},
         {"data past the end", withBE32(good, 140, length - 144 + 1), "a tag's data runs past the end of the file!"},

@@ -1,0 +1,54 @@
+#include "rename/ProfilePath.h"
+#include "rename/RenameRequest.h"
+
+#include "support/RowName.h"
+#include "support/TempDir.h"
+#include "support/TestProfiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SplitCase {
+    const char *name;
+    std::string path;
+    ProfilePathParts parts;
+    bool profile;
+};
+
+std::ostream &operator<<(std::ostream &out, const SplitCase &c) { return out << c.name; }
+
+class SplitTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTest, PartsAndTheProfileRule)
+{
+    const ProfilePathParts parts = SplitProfilePath(GetParam().path);
+    EXPECT_EQ(parts.directory, GetParam().parts.directory);
+    EXPECT_EQ(parts.name, GetParam().parts.name);
+    EXPECT_EQ(parts.extension, GetParam().parts.extension);
+    EXPECT_EQ(IsProfilePath(GetParam().path), GetParam().profile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, testing::Values(
+    SplitCase{"plain", "/p/Foo.icc", {"/p/", "Foo", ".icc"}, true},
+    SplitCase{"last dot only", "/p/Foo.v2.ICM", {"/p/", "Foo.v2", ".ICM"}, true},
+    SplitCase{"no folder", "Foo.icc", {"", "Foo", ".icc"}, true},
+    SplitCase{"only an extension", "/p/.icc", {"/p/", "", ".icc"}, true},
+    SplitCase{"no extension", "/p/Foo", {"/p/", "Foo", ""}, false},
+    SplitCase{"a dot in the folder only", "/p.icc/Foo", {"/p.icc/", "Foo", ""}, false},
+    SplitCase{"non-ascii", "/p/\xC3\x89t\xC3\xA9.icc", {"/p/", "\xC3\x89t\xC3\xA9", ".icc"}, true},
+    SplitCase{"upper-case umlaut lowered", "/p/Foo.\xC3\x84", {"/p/", "Foo", ".\xC3\x84"}, false}),
+    RowName());
+
+TEST(SyncProfileDescription, AnEmptyOrBlankNameIsNotWritten)
+{
+    for (const std::string name : {".icc", "   .icc"}) {
+        TempDir dir;
+        const Bytes profile = SmallProfile("old");
+        const std::string path = dir.write(name, profile);
+        EXPECT_EQ(SyncProfileDescription(path).outcome, RenameOutcome::NothingToDo) << name;
+        EXPECT_EQ(ReadFileBytes(path), profile);
+    }
+}
+
+} // namespace
