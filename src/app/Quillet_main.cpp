@@ -76,7 +76,8 @@ void TMainForm::wireHandlers()
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
     connect(RenameBtn, &QPushButton::clicked, this, [this] { RenameBtnClick(); });
     connect(RenameEdit, &QLineEdit::textChanged, this, [this] { RenameEditChange(); });
-    BindRenameControls({RenameLabel, RenameEdit, RenameBtn, ShellListView1, AsciiNoteLabel, &ShowMessage});
+    BindRenameControls({RenameLabel, RenameEdit, RenameBtn, ShellListView1, AsciiNoteLabel,
+                        [](const std::string &message, const std::string &detail) { ShowMessage(message, detail); }});
 }
 
 void TMainForm::FormCreate()

@@ -46,7 +46,7 @@ void TRenameWorkflow::ShellListView1Change(TItemChange change)
 
 void TRenameWorkflow::RenameEditChange()
 {
-    const std::u32string name = DecodeUtf8(NewProfileName(m_controls.RenameEdit->Text()));
+    const std::u32string name = DecodeUtf8(NewProfileName(m_controls.RenameEdit->Text(), FProfileExt));
     const bool note = m_textDescription && !FProfileName.empty() && !IsAscii(name);
     m_controls.AsciiNoteLabel->SetCaption(note ? AsciiPartShows + AsciiView(name) : std::string());
 }
@@ -65,10 +65,10 @@ void TRenameWorkflow::RenameBtnClick()
     case RenameOutcome::NothingToDo:
         return;
     case RenameOutcome::Refused:
-        m_controls.ShowMessage(result.message);
+        m_controls.ShowMessage(result.message, result.detail);
         return;
     case RenameOutcome::RenamedNotDescribed:
-        m_controls.ShowMessage(result.message);
+        m_controls.ShowMessage(result.message, result.detail);
         break;
     case RenameOutcome::Done:
         break;

@@ -18,7 +18,7 @@ struct TRenameControls {
     // Under the edit box: what readers of a v2 profile's ASCII part will
     // show for the typed name, when that is not the whole name.
     TLabelControl *AsciiNoteLabel = nullptr;
-    std::function<void(const std::string &)> ShowMessage;
+    std::function<void(const std::string &message, const std::string &detail)> ShowMessage;
 };
 
 class TRenameWorkflow {

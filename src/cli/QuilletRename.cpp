@@ -1,5 +1,6 @@
 // quillet-rename: the rename button for scripts and for many files at once.
 
+#include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "profile/ProfileErrors.h"
 #include "rename/DescriptionStatus.h"
@@ -8,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +57,7 @@ int report(const std::string &file, const RenameResult &result)
         complain(file, "the new name is empty!");
         return ExitRefused;
     case RenameOutcome::Refused:
-        complain(file, result.message);
+        complain(file, result.detail.empty() ? result.message : result.message + " " + result.detail);
         return ExitRefused;
     case RenameOutcome::RenamedNotDescribed:
         if (!result.moved) { // the unchanged name: nothing was changed at all
@@ -94,15 +97,23 @@ std::string escaped(const std::string &text)
 }
 
 // The profiles an operand stands for: a folder's own, sorted, or itself.
-std::vector<std::filesystem::path> profilesOf(const std::filesystem::path &operand)
+// A folder that cannot be read is named on standard error.
+std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesystem::path &operand)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(operand, error))
-        return {operand};
+        return std::vector{operand};
     std::vector<std::filesystem::path> profiles;
-    for (const auto &entry : std::filesystem::directory_iterator(operand, error))
-        if (!entry.is_directory(error) && IsProfilePath(entry.path()))
-            profiles.push_back(entry.path());
+    std::filesystem::directory_iterator entries(operand, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        std::error_code ignored;
+        if (!entries->is_directory(ignored) && IsProfilePath(entries->path()))
+            profiles.push_back(entries->path());
+    }
+    if (error) {
+        complain(PathToText(operand), "could not read the folder: " + fsys::ReasonText(error.value()) + "!");
+        return std::nullopt;
+    }
     std::sort(profiles.begin(), profiles.end());
     return profiles;
 }
@@ -111,8 +122,11 @@ int listDescriptions(const std::vector<std::string> &operands)
 {
     int status = ExitDone;
     for (const std::string &operand : operands) {
-        for (const std::filesystem::path &path : profilesOf(TextToPath(operand))) {
-            const std::string profile = PathToText(path);
+        const auto profiles = profilesOf(TextToPath(operand));
+        if (!profiles)
+            status = ExitRefused;
+        for (const std::filesystem::path &path : profiles.value_or(std::vector<std::filesystem::path>{})) {
+            const std::string profile = escaped(PathToText(path));
             DescriptionStatus described;
             if (IsProfilePath(path))
                 described = ReadDescriptionStatus(path);
@@ -136,11 +150,8 @@ int usageError(const char *problem)
     return ExitUsage;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(const std::vector<std::string> &args)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
     bool sync = false;
     bool list = false;
     std::vector<std::string> operands;
@@ -188,4 +199,17 @@ int main(int argc, char **argv)
     if (refuseNonProfile(operands[0]))
         return ExitRefused;
     return report(operands[0], RenameProfile(TextToPath(operands[0]), operands[1]));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int status = run({argv + 1, argv + argc});
+    // Output that did not reach its file is a failure too (a full disk).
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "quillet-rename: could not write the output: %s!\n", fsys::ReasonText(errno).c_str());
+        return std::max(status, ExitRefused);
+    }
+    return status;
 }

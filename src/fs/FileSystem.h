@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,16 +16,24 @@
 namespace fsys {
 
 // An operation on a file failed; what() names the operation and the
-// system's reason, in the program's message style.
+// reason (the system's, or one of ours), in the program's message style.
 class FileIoError : public UserError {
 public:
     FileIoError(const std::string &action, int errorNumber);
+    FileIoError(const std::string &action, const std::string &reason);
 };
 
-// A file opened for reading at given offsets.
+// Anything but a regular file (a FIFO, a device, a socket) is refused at
+// once and never opened for a blocking read.
+inline constexpr const char *NotARegularFile = "not a regular file";
+
+// A regular file opened for reading. Opened for replacing, the folder it
+// lies in is held open too and links are resolved once: whatever happens
+// to the path meanwhile, this file is what is read and replaced.
 class InputFile {
 public:
-    explicit InputFile(const std::filesystem::path &path);
+    enum class Purpose { Reading, Replacing };
+    explicit InputFile(const std::filesystem::path &path, Purpose purpose = Purpose::Reading);
     ~InputFile();
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
@@ -33,18 +43,22 @@ public:
     void readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
 
 private:
-    int m_fd = -1;
+    friend class ReplacementFile;
+    struct Held; // the system's handles; only replacing needs the folder's
+    std::unique_ptr<Held> m_held;
     std::uint64_t m_length = 0;
 };
 
-// New content for an existing file. It is written beside the file and only
-// replaces it in commit(), after it is on disk: until then, and whatever
-// fails, the original stays untouched and no temporary file is left. A
-// symbolic link stays a link; the file it points to is replaced, keeping
-// its permission bits and, where permitted, its owner.
+// New content for a file opened for replacing. It is written beside the
+// file and only replaces it in commit(), after it is on disk and after
+// making sure the name still refers to the file that was read: until
+// then, and whatever fails, the original stays untouched and no
+// temporary file is left. The replacement keeps the original's mode,
+// owner and group, ACL and extended attributes; where one of them cannot
+// be kept, or the file has other hard links, it is refused at once.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(const std::filesystem::path &path);
+    explicit ReplacementFile(const InputFile &original);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile &) = delete;
     ReplacementFile &operator=(const ReplacementFile &) = delete;
@@ -58,11 +72,10 @@ private:
     void flush();
     void discard() noexcept;
 
-    std::string m_target;    // the real file, links resolved
-    std::string m_directory; // where the replacement is made
-    std::string m_tempName;  // the replacement's name while it has one
+    const InputFile &m_original;
+    std::string m_tempName; // within the folder, while the replacement has a name
     int m_fd = -1;
-    bool m_unnamed = false;  // O_TMPFILE: the replacement has no name yet
+    bool m_unnamed = false; // the replacement has no name yet
     std::vector<std::uint8_t> m_buffer;
 };
 
@@ -74,8 +87,17 @@ bool FileExists(const std::filesystem::path &path);
 // read-only attribute would elsewhere.
 bool IsFileReadOnly(const std::filesystem::path &path);
 
-// Renames without ever replacing an existing file. Renaming a path to the
-// identical path succeeds and touches nothing.
-bool RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to);
+// Why the file at `path` cannot be replaced keeping everything it has (it
+// is no regular file, has other hard links, or belongs to an owner or a
+// group the current user may not give a file), or nothing when it can.
+std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path);
+
+// Renames without ever replacing an existing file: 0, or the system's
+// error number. Renaming a path to the identical path succeeds and
+// touches nothing.
+int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to);
+
+// The system's reason for an error number, in lower case.
+std::string ReasonText(int errorNumber);
 
 } // namespace fsys

@@ -1,25 +1,99 @@
-// Linux: unnamed replacement files (O_TMPFILE) and renameat2.
+// Linux: unnamed replacement files (O_TMPFILE), extended attributes and
+// ACLs, renameat2 with RENAME_NOREPLACE and RENAME_EXCHANGE.
 
 #include "fs/PosixPlatform.h"
 
+#include <vector>
+
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fsys::posix {
 
-int OpenUnnamedFile(const std::string &directory)
+int OpenUnnamedFile(int directoryFd)
 {
     // Naming the file later goes through /proc, which may be missing.
     if (::access("/proc/self/fd", X_OK) != 0)
         return -1;
-    return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return ::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
-bool NameUnnamedFile(int fd, const std::string &path)
+bool NameUnnamedFile(int fd, int directoryFd, const std::string &name)
 {
     const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, procPath.c_str(), directoryFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+namespace {
+
+// A value or list of the size the system reports now; it may grow between
+// the two calls, so try again then.
+template <class Get>
+bool readGrowing(std::vector<char> &into, Get get)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return false;
+        into.resize(static_cast<std::size_t>(size));
+        const ssize_t got = get(into.data(), into.size());
+        if (got >= 0) {
+            into.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CopyExtendedAttributes(int from, int to, std::string &failed)
+{
+    std::vector<char> names;
+    if (!readGrowing(names, [&](char *list, std::size_t size) { return ::flistxattr(from, list, size); }))
+        return errno == ENOTSUP; // a file system without them has none to keep
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        const bool read = readGrowing(value, [&](char *data, std::size_t size) {
+            return ::fgetxattr(from, name.c_str(), data, size);
+        });
+        if (read && ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0)
+            continue;
+        if (name.rfind("security.", 0) == 0)
+            continue; // a label the policy sets for the new file
+        failed = name;
+        return false;
+    }
+    return true;
+}
+
+ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, const std::string &name,
+                                 const struct stat &original)
+{
+    // Swap first, then look at what came out: no moment in which another
+    // file under the name could be replaced unseen.
+    if (::renameat2(directoryFd, temporary.c_str(), directoryFd, name.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno == ENOENT)
+            return ReplaceResult::Changed; // moved away meanwhile
+        if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+            return ReplaceAfterCheck(directoryFd, temporary, name, original);
+        return ReplaceResult::Failed;
+    }
+    struct stat swapped {};
+    if (::fstatat(directoryFd, temporary.c_str(), &swapped, AT_SYMLINK_NOFOLLOW) == 0 &&
+        swapped.st_dev == original.st_dev && swapped.st_ino == original.st_ino) {
+        ::unlinkat(directoryFd, temporary.c_str(), 0); // the original, now under the temporary name
+        return ReplaceResult::Replaced;
+    }
+    // Another file had taken the name: it gets it back.
+    ::renameat2(directoryFd, temporary.c_str(), directoryFd, name.c_str(), RENAME_EXCHANGE);
+    return ReplaceResult::Changed;
 }
 
 bool RenameNoReplace(const char *from, const char *to)

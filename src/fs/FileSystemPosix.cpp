@@ -1,18 +1,30 @@
-// Plain POSIX: no unnamed files, no atomic rename without replacing.
+// Plain POSIX: no unnamed files, no extended attributes, no atomic rename
+// without replacing or exchange.
 
 #include "fs/PosixPlatform.h"
 
 namespace fsys::posix {
 
-int OpenUnnamedFile(const std::string &)
+int OpenUnnamedFile(int)
 {
     return -1;
 }
 
-bool NameUnnamedFile(int, const std::string &)
+bool NameUnnamedFile(int, int, const std::string &)
 {
     errno = ENOTSUP;
     return false;
+}
+
+bool CopyExtendedAttributes(int, int, std::string &)
+{
+    return true;
+}
+
+ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, const std::string &name,
+                                 const struct stat &original)
+{
+    return ReplaceAfterCheck(directoryFd, temporary, name, original);
 }
 
 bool RenameNoReplace(const char *from, const char *to)

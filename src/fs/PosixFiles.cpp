@@ -6,12 +6,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
+#include <stdexcept>
+#include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,29 +25,21 @@ namespace fsys {
 
 namespace {
 
+using posix::RetryOnInterrupt;
+
 constexpr std::size_t WriteBufferSize = 1 << 20;
 
 // Short, whatever the profile's name: a name of 255 bytes leaves no room
-// for a suffix.
+// for a suffix. A later rewrite in the folder removes what a killed one
+// left under this prefix.
 constexpr const char *TempPrefix = ".quillet-";
 
-std::string reasonText(int errorNumber)
+void closeIfOpen(int &fd) noexcept
 {
-    std::string reason = std::strerror(errorNumber);
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
-        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-    return reason;
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
 }
-
-std::string directoryOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-using posix::RetryOnInterrupt;
 
 void writeAll(int fd, const std::uint8_t *data, std::size_t size)
 {
@@ -54,62 +52,184 @@ void writeAll(int fd, const std::uint8_t *data, std::size_t size)
     }
 }
 
-std::string randomSuffix()
+std::string randomName()
 {
+    static std::mutex guard;
     static std::mt19937_64 generator{std::random_device{}()};
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix;
+    const std::lock_guard lock(guard);
+    std::string name = TempPrefix;
     for (int i = 0; i < 8; ++i)
-        suffix += letters[generator() % (sizeof letters - 1)];
-    return suffix;
+        name += letters[generator() % (sizeof letters - 1)];
+    return name;
 }
 
-void syncDirectory(const std::string &directory)
+bool isMemberOf(gid_t group)
 {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// What keeps a file from being replaced by one that has all it has.
+std::optional<std::string> refusalFor(const struct stat &info)
+{
+    if (!S_ISREG(info.st_mode))
+        return NotARegularFile;
+    // The other names would keep the old profile.
+    if (info.st_nlink > 1)
+        return "it has other hard links";
+    if (::geteuid() == 0)
+        return std::nullopt;
+    if (info.st_uid != ::geteuid())
+        return "it belongs to another user";
+    if (!isMemberOf(info.st_gid))
+        return "its group is not one of the user's";
+    return std::nullopt;
+}
+
+// Removes the replacement files that killed rewrites left in the folder:
+// ours by name and owner, and no writer holds their lock. Once per folder
+// and process; a batch in one folder pays for it once.
+void removeLitter(int directoryFd)
+{
+    struct stat folder {};
+    if (::fstat(directoryFd, &folder) != 0)
         return;
-    ::fsync(fd); // best effort: the rename is done and cannot be taken back
-    ::close(fd);
+    static std::mutex guard;
+    static std::set<std::pair<dev_t, ino_t>> cleaned;
+    {
+        const std::lock_guard lock(guard);
+        if (!cleaned.insert({folder.st_dev, folder.st_ino}).second)
+            return;
+    }
+    const int listFd = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *list = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!list) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    while (const dirent *entry = ::readdir(list)) {
+        if (std::strncmp(entry->d_name, TempPrefix, std::strlen(TempPrefix)) != 0)
+            continue;
+        int fd = ::openat(directoryFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(directoryFd, entry->d_name, 0);
+        closeIfOpen(fd);
+    }
+    ::closedir(list);
+}
+
+// A new file of ours in the folder, under a fresh name.
+int createNamed(int directoryFd, std::string &name)
+{
+    for (int attempt = 0;; ++attempt) {
+        name = randomName();
+        const int fd = ::openat(directoryFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST || attempt == 100)
+            throw FileIoError("could not write the file", errno);
+    }
+}
+
+// Owner and group first: a change of owner clears the set-id bits that
+// fchmod sets. The ACL comes with the extended attributes, after the mode.
+void keepMetadata(int from, int to, const struct stat &original)
+{
+    struct stat made {};
+    if (::fstat(to, &made) != 0)
+        throw FileIoError("could not write the file", errno);
+    if ((made.st_uid != original.st_uid || made.st_gid != original.st_gid) &&
+        ::fchown(to, original.st_uid, original.st_gid) != 0)
+        throw FileIoError("could not write the file", "its owner and group cannot be kept");
+    if (::fchmod(to, original.st_mode & 07777) != 0)
+        throw FileIoError("could not write the file", errno);
+    std::string failed;
+    if (!posix::CopyExtendedAttributes(from, to, failed))
+        throw FileIoError("could not write the file", "its extended attribute " + failed + " cannot be kept");
+}
+
+std::pair<std::string, std::string> splitResolved(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 } // namespace
 
-FileIoError::FileIoError(const std::string &action, int errorNumber)
-    : UserError(action + ": " + reasonText(errorNumber) + "!")
+std::string ReasonText(int errorNumber)
+{
+    std::string reason = std::strerror(errorNumber);
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
+        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    return reason;
+}
+
+FileIoError::FileIoError(const std::string &action, int errorNumber) : FileIoError(action, ReasonText(errorNumber))
 {
 }
 
-InputFile::InputFile(const std::filesystem::path &path)
+FileIoError::FileIoError(const std::string &action, const std::string &reason) : UserError(action + ": " + reason + "!")
 {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        throw FileIoError("could not open the file", errno);
+}
+
+struct InputFile::Held {
+    int fd = -1;
+    int directoryFd = -1; // when opened for replacing
+    std::string name;     // within that folder, links resolved
     struct stat info {};
-    if (::fstat(m_fd, &info) != 0) {
-        const int error = errno;
-        ::close(m_fd);
-        throw FileIoError("could not read the file", error);
+
+    ~Held()
+    {
+        closeIfOpen(fd);
+        closeIfOpen(directoryFd);
     }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(m_fd);
-        throw FileIoError("could not read the file", EISDIR);
+};
+
+InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_held(std::make_unique<Held>())
+{
+    Held &held = *m_held;
+    // Never blocks: a FIFO opens at once, and is refused below.
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    if (purpose == Purpose::Reading) {
+        held.fd = ::open(path.c_str(), flags);
+    } else {
+        // The path is resolved once; from here on the held folder counts,
+        // and a link put in the file's place is not followed.
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved) == nullptr)
+            throw FileIoError("could not open the file", errno);
+        const auto [folder, name] = splitResolved(resolved);
+        held.directoryFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (held.directoryFd < 0)
+            throw FileIoError("could not open the file", errno);
+        held.name = name;
+        held.fd = ::openat(held.directoryFd, name.c_str(), flags | O_NOFOLLOW);
     }
-    m_length = static_cast<std::uint64_t>(info.st_size);
+    if (held.fd < 0)
+        throw FileIoError("could not open the file", errno);
+    if (::fstat(held.fd, &held.info) != 0)
+        throw FileIoError("could not read the file", errno);
+    if (!S_ISREG(held.info.st_mode))
+        throw FileIoError("could not read the file", NotARegularFile);
+    m_length = static_cast<std::uint64_t>(held.info.st_size);
 }
 
-InputFile::~InputFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+InputFile::~InputFile() = default;
 
 void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
     std::size_t done = 0;
     while (done < into.size()) {
         const ssize_t got = RetryOnInterrupt([&] {
-            return ::pread(m_fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+            return ::pread(m_held->fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
         });
         if (got < 0)
             throw FileIoError("could not read the file", errno);
@@ -119,40 +239,34 @@ void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
     }
 }
 
-ReplacementFile::ReplacementFile(const std::filesystem::path &path)
+ReplacementFile::ReplacementFile(const InputFile &original) : m_original(original)
 {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr)
-        throw FileIoError("could not open the file", errno);
-    m_target = resolved;
-    m_directory = directoryOf(m_target);
-
-    struct stat original {};
-    if (::stat(m_target.c_str(), &original) != 0)
-        throw FileIoError("could not open the file", errno);
+    const InputFile::Held &held = *original.m_held;
+    if (held.directoryFd < 0)
+        throw std::logic_error("the file was opened for reading only");
     // Replacing needs only the folder's write permission; the file's own
     // must still count, as it would for writing in place.
-    if (::access(m_target.c_str(), W_OK) != 0)
+    if (::faccessat(held.directoryFd, held.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
         throw FileIoError("could not open the file", errno);
+    if (const auto refusal = refusalFor(held.info))
+        throw FileIoError("could not write the file", *refusal);
+    removeLitter(held.directoryFd);
 
     // An unnamed file cannot be left behind by a crash or a kill; where the
     // system or the file system has none, fall back to a named one.
-    m_fd = posix::OpenUnnamedFile(m_directory);
+    m_fd = posix::OpenUnnamedFile(held.directoryFd);
     m_unnamed = m_fd >= 0;
-    if (m_fd < 0) {
-        std::string pattern = m_directory + "/" + TempPrefix + "XXXXXX";
-        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (m_fd < 0)
+    if (!m_unnamed)
+        m_fd = createNamed(held.directoryFd, m_tempName);
+    try {
+        // Held until the rename: a rewrite in the same folder sees that
+        // the file is in use, not litter.
+        if (::flock(m_fd, LOCK_EX) != 0)
             throw FileIoError("could not write the file", errno);
-        m_tempName = pattern;
-    }
-    // Owner first: a change of owner clears the set-id bits that fchmod sets.
-    if (::fchown(m_fd, original.st_uid, original.st_gid) != 0)
-        (void)::fchown(m_fd, static_cast<uid_t>(-1), original.st_gid);
-    if (::fchmod(m_fd, original.st_mode & 07777) != 0) {
-        const int error = errno;
+        keepMetadata(held.fd, m_fd, held.info);
+    } catch (...) {
         discard();
-        throw FileIoError("could not write the file", error);
+        throw;
     }
     m_buffer.reserve(WriteBufferSize);
 }
@@ -164,12 +278,9 @@ ReplacementFile::~ReplacementFile()
 
 void ReplacementFile::discard() noexcept
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    closeIfOpen(m_fd);
     if (!m_tempName.empty()) {
-        ::unlink(m_tempName.c_str());
+        ::unlinkat(m_original.m_held->directoryFd, m_tempName.c_str(), 0);
         m_tempName.clear();
     }
 }
@@ -208,14 +319,15 @@ void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t
 
 void ReplacementFile::commit()
 {
+    const InputFile::Held &held = *m_original.m_held;
     flush();
     if (::fsync(m_fd) != 0)
         throw FileIoError("could not write the file", errno);
 
     if (m_unnamed) {
         for (int attempt = 0;; ++attempt) {
-            std::string name = m_directory + "/" + TempPrefix + randomSuffix();
-            if (posix::NameUnnamedFile(m_fd, name)) {
+            std::string name = randomName();
+            if (posix::NameUnnamedFile(m_fd, held.directoryFd, name)) {
                 m_tempName = std::move(name);
                 break;
             }
@@ -223,15 +335,20 @@ void ReplacementFile::commit()
                 throw FileIoError("could not write the file", errno);
         }
     }
-    if (::close(m_fd) != 0) {
-        m_fd = -1;
+    switch (posix::ReplaceIfUnchanged(held.directoryFd, m_tempName, held.name, held.info)) {
+    case posix::ReplaceResult::Replaced:
+        m_tempName.clear();
+        break;
+    case posix::ReplaceResult::Changed:
+        throw FileIoError("could not write the file", "it was moved or replaced meanwhile, and is left as it is");
+    case posix::ReplaceResult::Failed:
         throw FileIoError("could not write the file", errno);
     }
-    m_fd = -1;
-    if (::rename(m_tempName.c_str(), m_target.c_str()) != 0)
+    // The lock goes only now: until the rename the file was in use.
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0 && errno != EINTR)
         throw FileIoError("could not write the file", errno);
-    m_tempName.clear();
-    syncDirectory(m_directory);
+    ::fsync(held.directoryFd); // best effort: the rename is done and cannot be taken back
 }
 
 bool FileExists(const std::filesystem::path &path)
@@ -248,22 +365,56 @@ bool IsFileReadOnly(const std::filesystem::path &path)
     return (info.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-bool RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
+std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return ReasonText(errno);
+    return refusalFor(info);
+}
+
+int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
 {
     if (from == to)
-        return FileExists(from);
-    return posix::RenameNoReplace(from.c_str(), to.c_str());
+        return FileExists(from) ? 0 : ENOENT;
+    return posix::RenameNoReplace(from.c_str(), to.c_str()) ? 0 : errno;
 }
 
 namespace posix {
 
+ReplaceResult ReplaceAfterCheck(int directoryFd, const std::string &temporary, const std::string &name,
+                                const struct stat &original)
+{
+    struct stat current {};
+    if (::fstatat(directoryFd, name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
+        current.st_dev != original.st_dev || current.st_ino != original.st_ino)
+        return ReplaceResult::Changed;
+    return ::renameat(directoryFd, temporary.c_str(), directoryFd, name.c_str()) == 0 ? ReplaceResult::Replaced
+                                                                                     : ReplaceResult::Failed;
+}
+
 bool RenameByLink(const char *from, const char *to)
 {
+    // In a sticky folder only the owners may remove the old name; without
+    // that right the new link would stay as a second name.
+    struct stat file {}, folder {};
+    const std::string fromText = from;
+    const std::size_t slash = fromText.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : fromText.substr(0, slash);
+    if (::lstat(from, &file) != 0 || ::stat(folderPath.c_str(), &folder) != 0)
+        return false;
+    const uid_t user = ::geteuid();
+    if ((folder.st_mode & S_ISVTX) && user != 0 && file.st_uid != user && folder.st_uid != user) {
+        errno = EPERM;
+        return false;
+    }
     // A hard link never replaces.
     if (::link(from, to) != 0)
         return false;
     if (::unlink(from) != 0) {
+        const int error = errno;
         ::unlink(to);
+        errno = error;
         return false;
     }
     return true;

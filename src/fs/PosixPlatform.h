@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace fsys::posix {
 
 // Repeats a system call that a signal interrupted.
@@ -19,12 +21,30 @@ auto RetryOnInterrupt(Call call)
     }
 }
 
-// An unnamed file for writing in `directory`, which a crash cannot leave
+// An unnamed file for writing in the folder, which a crash cannot leave
 // behind, or -1 where the system or the file system has none.
-int OpenUnnamedFile(const std::string &directory);
+int OpenUnnamedFile(int directoryFd);
 
-// Gives the unnamed file `fd` the name `path`; false with errno set.
-bool NameUnnamedFile(int fd, const std::string &path);
+// Gives the unnamed file `fd` the name `name` in the folder; false with
+// errno set.
+bool NameUnnamedFile(int fd, int directoryFd, const std::string &name);
+
+// Copies every extended attribute (the ACL among them) that can be read;
+// false with `failed` naming one that could not be kept. Security labels
+// that the system does not let us set are left to its policy.
+bool CopyExtendedAttributes(int from, int to, std::string &failed);
+
+enum class ReplaceResult { Replaced, Changed, Failed };
+
+// Renames `temporary` to `name` in the folder, if `name` is still the file
+// `original` describes; Changed leaves both as they were, Failed sets
+// errno.
+ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, const std::string &name,
+                                 const struct stat &original);
+
+// ReplaceIfUnchanged by a check and a rename: all that plain POSIX has.
+ReplaceResult ReplaceAfterCheck(int directoryFd, const std::string &temporary, const std::string &name,
+                                const struct stat &original);
 
 // Renames without replacing; false with errno set.
 bool RenameNoReplace(const char *from, const char *to);

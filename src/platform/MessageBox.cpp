@@ -6,26 +6,27 @@
 #include <QMessageBox>
 
 namespace {
-std::function<void(const std::string &)> &handler()
+MessageHandler &handler()
 {
-    static std::function<void(const std::string &)> current;
+    static MessageHandler current;
     return current;
 }
 } // namespace
 
-void ShowMessage(const std::string &text)
+void ShowMessage(const std::string &text, const std::string &detail)
 {
     if (handler()) {
-        handler()(text);
+        handler()(text, detail);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, Application::Title(), QString::fromStdString(text), QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setInformativeText(QString::fromStdString(detail));
     box.setAccessibleName(Application::Title());
     box.exec();
 }
 
-void SetShowMessageHandler(std::function<void(const std::string &)> newHandler)
+void SetShowMessageHandler(MessageHandler newHandler)
 {
     handler() = std::move(newHandler);
 }

@@ -4,8 +4,10 @@
 #include <string>
 
 // A plain modal message box with one OK button, captioned with the
-// application title.
-void ShowMessage(const std::string &text);
+// application title; `detail`, the reason behind the message, shows below
+// it.
+void ShowMessage(const std::string &text, const std::string &detail = {});
 
 // Tests route messages elsewhere; an empty handler restores the box.
-void SetShowMessageHandler(std::function<void(const std::string &)> handler);
+using MessageHandler = std::function<void(const std::string &text, const std::string &detail)>;
+void SetShowMessageHandler(MessageHandler handler);

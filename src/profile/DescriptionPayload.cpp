@@ -11,7 +11,7 @@ namespace {
 
 [[noreturn]] void malformed()
 {
-    throw MalformedProfileError("the description tag is damaged!");
+    throw MalformedProfileError(DamagedDescriptionText);
 }
 
 using Bytes = std::vector<std::uint8_t>;
@@ -238,6 +238,6 @@ DescriptionText ReadDescriptionPayload(std::span<const std::uint8_t> payload)
 {
     const PayloadHandler *handler = handlerFor(payload);
     if (!handler)
-        throw MalformedProfileError("the description is of an unknown type!");
+        throw MalformedProfileError(UnknownDescriptionText);
     return handler->read(payload);
 }

@@ -12,43 +12,34 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Tag data is copied through one buffer of this size, whatever the file's.
+constexpr std::size_t CopyChunk = 1 << 20;
+
 // One table entry on its way to the new file.
 struct OutputEntry {
-    TTagEntry tag;
-    std::span<const std::uint8_t> data; // into the file's bytes or a rebuilt payload
-    std::size_t sharedWith = 0;         // 0: owns its block; k: uses entry k's (1-based)
+    TTagEntry tag;                 // offset: where its data lies in the file read
+    const Bytes *rebuilt = nullptr; // the new payload of a description, else the data is copied
+    std::size_t sharedWith = 0;     // 0: owns its block; k: uses entry k's (1-based)
     std::uint32_t newOffset = 0;
 };
 
 struct ProfileImage {
     ProfileHead head;
-    Bytes tagBytes; // the file from its start to the end of the last tag's data
     std::vector<OutputEntry> entries;
     std::list<Bytes> rebuilt; // stable storage for rebuilt payloads
 };
 
-ProfileImage readProfile(const std::filesystem::path &fileName)
+ProfileImage readProfile(const fsys::InputFile &file)
 {
-    const fsys::InputFile file(fileName);
     ProfileImage image;
     image.head = ReadProfileHead(file);
     const std::vector<TTagEntry> table = ReadTagTable(file, image.head);
-
-    std::uint64_t dataEnd = 0;
-    for (const TTagEntry &tag : table)
-        dataEnd = std::max(dataEnd, std::uint64_t{tag.offset} + tag.size);
-    // Bytes no tag covers are dropped anyway, so they are never read.
-    image.tagBytes.resize(dataEnd);
-    file.readAt(0, image.tagBytes);
-
     image.entries.resize(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
-        OutputEntry &entry = image.entries[i];
-        entry.tag = table[i];
-        entry.data = {image.tagBytes.data() + entry.tag.offset, entry.tag.size};
+        image.entries[i].tag = table[i];
         for (std::size_t j = 0; j < i; ++j) {
-            if (table[j].offset == entry.tag.offset && table[j].size == entry.tag.size) {
-                entry.sharedWith = j + 1;
+            if (table[j].offset == table[i].offset && table[j].size == table[i].size) {
+                image.entries[i].sharedWith = j + 1;
                 break;
             }
         }
@@ -57,9 +48,11 @@ ProfileImage readProfile(const std::filesystem::path &fileName)
 }
 
 // A description tag always gets a block of its own, and so does every
-// entry that shared its old block.
-void rebuildDescriptions(ProfileImage &image, const std::string &description)
+// entry that shared its old block. A payload is rebuilt from its head
+// alone, so only that is read.
+DescriptionWrite rebuildDescriptions(const fsys::InputFile &file, ProfileImage &image, const std::string &description)
 {
+    DescriptionWrite result = DescriptionWrite::NoDescriptionTag;
     for (std::size_t i = 0; i < image.entries.size(); ++i) {
         OutputEntry &entry = image.entries[i];
         if (entry.tag.signature != icc::DescriptionTag)
@@ -69,12 +62,17 @@ void rebuildDescriptions(ProfileImage &image, const std::string &description)
             if (other.sharedWith == i + 1)
                 other.sharedWith = 0;
         }
-        if (auto payload = RebuildDescriptionPayload(entry.data, description)) {
-            const Bytes &stored = image.rebuilt.emplace_back(std::move(*payload));
-            entry.data = stored;
-            entry.tag.size = static_cast<std::uint32_t>(stored.size());
+        std::array<std::uint8_t, DescriptionHeadSize> head{}; // the table check made sure it is there
+        file.readAt(entry.tag.offset, head);
+        if (auto payload = RebuildDescriptionPayload(head, description)) {
+            entry.rebuilt = &image.rebuilt.emplace_back(std::move(*payload));
+            entry.tag.size = static_cast<std::uint32_t>(entry.rebuilt->size());
+            result = DescriptionWrite::Written;
+        } else if (result == DescriptionWrite::NoDescriptionTag) {
+            result = DescriptionWrite::UnknownType;
         }
     }
+    return result;
 }
 
 // Blocks follow the table in table order, each on a 4-byte boundary, and
@@ -87,7 +85,7 @@ std::uint32_t layOut(ProfileImage &image)
         if (entry.sharedWith != 0)
             continue;
         entry.newOffset = static_cast<std::uint32_t>(pos);
-        pos += entry.data.size();
+        pos += entry.tag.size;
         if (pos > UINT32_MAX)
             throw ProfileTooLargeError();
     }
@@ -162,22 +160,34 @@ Bytes tableBytes(const ProfileImage &image)
     return table;
 }
 
-void writeProfile(const std::filesystem::path &fileName, const ProfileImage &image, std::uint32_t profileSize)
+void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::uint32_t profileSize)
 {
     std::array<std::uint8_t, icc::HeaderSize> header = image.head.header;
     icc::WriteBE32(header, icc::header::ProfileSize, profileSize);
     const bool withId = hasProfileId(header);
 
-    fsys::ReplacementFile out(fileName);
+    fsys::ReplacementFile out(file);
     Emitter emitter(out, withId);
     emitter.emit(header, headerAsHashed(header));
     emitter.emit(image.head.tagCountBytes);
     emitter.emit(tableBytes(image));
+    Bytes chunk;
     for (const OutputEntry &entry : image.entries) {
         if (entry.sharedWith != 0)
             continue;
         emitter.padTo(entry.newOffset);
-        emitter.emit(entry.data);
+        if (entry.rebuilt) {
+            emitter.emit(*entry.rebuilt);
+            continue;
+        }
+        chunk.resize(std::min<std::size_t>(CopyChunk, std::max<std::size_t>(chunk.size(), entry.tag.size)));
+        for (std::uint64_t done = 0; done < entry.tag.size;) {
+            const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), entry.tag.size - done));
+            const std::span<std::uint8_t> part(chunk.data(), length);
+            file.readAt(entry.tag.offset + done, part);
+            emitter.emit(part);
+            done += length;
+        }
     }
     emitter.padTo(profileSize);
     if (withId)
@@ -187,10 +197,12 @@ void writeProfile(const std::filesystem::path &fileName, const ProfileImage &ima
 
 } // namespace
 
-void RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description)
+DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description)
 {
-    ProfileImage image = readProfile(fileName);
-    rebuildDescriptions(image, description);
+    const fsys::InputFile file(fileName, fsys::InputFile::Purpose::Replacing);
+    ProfileImage image = readProfile(file);
+    const DescriptionWrite result = rebuildDescriptions(file, image, description);
     const std::uint32_t profileSize = layOut(image);
-    writeProfile(fileName, image, profileSize);
+    writeProfile(file, image, profileSize);
+    return result;
 }

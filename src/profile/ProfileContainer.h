@@ -3,8 +3,16 @@
 #include <filesystem>
 #include <string>
 
+// What a rewrite did with the description.
+enum class DescriptionWrite {
+    Written,
+    NoDescriptionTag, // the profile has none; only the layout was renewed
+    UnknownType,      // its payload is of a type that is left untouched
+};
+
 // Writes `description` (UTF-8) into every description tag of the profile
 // at `fileName` and lays the tag data out afresh. Other tags travel through
-// byte for byte. The file is replaced atomically: on any failure it stays
-// as it was. Failures throw UserError (ProfileError, fsys::FileIoError).
-void RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description);
+// byte for byte, streamed in constant memory. The file is replaced
+// atomically: on any failure it stays as it was. Failures throw UserError
+// (ProfileError, fsys::FileIoError).
+DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description);

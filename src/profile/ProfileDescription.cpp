@@ -14,7 +14,10 @@ DescriptionText ReadProfileDescription(const std::filesystem::path &path)
     const auto tag = std::find_if(table.begin(), table.end(),
                                   [](const TTagEntry &entry) { return entry.signature == icc::DescriptionTag; });
     if (tag == table.end())
-        throw MalformedProfileError("the profile has no description!");
+        throw MalformedProfileError(NoDescriptionText);
+    // No name needs more; what claims more is not read into memory.
+    if (tag->size > MaxDescriptionTagSize)
+        throw MalformedProfileError(DamagedDescriptionText);
 
     // Within the file, as the table check made sure.
     std::vector<std::uint8_t> payload(tag->size);

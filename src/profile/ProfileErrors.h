@@ -20,6 +20,10 @@ public:
     NotAProfileError() : ProfileError(NotAProfileText) {}
 };
 
+inline constexpr const char *NoDescriptionText = "the profile has no description!";
+inline constexpr const char *UnknownDescriptionText = "the description is of an unknown type!";
+inline constexpr const char *DamagedDescriptionText = "the description tag is damaged!";
+
 // The file claims to be a profile but its tag table or tag data cannot be
 // trusted: refused before anything is allocated from it.
 class MalformedProfileError : public ProfileError {

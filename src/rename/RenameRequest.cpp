@@ -5,9 +5,12 @@
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "profile/ProfileContainer.h"
+#include "profile/ProfileErrors.h"
 #include "rename/ProfilePath.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -18,54 +21,89 @@ bool isInvalidFileName(const std::string &name)
            std::any_of(name.begin(), name.end(), IsPathSeparator);
 }
 
-RenameResult refused(const char *message)
+struct Refusal {
+    const char *message;
+    std::string detail = {};
+};
+
+RenameResult refused(const Refusal &refusal)
 {
-    return {RenameOutcome::Refused, {}, message};
+    return {RenameOutcome::Refused, {}, refusal.message, refusal.detail};
 }
 
 // Refusals that come before anything is touched.
-const char *checkProfileFile(const std::filesystem::path &path)
+std::optional<Refusal> checkProfileFile(const std::filesystem::path &path)
 {
     if (!fsys::FileExists(path))
-        return renameText::FileNotFound;
+        return Refusal{renameText::FileNotFound};
     if (fsys::IsFileReadOnly(path))
-        return renameText::NotWriteable;
-    return nullptr;
+        return Refusal{renameText::NotWriteable};
+    // What the rewrite would refuse, before the rename happens.
+    if (const auto reason = fsys::ReplaceRefusal(path))
+        return Refusal{renameText::NotWriteable, *reason};
+    return std::nullopt;
+}
+
+std::string renameReason(int error)
+{
+    switch (error) {
+    case EEXIST:
+    case ENOTEMPTY: return "a file of that name exists already";
+    case ENAMETOOLONG: return "the name is too long";
+    default: return fsys::ReasonText(error);
+    }
+}
+
+// Rewrites the description; nothing, or why none was written.
+std::optional<std::string> writeDescription(const std::filesystem::path &path, const std::string &description)
+{
+    try {
+        switch (RewriteProfileDescription(path, description)) {
+        case DescriptionWrite::Written: return std::nullopt;
+        case DescriptionWrite::NoDescriptionTag: return NoDescriptionText;
+        case DescriptionWrite::UnknownType: return UnknownDescriptionText;
+        }
+    } catch (const UserError &error) {
+        return error.what();
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-std::string NewProfileName(const std::string &typed)
+std::string NewProfileName(const std::string &typed, const std::string &extension)
 {
     // Only the typed name is cut, never a path: a cut path could name
     // another file.
-    return TrimSpaces(CutToChars(typed));
+    std::string name = TrimSpaces(CutToChars(typed));
+    const std::string lowerName = LowerStr(name), lowerExtension = LowerStr(extension);
+    if (!lowerExtension.empty() && lowerName.size() >= lowerExtension.size() &&
+        lowerName.compare(lowerName.size() - lowerExtension.size(), lowerExtension.size(), lowerExtension) == 0)
+        name = TrimSpaces(name.substr(0, name.size() - extension.size()));
+    return name;
 }
 
 RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText)
 {
-    const std::string newName = NewProfileName(newNameText);
+    const ProfilePathParts parts = SplitProfilePath(profilePath);
+    const std::string newName = NewProfileName(newNameText, parts.extension);
     if (newName.empty())
         return {RenameOutcome::NothingToDo, {}, {}};
     if (isInvalidFileName(newName))
-        return refused(renameText::InvalidFileName);
-    if (const char *problem = checkProfileFile(profilePath))
-        return refused(problem);
+        return refused({renameText::InvalidFileName});
+    if (const auto refusal = checkProfileFile(profilePath))
+        return refused(*refusal);
 
-    const ProfilePathParts parts = SplitProfilePath(profilePath);
     const std::filesystem::path newPath = TextToPath(parts.directory + newName + LowerStr(parts.extension));
-    if (!fsys::RenameNoReplace(profilePath, newPath))
-        return refused(renameText::CouldNotRename);
+    if (const int error = fsys::RenameNoReplace(profilePath, newPath))
+        return refused({renameText::CouldNotRename, renameReason(error)});
 
     // The rename stands whatever happens now; the rewrite replaces the
     // file atomically, so its bytes are whole either way.
     const bool moved = newPath != profilePath;
-    try {
-        RewriteProfileDescription(newPath, newName);
-    } catch (const UserError &error) {
-        return {RenameOutcome::RenamedNotDescribed, newPath, error.what(), moved};
-    }
-    return {RenameOutcome::Done, newPath, {}, moved};
+    if (const auto problem = writeDescription(newPath, newName))
+        return {RenameOutcome::RenamedNotDescribed, newPath, *problem, {}, moved};
+    return {RenameOutcome::Done, newPath, {}, {}, moved};
 }
 
 RenameResult SyncProfileDescription(const std::filesystem::path &profilePath)
@@ -74,12 +112,9 @@ RenameResult SyncProfileDescription(const std::filesystem::path &profilePath)
     const std::string name = SplitProfilePath(profilePath).name;
     if (TrimSpaces(name).empty())
         return {RenameOutcome::NothingToDo, {}, {}};
-    if (const char *problem = checkProfileFile(profilePath))
-        return refused(problem);
-    try {
-        RewriteProfileDescription(profilePath, name);
-    } catch (const UserError &error) {
-        return {RenameOutcome::Refused, {}, error.what()};
-    }
+    if (const auto refusal = checkProfileFile(profilePath))
+        return refused(*refusal);
+    if (const auto problem = writeDescription(profilePath, name))
+        return {RenameOutcome::RenamedNotDescribed, profilePath, *problem};
     return {RenameOutcome::Done, profilePath, {}};
 }

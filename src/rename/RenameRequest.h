@@ -19,19 +19,21 @@ enum class RenameOutcome {
     Done,                   // renamed and described
     NothingToDo,            // the new name is empty after trimming
     Refused,                // nothing was changed; `message` says why
-    RenamedNotDescribed,    // the file has its new name, the rewrite failed
+    RenamedNotDescribed,    // the file has its new name, but no description was written
 };
 
 struct RenameResult {
     RenameOutcome outcome;
     std::filesystem::path newPath; // where the profile is now, once renamed
-    std::string message;
-    bool moved = false;  // the file's path changed (not so for the unchanged name)
+    std::string message;           // the system's own text
+    std::string detail = {};       // the reason behind it, where there is one
+    bool moved = false;            // the file's path changed (not so for the unchanged name)
 };
 
 // The name a rename gives for the typed text: cut to a short text, spaces
-// trimmed.
-std::string NewProfileName(const std::string &typed);
+// trimmed, and without the profile's `extension` typed at its end (in any
+// case), which the file keeps anyway.
+std::string NewProfileName(const std::string &typed, const std::string &extension);
 
 // `profilePath` is the profile's real path on disk; `newNameText` the text
 // the user typed. The new file keeps the lower-cased extension.

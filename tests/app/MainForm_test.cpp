@@ -123,7 +123,9 @@ private slots:
         writeFile(path("noextension"), {'h', 'i'});
         QDir(m_folder->path()).mkdir("folder.icc");
         m_messages.clear();
-        SetShowMessageHandler([this](const std::string &message) { m_messages.push_back(message); });
+        SetShowMessageHandler([this](const std::string &message, const std::string &detail) {
+            m_messages.push_back(detail.empty() ? message : message + " " + detail);
+        });
 
         m_form = std::make_unique<TMainForm>();
         m_form->ShellTreeView1->SetPath(m_folder->path());

@@ -71,7 +71,9 @@ struct Panel {
         list.workflow = &workflow;
         list.folder = folder;
         workflow.BindRenameControls(
-            {&label, &edit, &button, &list, &asciiNote, [this](const std::string &m) { messages.push_back(m); }});
+            {&label, &edit, &button, &list, &asciiNote, [this](const std::string &message, const std::string &detail) {
+                 messages.push_back(detail.empty() ? message : message + " " + detail); // as the command prints it
+             }});
         workflow.ResetRenamePanel();
     }
 
@@ -236,7 +238,8 @@ const std::vector<std::string> allFour = {"Foo.icc", "Junk.icc", "Other.icc", "U
 INSTANTIATE_TEST_SUITE_P(Cases, RenameTest, testing::Values(
     RenameCase{"rename works", "Foo.icc", "Bar", nullptr,
                {"Bar.icc", "Junk.icc", "Other.icc", "Upper.ICC"}, "", true, "Bar.icc"},
-    RenameCase{"existing target", "Foo.icc", "Other", nullptr, allFour, "could not rename the file!", false},
+    RenameCase{"existing target", "Foo.icc", "Other", nullptr, allFour,
+               "could not rename the file! a file of that name exists already", false},
     RenameCase{"read-only file", "Foo.icc", "Bar",
                [](const TempDir &d) { ::chmod(d.file("Foo.icc").c_str(), 0444); },
                allFour, "file is not writeable!", false},

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, testing::Values(
     CommandCase{"upper-case extension is lowered", [](const TempDir &d) { return Args{d.file("Other.ICM"), " New "}; },
                 0, "{dir}/New.icm\n", "", {"Foo.icc", "Junk.icc", "New.icm", "notes.txt"}},
     CommandCase{"existing target", [](const TempDir &d) { return Args{d.file("Foo.icc"), "Junk"}; },
-                1, "", "{dir}/Foo.icc: could not rename the file!\n", untouched},
+                1, "", "{dir}/Foo.icc: could not rename the file! a file of that name exists already\n", untouched},
     CommandCase{"missing file", [](const TempDir &d) { return Args{d.file("None.icc"), "Bar"}; },
                 1, "", "{dir}/None.icc: file not found!\n", untouched},
     CommandCase{"not a profile extension", [](const TempDir &d) { return Args{d.file("notes.txt"), "Bar"}; },

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -33,13 +34,13 @@ TEST(FileSystem, RenameNeverReplaces)
 {
     TempDir dir;
     const std::string a = dir.write("a.icc", {1}), b = dir.write("b.icc", {2});
-    EXPECT_FALSE(fsys::RenameNoReplace(a, b));
+    EXPECT_EQ(fsys::RenameNoReplace(a, b), EEXIST);
     EXPECT_EQ(ReadFileBytes(a), std::vector<std::uint8_t>{1});
     EXPECT_EQ(ReadFileBytes(b), std::vector<std::uint8_t>{2});
 
-    EXPECT_TRUE(fsys::RenameNoReplace(a, dir.file("c.icc")));
+    EXPECT_EQ(fsys::RenameNoReplace(a, dir.file("c.icc")), 0);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"b.icc", "c.icc"}));
-    EXPECT_FALSE(fsys::RenameNoReplace(a, dir.file("d.icc"))) << "the source is gone";
+    EXPECT_EQ(fsys::RenameNoReplace(a, dir.file("d.icc")), ENOENT) << "the source is gone";
 }
 
 TEST(FileSystem, RenameToTheSamePathTouchesNothing)
@@ -48,11 +49,11 @@ TEST(FileSystem, RenameToTheSamePathTouchesNothing)
     const std::string a = dir.write("a.icc", {1});
     struct stat before {}, after {};
     ASSERT_EQ(::stat(a.c_str(), &before), 0);
-    EXPECT_TRUE(fsys::RenameNoReplace(a, a));
+    EXPECT_EQ(fsys::RenameNoReplace(a, a), 0);
     ASSERT_EQ(::stat(a.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
     EXPECT_EQ(before.st_ctim.tv_nsec, after.st_ctim.tv_nsec);
-    EXPECT_FALSE(fsys::RenameNoReplace(dir.file("none.icc"), dir.file("none.icc")));
+    EXPECT_EQ(fsys::RenameNoReplace(dir.file("none.icc"), dir.file("none.icc")), ENOENT);
 }
 
 // ---- Replacement ---------------------------------------------------------
@@ -61,7 +62,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 void replace(const std::string &path, const Bytes &bytes, bool commit = true)
 {
-    fsys::ReplacementFile out(path);
+    const fsys::InputFile original(path, fsys::InputFile::Purpose::Replacing);
+    fsys::ReplacementFile out(original);
     out.write(bytes);
     out.writeAt(0, Bytes{0xAA});
     if (commit)
