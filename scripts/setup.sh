@@ -15,7 +15,7 @@ packages=(build-essential cmake ninja-build pkg-config
 # and a real X server with the accessibility bus for the end-to-end test.
 test_packages=(libgtest-dev liblcms2-dev colord argyll icc-profiles-free colord-data libgs-common clang libclang-rt-dev
                xvfb xauth xdotool dbus at-spi2-core python3 python3-pyatspi
-               desktop-file-utils appstream)
+               desktop-file-utils appstream strace acl attr procps util-linux)
 case "$mode" in
   run) ;;
   test) packages+=("${test_packages[@]}") ;;

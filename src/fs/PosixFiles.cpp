@@ -340,9 +340,13 @@ void ReplacementFile::commit()
         m_tempName.clear();
         break;
     case posix::ReplaceResult::Changed:
+        discard();
         throw FileIoError("could not write the file", "it was moved or replaced meanwhile, and is left as it is");
-    case posix::ReplaceResult::Failed:
-        throw FileIoError("could not write the file", errno);
+    case posix::ReplaceResult::Failed: {
+        const int error = errno;
+        discard();
+        throw FileIoError("could not write the file", error);
+    }
     }
     // The lock goes only now: until the rename the file was in use.
     const int fd = std::exchange(m_fd, -1);

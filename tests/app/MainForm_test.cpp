@@ -230,6 +230,19 @@ private slots:
         QCOMPARE(descriptionData(name, Qt::AccessibleDescriptionRole).toString(), QString(AsciiPartShows) + "Cafe");
     }
 
+    // Nothing in the window opens it for a blocking read.
+    void aFifoNamedLikeAProfileNeverBlocks()
+    {
+        QVERIFY(::mkfifo(qPrintable(path("x.icc")), 0644) == 0);
+        m_form->ShellListView1->Refresh();
+        QCOMPARE(descriptionData("x.icc", Qt::ToolTipRole).toString(),
+                 QStringLiteral("could not read the file: not a regular file!"));
+        select("x.icc");
+        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
+        QCOMPARE(m_messages, (std::vector<std::string>{"file is not writeable! not a regular file"}));
+        QVERIFY(QFileInfo::exists(path("x.icc")));
+    }
+
     void renameShowsTheNewDescription()
     {
         writeFile(path("Drift.icc"), SmallProfile("Old name"));

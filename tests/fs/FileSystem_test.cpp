@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +110,62 @@ TEST(Replacement, ALinkStaysALink)
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.icc")));
     EXPECT_EQ(ReadFileBytes(target), (Bytes{0xAA}));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.icc", "target.icc"}));
+}
+
+// What happens to the name between the read and the replacement is never
+// replaced: the race is set up by hand, on both platform files.
+TEST(Replacement, AFileMovedOntoTheNameMeanwhileIsLeftAsItIs)
+{
+    TempDir dir;
+    const std::string path = dir.write("a.icc", {1});
+    const std::string other = dir.write("other.icc", {2});
+    const fsys::InputFile original(path, fsys::InputFile::Purpose::Replacing);
+    fsys::ReplacementFile out(original);
+    out.write(Bytes{3});
+    std::filesystem::rename(other, path);
+    EXPECT_THROW(out.commit(), fsys::FileIoError);
+    EXPECT_EQ(ReadFileBytes(path), (Bytes{2}));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"});
+}
+
+TEST(Replacement, OnlyRegularFilesAreOpened)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("x.icc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const auto purpose : {fsys::InputFile::Purpose::Reading, fsys::InputFile::Purpose::Replacing}) {
+        try {
+            fsys::InputFile opened(fifo, purpose); // would block without O_NONBLOCK
+            FAIL() << "opened";
+        } catch (const fsys::FileIoError &error) {
+            EXPECT_STREQ(error.what(), "could not read the file: not a regular file!");
+        }
+    }
+}
+
+// In a sticky folder another user's file may not lose its name, so the
+// link that a rename by link makes would stay as a second name.
+TEST(FileSystem, RenameInAStickyFolderLeavesNoSecondName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+    const std::string path = dir.write("a.icc", {1});
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::_exit(fsys::RenameNoReplace(path, dir.file("b.icc")) == EPERM ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "1: not refused, 3: could not become nobody";
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"});
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 1u);
 }
 
 } // namespace

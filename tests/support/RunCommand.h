@@ -1,6 +1,8 @@
 #pragma once
 // Runs a program as a real process and collects what it said.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,3 +13,25 @@ struct CommandResult {
 };
 
 CommandResult RunCommand(const std::vector<std::string> &argv);
+
+// Where RunHeld holds a command still: the first of `syscalls` (a comma
+// list) that it makes on `path` (any path when empty), after the call or
+// before it.
+struct HoldAt {
+    std::string syscalls;
+    std::string path = {};
+    bool beforeTheCall = false;
+};
+
+// Runs `argv` under strace, held still for two seconds at `hold`;
+// `during` runs in that time. Nothing when strace is missing.
+std::optional<CommandResult> RunHeld(const std::vector<std::string> &argv, const HoldAt &hold,
+                                     const std::function<void()> &during);
+
+// The user tests run permission cases as, since root bypasses them.
+inline constexpr const char *UnprivilegedUser = "nobody";
+inline constexpr unsigned UnprivilegedUid = 65534, UnprivilegedGid = 65534;
+
+// `argv` as the unprivileged user, through runuser; `argv` itself when
+// the tests do not run as root.
+std::vector<std::string> AsUnprivilegedUser(std::vector<std::string> argv);

@@ -1,0 +1,349 @@
+// quillet-rename against races, special files, permissions and hostile
+// sizes, as an attacker or a careless user would meet it. Races are held
+// still with strace; permission cases run as an unprivileged user.
+
+#include "support/RunCommand.h"
+#include "support/TempDir.h"
+#include "support/TestProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CommandResult quilletRename(std::vector<std::string> args)
+{
+    args.insert(args.begin(), QUILLET_RENAME);
+    return RunCommand(args);
+}
+
+std::vector<std::string> command(std::vector<std::string> args)
+{
+    args.insert(args.begin(), QUILLET_RENAME);
+    return args;
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// A folder the unprivileged user owns.
+void giveToUnprivilegedUser(const TempDir &dir)
+{
+    ASSERT_EQ(::chown(dir.path().c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+}
+
+// ---- Races ---------------------------------------------------------------
+
+// Root rewrites a profile in a folder its owner can write; while it reads,
+// the owner puts a link to a root-only file in its place.
+TEST(Races, ALinkPutInThePlaceOfTheProfileIsNotFollowed)
+{
+    TempDir dir;
+    const Bytes secret = {'r', 'o', 'o', 't', ' ', 'o', 'n', 'l', 'y'};
+    const std::string secretPath = dir.write("secret", secret);
+    const std::string profile = dir.write("p.icc", SmallProfile("old"));
+    const auto result = RunHeld(command({"--sync", profile}), {"pread64", profile}, [&] {
+        fs::remove(profile);
+        fs::create_symlink(secretPath, profile);
+    });
+    if (!result)
+        GTEST_SKIP() << "strace is not installed";
+    EXPECT_EQ(result->exitStatus, 1);
+    EXPECT_EQ(result->err, profile + ": could not write the file: it was moved or replaced meanwhile, and is left as it is!\n");
+    EXPECT_EQ(ReadFileBytes(secretPath), secret);
+    EXPECT_TRUE(fs::is_symlink(profile));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.icc", "secret"}));
+}
+
+TEST(Races, AnotherFileMovedOntoTheProfileIsLeftAsItIs)
+{
+    TempDir dir;
+    const std::string profile = dir.write("p.icc", SmallProfile("old"));
+    const Bytes other = SmallProfile("another profile");
+    const std::string otherPath = dir.write("other.icc", other);
+    const auto result = RunHeld(command({"--sync", profile}), {"pread64", profile}, [&] { fs::rename(otherPath, profile); });
+    if (!result)
+        GTEST_SKIP() << "strace is not installed";
+    EXPECT_EQ(result->exitStatus, 1);
+    EXPECT_EQ(ReadFileBytes(profile), other);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
+}
+
+TEST(Races, AProfileRenamedMeanwhileKeepsItsOneName)
+{
+    TempDir dir;
+    const Bytes before = SmallProfile("old");
+    const std::string profile = dir.write("p.icc", before);
+    // Held where the replacement is on disk, before it takes the name.
+    const auto result = RunHeld(command({"--sync", profile}), {"fsync"}, [&] { fs::rename(profile, dir.file("q.icc")); });
+    if (!result)
+        GTEST_SKIP() << "strace is not installed";
+    EXPECT_EQ(result->exitStatus, 1);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"q.icc"});
+    EXPECT_EQ(ReadFileBytes(dir.file("q.icc")), before);
+}
+
+// ---- Special files -------------------------------------------------------
+
+TEST(SpecialFiles, AFifoIsRefusedAtOnce)
+{
+    TempDir dir;
+    dir.write("a.icc", SmallProfile("a"));
+    const std::string fifo = dir.file("x.icc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // timeout: a command that opens the FIFO for a blocking read never ends.
+    const auto run = [](std::vector<std::string> args) {
+        args.insert(args.begin(), {"timeout", "20", QUILLET_RENAME});
+        return RunCommand(args);
+    };
+
+    const CommandResult list = run({"--list", dir.path()});
+    EXPECT_EQ(list.exitStatus, 1);
+    EXPECT_EQ(list.out, dir.file("a.icc") + "\ta\tsame\n" + fifo + "\t\tunreadable: could not read the file: not a regular file!\n");
+
+    for (const auto &args : {std::vector<std::string>{"--sync", fifo}, {fifo, "y"}}) {
+        const CommandResult refused = run(args);
+        EXPECT_EQ(refused.exitStatus, 1) << args[0];
+        EXPECT_EQ(refused.err, fifo + ": file is not writeable! not a regular file\n") << args[0];
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.icc", "x.icc"}));
+}
+
+// ---- Metadata ------------------------------------------------------------
+
+std::map<std::string, std::string> extendedAttributes(const std::string &path)
+{
+    std::map<std::string, std::string> values;
+    char names[4096];
+    const ssize_t size = ::listxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t length = ::getxattr(path.c_str(), names + at, value, sizeof value);
+        values[names + at] = std::string(value, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+    }
+    return values;
+}
+
+TEST(Metadata, AclAndExtendedAttributesAreKept)
+{
+    TempDir dir;
+    const std::string profile = dir.write("p.icc", SmallProfile("old"));
+    ASSERT_EQ(::chmod(profile.c_str(), 0640), 0);
+    if (RunCommand({"setfacl", "-m", "u:nobody:rw-,g::r--", profile}).exitStatus != 0)
+        GTEST_SKIP() << "setfacl (package acl) or ACLs on the temporary folder are missing";
+    const std::string tags = "colour,display";
+    ASSERT_EQ(::setxattr(profile.c_str(), "user.xdg.tags", tags.data(), tags.size(), 0), 0);
+    const auto attributes = extendedAttributes(profile);
+    struct stat before {};
+    ASSERT_EQ(::stat(profile.c_str(), &before), 0);
+
+    ASSERT_EQ(quilletRename({"--sync", profile}).exitStatus, 0);
+
+    EXPECT_EQ(extendedAttributes(profile), attributes);
+    EXPECT_TRUE(attributes.count("system.posix_acl_access"));
+    struct stat after {};
+    ASSERT_EQ(::stat(profile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << "the group bits still show the ACL's mask";
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(profile)), "p");
+}
+
+// A user who may write someone else's file in their own folder must not
+// become its owner.
+TEST(Metadata, AFileOfAnotherOwnerIsRefused)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to give a file to another user";
+    TempDir dir;
+    giveToUnprivilegedUser(dir);
+    const Bytes before = SmallProfile("old");
+    const std::string profile = dir.write("p.icc", before);
+    ASSERT_EQ(::chown(profile.c_str(), 0, UnprivilegedGid), 0);
+    ASSERT_EQ(::chmod(profile.c_str(), 0664), 0);
+
+    for (const auto &args : {std::vector<std::string>{"--sync", profile}, {profile, "q"}}) {
+        const CommandResult result = RunCommand(AsUnprivilegedUser(command(args)));
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.err, profile + ": file is not writeable! it belongs to another user\n");
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(profile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(ReadFileBytes(profile), before);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
+}
+
+TEST(Metadata, AHardLinkedProfileIsRefused)
+{
+    TempDir dir;
+    const Bytes before = SmallProfile("old");
+    const std::string profile = dir.write("p.icc", before);
+    fs::create_hard_link(profile, dir.file("other name.icc"));
+    const CommandResult result = quilletRename({"--sync", profile});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, profile + ": file is not writeable! it has other hard links\n");
+    EXPECT_EQ(ReadFileBytes(profile), before);
+    EXPECT_EQ(ReadFileBytes(dir.file("other name.icc")), before);
+}
+
+// ---- Honest results ------------------------------------------------------
+
+struct UndescribedCase {
+    const char *name;
+    Bytes profile;
+    std::string reason;
+};
+
+std::ostream &operator<<(std::ostream &out, const UndescribedCase &c) { return out << c.name; }
+
+class UndescribedTest : public testing::TestWithParam<UndescribedCase> {};
+
+TEST_P(UndescribedTest, SaysThatNoDescriptionWasWritten)
+{
+    TempDir dir;
+    const std::string profile = dir.write("p.icc", GetParam().profile);
+    const CommandResult sync = quilletRename({"--sync", profile});
+    EXPECT_EQ(sync.exitStatus, 1);
+    EXPECT_EQ(sync.err, profile + ": " + GetParam().reason + "\n");
+
+    const CommandResult rename = quilletRename({profile, "q"});
+    EXPECT_EQ(rename.exitStatus, 2) << "renamed, but not described";
+    EXPECT_EQ(rename.err, dir.file("q.icc") + ": " + GetParam().reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndescribedTest, testing::Values(
+    UndescribedCase{"no description tag", ProfileBuilder().tag("cprt", Filler(12, 1)).build(),
+                    "the profile has no description!"},
+    UndescribedCase{"a text description", ProfileBuilder().tag("desc", Bytes{'t', 'e', 'x', 't', 0, 0, 0, 0, 'h', 'i', 0, 0}).build(),
+                    "the description is of an unknown type!"}),
+    [](const auto &info) { std::string n = info.param.name; std::replace(n.begin(), n.end(), ' ', '_'); return n; });
+
+TEST(HonestResults, AFolderThatCannotBeReadIsNamed)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to run as another user";
+    TempDir dir;
+    const std::string closed = dir.file("closed");
+    fs::create_directory(closed);
+    WriteFileBytes(closed + "/p.icc", SmallProfile("p"));
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0700), 0);
+    const CommandResult result = RunCommand(AsUnprivilegedUser(command({"--list", closed})));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, closed + ": could not read the folder: permission denied!\n");
+}
+
+TEST(HonestResults, OutputThatCannotBeWrittenFails)
+{
+    TempDir dir;
+    dir.write("p.icc", SmallProfile("p"));
+    for (const std::string &args : std::vector<std::string>{"--list " + dir.path(), "--help"}) {
+        const CommandResult result = RunCommand({"sh", "-c", std::string(QUILLET_RENAME) + " " + args + " > /dev/full"});
+        EXPECT_EQ(result.exitStatus, 1) << args;
+        EXPECT_EQ(result.err, "quillet-rename: could not write the output: no space left on device!\n") << args;
+    }
+}
+
+TEST(HonestResults, ListEscapesThePath)
+{
+    TempDir dir;
+    const std::string path = dir.write("a\tb\nc.icc", SmallProfile("x"));
+    const CommandResult result = quilletRename({"--list", path});
+    EXPECT_EQ(result.out, dir.path() + "/a\\tb\\nc.icc\tx\tdiffers\n");
+}
+
+// ---- Litter --------------------------------------------------------------
+
+TEST(Litter, ARewriteRemovesWhatKilledOnesLeftButNotLiveOnes)
+{
+    TempDir dir;
+    const std::string profile = dir.write("p.icc", SmallProfile("old"));
+    dir.write(".quillet-killed1", Bytes(4096, 1));
+    const std::string live = dir.write(".quillet-inuse01", Bytes(16, 2));
+    dir.write(".quillet", Bytes(3, 3)); // not one of ours: no suffix
+    const int held = ::open(live.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_EQ(quilletRename({"--sync", profile}).exitStatus, 0);
+    ::close(held);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{".quillet", ".quillet-inuse01", "p.icc"}));
+}
+
+// A kill between naming the replacement and renaming it leaves it behind
+// (unnamed replacement files have a name only then); the next rewrite in
+// the folder removes it.
+TEST(Litter, WhatAKillLeavesTheNextRewriteRemoves)
+{
+    TempDir dir;
+    const Bytes profile = SmallProfile("old");
+    const std::string path = dir.write("p.icc", profile);
+    const auto killed = RunHeld(command({"--sync", path}), {"rename,renameat,renameat2", {}, true},
+                                [&] { RunCommand({"pkill", "-KILL", "-f", "--", "--sync " + path}); });
+    if (!killed)
+        GTEST_SKIP() << "strace is not installed";
+    EXPECT_EQ(ReadFileBytes(path), profile);
+    EXPECT_EQ(dir.names().size(), 2u) << "the replacement, left under its temporary name";
+
+    ASSERT_EQ(quilletRename({"--sync", dir.file("p.icc")}).exitStatus, 0);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
+}
+
+// ---- Memory --------------------------------------------------------------
+
+// A sparse file that claims a 2 GiB description: memory follows what is
+// needed, not what the file claims.
+TEST(Memory, ASparseHugeDescriptionTakesLittleMemory)
+{
+    TempDir dir;
+    Bytes profile = ProfileBuilder().tag("desc", TextDescriptionPayload("old")).build();
+    const std::uint32_t claimed = 0x7FFF0000;
+    for (int i = 0; i < 4; ++i)
+        profile[140 + i] = static_cast<std::uint8_t>(claimed >> (24 - 8 * i));
+    const std::string path = dir.write("p.icc", profile);
+    ASSERT_EQ(::truncate(path.c_str(), 144 + claimed), 0);
+
+    const CommandResult list = RunCommand({"prlimit", "--data=67108864", QUILLET_RENAME, "--list", path});
+    EXPECT_EQ(list.out, path + "\t\tunreadable: the description tag is damaged!\n");
+    const CommandResult sync = RunCommand({"prlimit", "--data=67108864", QUILLET_RENAME, "--sync", path});
+    EXPECT_EQ(sync.exitStatus, 0) << sync.err;
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(path)), "p");
+}
+
+// ---- Messages ------------------------------------------------------------
+
+TEST(Messages, RenameRefusalsSayWhy)
+{
+    TempDir dir;
+    const std::string profile = dir.write("p.icc", SmallProfile("old"));
+    dir.write("taken.icc", SmallProfile("taken"));
+    const CommandResult taken = quilletRename({profile, "taken"});
+    EXPECT_EQ(taken.err, profile + ": could not rename the file! a file of that name exists already\n");
+    const CommandResult tooLong = quilletRename({profile, std::string(254, 'n')});
+    EXPECT_EQ(tooLong.err, profile + ": could not rename the file! the name is too long\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.icc", "taken.icc"}));
+}
+
+TEST(Messages, ATypedExtensionIsNotDoubled)
+{
+    TempDir dir;
+    const std::string profile = dir.write("p.ICC", SmallProfile("old"));
+    const CommandResult result = quilletRename({profile, "New.Icc"});
+    EXPECT_EQ(result.out, dir.file("New.icc") + "\n");
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("New.icc"))), "New");
+}
+
+} // namespace
