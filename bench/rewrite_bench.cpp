@@ -1,41 +1,139 @@
-// Prints: the time to rewrite a 64 MiB profile over the time of a durable
-// copy (read, write, fsync) of the same file, and the peak memory of
-// rewriting an 8 MiB profile whose 1000 entries all share one block.
+// Prints how a rewrite compares with a durable atomic copy of the same file
+// (read it, write a temporary file beside it, fsync, rename, fsync the
+// folder), measured alternately in one run: for 64 MiB profiles without
+// and with a profile ID, for 3 KiB and 500 KiB ones, and for a batch of
+// 1000 small profiles against a batch of copies. Also the peak memory of
+// a rewrite whatever the file's size, and our MD5 against OpenSSL's.
 
+#include "profile/Md5.h"
 #include "profile/ProfileContainer.h"
 #include "support/TempDir.h"
 #include "support/TestProfiles.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
+#include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-double seconds(auto &&work)
+double seconds(const std::function<void()> &work)
 {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void durableCopy(const std::string &from, const std::string &to)
+double median(std::vector<double> values)
 {
-    const Bytes bytes = ReadFileBytes(from);
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The yardstick: what any careful program does to replace a file, as
+// fast as a plain copy goes (one reused 1 MiB buffer, as cp does).
+void durableCopy(const std::string &from, const std::string &to, bool syncFolder = true)
+{
+    static std::vector<std::uint8_t> buffer(1 << 20);
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string temporary = to + ".tmp";
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;) {
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
     }
+    ::close(in);
+    ::fsync(out);
+    ::close(out);
+    ::rename(temporary.c_str(), to.c_str());
+    if (syncFolder) {
+        const std::string folder = to.substr(0, to.rfind('/'));
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void syncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     ::fsync(fd);
     ::close(fd);
+}
+
+Bytes profileOf(std::size_t bytes, bool withId)
+{
+    ProfileBuilder builder;
+    builder.tag("desc", TextDescriptionPayload("old")).tag("A2B0", Filler(bytes, 3));
+    if (withId)
+        builder.profileId(7);
+    return builder.build();
+}
+
+// Rewrite and copy, alternately, the same file; the ratio of the medians.
+void compare(const char *what, std::size_t bytes, bool withId, int rounds)
+{
+    TempDir dir;
+    const std::string path = dir.write("p.icc", profileOf(bytes, withId));
+    std::vector<double> rewrites, copies;
+    for (int round = 0; round < rounds; ++round) {
+        copies.push_back(seconds([&] { durableCopy(path, dir.file("copy.icc")); }));
+        rewrites.push_back(seconds([&] { RewriteProfileDescription(path, "round " + std::to_string(round)); }));
+    }
+    std::printf("%-28s rewrite %8.3f ms, durable copy %8.3f ms: %.2f\n", what, median(rewrites) * 1e3,
+                median(copies) * 1e3, median(rewrites) / median(copies));
+}
+
+void compareBatches(int files, int rounds)
+{
+    TempDir dir, copies;
+    std::vector<std::string> paths;
+    for (int i = 0; i < files; ++i)
+        paths.push_back(dir.write("p" + std::to_string(i) + ".icc", SmallProfile("old")));
+    std::vector<double> batches, copied;
+    for (int round = 0; round < rounds; ++round) {
+        copied.push_back(seconds([&] {
+            for (int i = 0; i < files; ++i)
+                durableCopy(paths[static_cast<std::size_t>(i)], copies.file("c" + std::to_string(i) + ".icc"), false);
+            syncFolder(copies.path());
+        }));
+        batches.push_back(seconds([&] {
+            fsys::FolderSyncs batch;
+            for (const std::string &path : paths)
+                RewriteProfileDescription(path, "round " + std::to_string(round), &batch);
+            batch.SyncAll();
+        }));
+    }
+    std::printf("batch of %d small profiles: rewrite %8.1f ms, durable copies %8.1f ms: %.2f (goal: at most 1.0)\n",
+                files, median(batches) * 1e3, median(copied) * 1e3, median(batches) / median(copied));
+}
+
+void compareMd5()
+{
+    const Bytes data = Filler(64 << 20, 9);
+    std::vector<double> ours, openssl;
+    for (int round = 0; round < 5; ++round) {
+        ours.push_back(seconds([&] { Md5::of(data); }));
+        openssl.push_back(seconds([&] {
+            unsigned char digest[EVP_MAX_MD_SIZE];
+            unsigned int length = 0;
+            EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr);
+        }));
+    }
+    const double mb = static_cast<double>(data.size()) / 1e6;
+    std::printf("MD5: ours %.0f MB/s, OpenSSL %.0f MB/s: %.2f of its speed (goal: at least 0.9)\n",
+                mb / median(ours), mb / median(openssl), median(openssl) / median(ours));
 }
 
 // Peak resident memory of this process so far, in KiB (VmHWM is reset by
@@ -65,12 +163,24 @@ long peakOfChild(const std::string &args)
     return peak;
 }
 
+void peakMemory()
+{
+    TempDir dir;
+    const long idle = peakOfChild("--idle");
+    for (const bool withId : {false, true}) {
+        const std::string path = dir.write("big.icc", profileOf(std::size_t{64} << 20, withId));
+        const long peak = peakOfChild("--rewrite " + path);
+        std::printf("peak memory rewriting 64 MiB %s an ID: %.1f MiB (%.1f above an idle run; goal: under 16)\n",
+                    withId ? "with" : "without", peak / 1024.0, (peak - idle) / 1024.0);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--rewrite") {
-        RewriteProfileDescription(argv[2], "shared");
+        RewriteProfileDescription(argv[2], "peak");
         std::printf("%ld\n", ownPeakKiB());
         return 0;
     }
@@ -78,34 +188,14 @@ int main(int argc, char **argv)
         std::printf("%ld\n", ownPeakKiB());
         return 0;
     }
-
-    TempDir dir;
-    const Bytes big = ProfileBuilder()
-                          .tag("desc", TextDescriptionPayload("big"))
-                          .tag("A2B0", Filler(64 << 20, 3))
-                          .profileId(7)
-                          .build();
-    const std::string bigPath = dir.write("big.icc", big);
-
-    std::vector<double> rewrites, copies;
-    for (int round = 0; round < 5; ++round) {
-        copies.push_back(seconds([&] { durableCopy(bigPath, dir.file("copy.icc")); }));
-        rewrites.push_back(seconds([&] { RewriteProfileDescription(bigPath, "big " + std::to_string(round)); }));
-    }
-    std::sort(rewrites.begin(), rewrites.end());
-    std::sort(copies.begin(), copies.end());
-    std::printf("rewrite of a 64 MiB profile: %.1f ms, durable copy: %.1f ms (medians of 5)\n",
-                rewrites[2] * 1e3, copies[2] * 1e3);
-    std::printf("rewrite / durable copy: %.2f (goal: at most 1.5)\n", rewrites[2] / copies[2]);
-
-    ProfileBuilder shared;
-    shared.tag("A2B0", Filler(8 << 20, 1));
-    for (int i = 1; i < 1000; ++i)
-        shared.sharedTag("A2B0", 0);
-    const std::string sharedPath = dir.write("shared.icc", shared.build());
-    const long idle = peakOfChild("--idle");
-    const long peak = peakOfChild("--rewrite " + sharedPath);
-    std::printf("peak memory rewriting 8 MiB with 1000 sharing entries: %.1f MiB (%.1f MiB above an idle run; goal: under 64)\n",
-                peak / 1024.0, (peak - idle) / 1024.0);
+    std::printf("ratios are rewrite / durable atomic copy, medians (goals: 64 MiB at most 1.1 without an ID, "
+                "1.3 with one)\n");
+    compare("64 MiB without an ID", std::size_t{64} << 20, false, 7);
+    compare("64 MiB with an ID", std::size_t{64} << 20, true, 7);
+    compare("500 KiB", 500 << 10, true, 21);
+    compare("3 KiB", 3 << 10, true, 51);
+    compareBatches(1000, 5);
+    compareMd5();
+    peakMemory();
     return 0;
 }

@@ -10,12 +10,12 @@ build="$root/build"
 
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 fonts-dejavu-core)
-# Tests: GoogleTest; Little CMS, colord's cd-iccdump and Argyll's iccdump
+# Tests: GoogleTest; OpenSSL (its MD5, the benchmark's yardstick); Little CMS, colord's cd-iccdump and Argyll's iccdump
 # as independent readers; the profiles Debian ships; clang's libFuzzer;
 # and a real X server with the accessibility bus for the end-to-end test.
 test_packages=(libgtest-dev liblcms2-dev colord argyll icc-profiles-free colord-data libgs-common clang libclang-rt-dev
                xvfb xauth xdotool dbus at-spi2-core python3 python3-pyatspi
-               desktop-file-utils appstream strace acl attr procps util-linux)
+               desktop-file-utils appstream strace acl attr procps util-linux libssl-dev)
 case "$mode" in
   run) ;;
   test) packages+=("${test_packages[@]}") ;;

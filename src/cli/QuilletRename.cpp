@@ -186,11 +186,19 @@ int run(const std::vector<std::string> &args)
     if (sync) {
         if (operands.empty())
             return usageError("--sync needs at least one profile");
-        int status = ExitDone;
+        // One batch: every folder is synced once, before anything is
+        // reported done.
+        fsys::FolderSyncs batch;
+        std::vector<RenameResult> results;
         for (const std::string &file : operands) {
-            const int one = refuseNonProfile(file) ? ExitRefused : report(file, SyncProfileDescription(TextToPath(file)));
-            status = std::max(status, one);
+            const bool profile = IsProfilePath(TextToPath(file));
+            results.push_back(profile ? SyncProfileDescription(TextToPath(file), &batch)
+                                      : RenameResult{RenameOutcome::Refused, {}, NotAProfileText});
         }
+        batch.SyncAll();
+        int status = ExitDone;
+        for (std::size_t i = 0; i < operands.size(); ++i)
+            status = std::max(status, report(operands[i], results[i]));
         return status;
     }
 

@@ -49,6 +49,27 @@ private:
     std::uint64_t m_length = 0;
 };
 
+// The folders of a batch of replacements, each synced once at the end of
+// the batch (a replacement alone syncs its folder as it is made). Until
+// then a replacement is whole under its name but may not outlive a power
+// loss, so nothing is reported done before SyncAll.
+class FolderSyncs {
+public:
+    FolderSyncs();
+    ~FolderSyncs(); // syncs what is still pending
+    FolderSyncs(const FolderSyncs &) = delete;
+    FolderSyncs &operator=(const FolderSyncs &) = delete;
+
+    // Best effort, as for a replacement alone: the renames are done and
+    // cannot be taken back.
+    void SyncAll() noexcept;
+
+private:
+    friend class ReplacementFile;
+    struct Pending;
+    std::unique_ptr<Pending> m_pending;
+};
+
 // New content for a file opened for replacing. It is written beside the
 // file and only replaces it in commit(), after it is on disk and after
 // making sure the name still refers to the file that was read: until
@@ -64,18 +85,31 @@ public:
     ReplacementFile &operator=(const ReplacementFile &) = delete;
 
     void write(std::span<const std::uint8_t> bytes);
+    // Appends `length` bytes of `from` at `offset`, through the system's
+    // own copy where it has one.
+    void copyFrom(const InputFile &from, std::uint64_t offset, std::uint64_t length);
+    // Reads back bytes already handed over by write or copyFrom (not those
+    // still buffered); safe while another thread writes on.
+    void readBack(std::uint64_t offset, std::span<std::uint8_t> into) const;
     // Overwrites bytes already written (after flushing what is buffered).
     void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
-    void commit();
+    // Puts what was written so far on disk, waiting for it.
+    void syncData();
+    // With `batch`, the folder is synced by the batch instead of at once.
+    void commit(FolderSyncs *batch = nullptr);
 
 private:
     void flush();
+    void writeThrough(const std::uint8_t *data, std::size_t size);
+    void advance(std::uint64_t written);
     void discard() noexcept;
 
     const InputFile &m_original;
     std::string m_tempName; // within the folder, while the replacement has a name
     int m_fd = -1;
     bool m_unnamed = false; // the replacement has no name yet
+    std::uint64_t m_written = 0; // bytes handed to the system
+    std::uint64_t m_writeBackFrom = 0; // where the disk's write-back was last started
     std::vector<std::uint8_t> m_buffer;
 };
 

@@ -96,6 +96,28 @@ ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, 
     return ReplaceResult::Changed;
 }
 
+void StartWriteBack(int fd, std::uint64_t offset, std::uint64_t length)
+{
+    ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
+}
+
+long long CopyRange(int from, std::uint64_t offset, int to, std::uint64_t length)
+{
+    auto in = static_cast<loff_t>(offset);
+    std::uint64_t done = 0;
+    while (done < length) {
+        const ssize_t copied = ::copy_file_range(from, &in, to, nullptr, length - done, 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0)
+            return done > 0 ? static_cast<long long>(done) : -1;
+        if (copied == 0) // the source shrank
+            break;
+        done += static_cast<std::uint64_t>(copied);
+    }
+    return static_cast<long long>(done);
+}
+
 bool RenameNoReplace(const char *from, const char *to)
 {
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)

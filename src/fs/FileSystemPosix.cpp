@@ -27,6 +27,16 @@ ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, 
     return ReplaceAfterCheck(directoryFd, temporary, name, original);
 }
 
+void StartWriteBack(int, std::uint64_t, std::uint64_t)
+{
+}
+
+long long CopyRange(int, std::uint64_t, int, std::uint64_t)
+{
+    errno = ENOSYS;
+    return -1;
+}
+
 bool RenameNoReplace(const char *from, const char *to)
 {
     return RenameByLink(from, to);

@@ -52,6 +52,21 @@ void writeAll(int fd, const std::uint8_t *data, std::size_t size)
     }
 }
 
+void readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> into)
+{
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = RetryOnInterrupt([&] {
+            return ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+        });
+        if (got < 0)
+            throw FileIoError("could not read the file", errno);
+        if (got == 0) // the file shrank behind our back
+            throw FileIoError("could not read the file", EIO);
+        done += static_cast<std::size_t>(got);
+    }
+}
+
 std::string randomName()
 {
     static std::mutex guard;
@@ -226,17 +241,29 @@ InputFile::~InputFile() = default;
 
 void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
-    std::size_t done = 0;
-    while (done < into.size()) {
-        const ssize_t got = RetryOnInterrupt([&] {
-            return ::pread(m_held->fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
-        });
-        if (got < 0)
-            throw FileIoError("could not read the file", errno);
-        if (got == 0) // the file shrank behind our back
-            throw FileIoError("could not read the file", EIO);
-        done += static_cast<std::size_t>(got);
+    readFully(m_held->fd, offset, into);
+}
+
+struct FolderSyncs::Pending {
+    std::set<std::pair<dev_t, ino_t>> seen;
+    std::vector<int> folders;
+};
+
+FolderSyncs::FolderSyncs() : m_pending(std::make_unique<Pending>()) {}
+
+FolderSyncs::~FolderSyncs()
+{
+    SyncAll();
+}
+
+void FolderSyncs::SyncAll() noexcept
+{
+    for (int &fd : m_pending->folders) {
+        ::fsync(fd);
+        closeIfOpen(fd);
     }
+    m_pending->folders.clear();
+    m_pending->seen.clear();
 }
 
 ReplacementFile::ReplacementFile(const InputFile &original) : m_original(original)
@@ -285,9 +312,25 @@ void ReplacementFile::discard() noexcept
     }
 }
 
+// The disk writes each chunk while the next one is made (and hashed).
+void ReplacementFile::advance(std::uint64_t written)
+{
+    m_written += written;
+    if (m_written - m_writeBackFrom >= WriteBufferSize) {
+        posix::StartWriteBack(m_fd, m_writeBackFrom, m_written - m_writeBackFrom);
+        m_writeBackFrom = m_written;
+    }
+}
+
+void ReplacementFile::writeThrough(const std::uint8_t *data, std::size_t size)
+{
+    writeAll(m_fd, data, size);
+    advance(size);
+}
+
 void ReplacementFile::flush()
 {
-    writeAll(m_fd, m_buffer.data(), m_buffer.size());
+    writeThrough(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
 }
 
@@ -295,12 +338,32 @@ void ReplacementFile::write(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() >= WriteBufferSize) {
         flush();
-        writeAll(m_fd, bytes.data(), bytes.size());
+        writeThrough(bytes.data(), bytes.size());
         return;
     }
     if (bytes.size() > WriteBufferSize - m_buffer.size())
         flush();
     m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+}
+
+void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std::uint64_t length)
+{
+    flush();
+    const long long copied = posix::CopyRange(from.m_held->fd, offset, m_fd, length);
+    const std::uint64_t done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
+    advance(done);
+    std::vector<std::uint8_t> chunk;
+    for (std::uint64_t at = done; at < length;) {
+        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, length - at)));
+        from.readAt(offset + at, chunk);
+        writeThrough(chunk.data(), chunk.size());
+        at += chunk.size();
+    }
+}
+
+void ReplacementFile::readBack(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    readFully(m_fd, offset, into);
 }
 
 void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
@@ -317,7 +380,14 @@ void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t
     }
 }
 
-void ReplacementFile::commit()
+void ReplacementFile::syncData()
+{
+    flush();
+    if (::fdatasync(m_fd) != 0)
+        throw FileIoError("could not write the file", errno);
+}
+
+void ReplacementFile::commit(FolderSyncs *batch)
 {
     const InputFile::Held &held = *m_original.m_held;
     flush();
@@ -352,6 +422,17 @@ void ReplacementFile::commit()
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0 && errno != EINTR)
         throw FileIoError("could not write the file", errno);
+    struct stat folder {};
+    if (batch && ::fstat(held.directoryFd, &folder) == 0) {
+        if (batch->m_pending->seen.insert({folder.st_dev, folder.st_ino}).second) {
+            const int kept = ::fcntl(held.directoryFd, F_DUPFD_CLOEXEC, 0);
+            if (kept < 0)
+                ::fsync(held.directoryFd);
+            else
+                batch->m_pending->folders.push_back(kept);
+        }
+        return;
+    }
     ::fsync(held.directoryFd); // best effort: the rename is done and cannot be taken back
 }
 

@@ -46,6 +46,15 @@ ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, 
 ReplaceResult ReplaceAfterCheck(int directoryFd, const std::string &temporary, const std::string &name,
                                 const struct stat &original);
 
+// Starts writing the range to disk without waiting, so that the fsync at
+// the end finds little left to do; nothing where the system cannot.
+void StartWriteBack(int fd, std::uint64_t offset, std::uint64_t length);
+
+// Copies `length` bytes from `from` at `offset` to the end of `to` in the
+// kernel; the bytes copied, or -1 (errno set) where it cannot, so that the
+// caller copies the rest itself.
+long long CopyRange(int from, std::uint64_t offset, int to, std::uint64_t length);
+
 // Renames without replacing; false with errno set.
 bool RenameNoReplace(const char *from, const char *to);
 

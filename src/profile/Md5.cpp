@@ -5,49 +5,75 @@
 
 namespace {
 
-constexpr std::array<std::uint32_t, 64> SineTable = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
-};
+// The four round functions and one step, with the constants of RFC 1321
+// written into each of the 64 steps: the compiler keeps the state in
+// registers and folds every constant, which a loop over tables prevents.
+constexpr std::uint32_t f(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
+constexpr std::uint32_t g(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); }
+constexpr std::uint32_t h(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
+constexpr std::uint32_t i(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
 
-constexpr std::array<int, 64> Shifts = {
-    7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-    5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-    4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-    6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21,
-};
+template <std::uint32_t (*Round)(std::uint32_t, std::uint32_t, std::uint32_t), int Shift, std::uint32_t Sine>
+inline void step(std::uint32_t &a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t word)
+{
+    a = b + std::rotl(a + Round(b, c, d) + Sine + word, Shift);
+}
+
+// MD5 words are little-endian.
+inline std::uint32_t word(const std::uint8_t *block, int index)
+{
+    std::uint32_t value;
+    std::memcpy(&value, block + 4 * index, 4);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap32(value);
+    return value;
+}
 
 } // namespace
 
 void Md5::transform(const std::uint8_t *block)
 {
-    std::uint32_t words[16];
-    for (int i = 0; i < 16; ++i) // MD5 words are little-endian
-        words[i] = std::uint32_t{block[i * 4]} | std::uint32_t{block[i * 4 + 1]} << 8 |
-                   std::uint32_t{block[i * 4 + 2]} << 16 | std::uint32_t{block[i * 4 + 3]} << 24;
-
+    std::uint32_t x[16];
+    for (int k = 0; k < 16; ++k)
+        x[k] = word(block, k);
     std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    for (int i = 0; i < 64; ++i) {
-        std::uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d), g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c), g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d, g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d), g = (7 * i) % 16;
-        }
-        const std::uint32_t rotated = std::rotl(a + f + SineTable[i] + words[g], Shifts[i]);
-        a = d, d = c, c = b, b = b + rotated;
-    }
+
+    step<f, 7, 0xd76aa478>(a, b, c, d, x[0]);   step<f, 12, 0xe8c7b756>(d, a, b, c, x[1]);
+    step<f, 17, 0x242070db>(c, d, a, b, x[2]);  step<f, 22, 0xc1bdceee>(b, c, d, a, x[3]);
+    step<f, 7, 0xf57c0faf>(a, b, c, d, x[4]);   step<f, 12, 0x4787c62a>(d, a, b, c, x[5]);
+    step<f, 17, 0xa8304613>(c, d, a, b, x[6]);  step<f, 22, 0xfd469501>(b, c, d, a, x[7]);
+    step<f, 7, 0x698098d8>(a, b, c, d, x[8]);   step<f, 12, 0x8b44f7af>(d, a, b, c, x[9]);
+    step<f, 17, 0xffff5bb1>(c, d, a, b, x[10]); step<f, 22, 0x895cd7be>(b, c, d, a, x[11]);
+    step<f, 7, 0x6b901122>(a, b, c, d, x[12]);  step<f, 12, 0xfd987193>(d, a, b, c, x[13]);
+    step<f, 17, 0xa679438e>(c, d, a, b, x[14]); step<f, 22, 0x49b40821>(b, c, d, a, x[15]);
+
+    step<g, 5, 0xf61e2562>(a, b, c, d, x[1]);   step<g, 9, 0xc040b340>(d, a, b, c, x[6]);
+    step<g, 14, 0x265e5a51>(c, d, a, b, x[11]); step<g, 20, 0xe9b6c7aa>(b, c, d, a, x[0]);
+    step<g, 5, 0xd62f105d>(a, b, c, d, x[5]);   step<g, 9, 0x02441453>(d, a, b, c, x[10]);
+    step<g, 14, 0xd8a1e681>(c, d, a, b, x[15]); step<g, 20, 0xe7d3fbc8>(b, c, d, a, x[4]);
+    step<g, 5, 0x21e1cde6>(a, b, c, d, x[9]);   step<g, 9, 0xc33707d6>(d, a, b, c, x[14]);
+    step<g, 14, 0xf4d50d87>(c, d, a, b, x[3]);  step<g, 20, 0x455a14ed>(b, c, d, a, x[8]);
+    step<g, 5, 0xa9e3e905>(a, b, c, d, x[13]);  step<g, 9, 0xfcefa3f8>(d, a, b, c, x[2]);
+    step<g, 14, 0x676f02d9>(c, d, a, b, x[7]);  step<g, 20, 0x8d2a4c8a>(b, c, d, a, x[12]);
+
+    step<h, 4, 0xfffa3942>(a, b, c, d, x[5]);   step<h, 11, 0x8771f681>(d, a, b, c, x[8]);
+    step<h, 16, 0x6d9d6122>(c, d, a, b, x[11]); step<h, 23, 0xfde5380c>(b, c, d, a, x[14]);
+    step<h, 4, 0xa4beea44>(a, b, c, d, x[1]);   step<h, 11, 0x4bdecfa9>(d, a, b, c, x[4]);
+    step<h, 16, 0xf6bb4b60>(c, d, a, b, x[7]);  step<h, 23, 0xbebfbc70>(b, c, d, a, x[10]);
+    step<h, 4, 0x289b7ec6>(a, b, c, d, x[13]);  step<h, 11, 0xeaa127fa>(d, a, b, c, x[0]);
+    step<h, 16, 0xd4ef3085>(c, d, a, b, x[3]);  step<h, 23, 0x04881d05>(b, c, d, a, x[6]);
+    step<h, 4, 0xd9d4d039>(a, b, c, d, x[9]);   step<h, 11, 0xe6db99e5>(d, a, b, c, x[12]);
+    step<h, 16, 0x1fa27cf8>(c, d, a, b, x[15]); step<h, 23, 0xc4ac5665>(b, c, d, a, x[2]);
+
+    step<i, 6, 0xf4292244>(a, b, c, d, x[0]);   step<i, 10, 0x432aff97>(d, a, b, c, x[7]);
+    step<i, 15, 0xab9423a7>(c, d, a, b, x[14]); step<i, 21, 0xfc93a039>(b, c, d, a, x[5]);
+    step<i, 6, 0x655b59c3>(a, b, c, d, x[12]);  step<i, 10, 0x8f0ccc92>(d, a, b, c, x[3]);
+    step<i, 15, 0xffeff47d>(c, d, a, b, x[10]); step<i, 21, 0x85845dd1>(b, c, d, a, x[1]);
+    step<i, 6, 0x6fa87e4f>(a, b, c, d, x[8]);   step<i, 10, 0xfe2ce6e0>(d, a, b, c, x[15]);
+    step<i, 15, 0xa3014314>(c, d, a, b, x[6]);  step<i, 21, 0x4e0811a1>(b, c, d, a, x[13]);
+    step<i, 6, 0xf7537e82>(a, b, c, d, x[4]);   step<i, 10, 0xbd3af235>(d, a, b, c, x[11]);
+    step<i, 15, 0x2ad7d2bb>(c, d, a, b, x[2]);  step<i, 21, 0xeb86d391>(b, c, d, a, x[9]);
+
     m_state[0] += a, m_state[1] += b, m_state[2] += c, m_state[3] += d;
 }
 

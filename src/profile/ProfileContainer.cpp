@@ -1,7 +1,7 @@
 #include "profile/ProfileContainer.h"
 
 #include "profile/DescriptionPayload.h"
-#include "profile/Md5.h"
+#include "profile/BackgroundMd5.h"
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileHeader.h"
 
@@ -12,8 +12,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Tag data is copied through one buffer of this size, whatever the file's.
-constexpr std::size_t CopyChunk = 1 << 20;
+constexpr std::uint64_t CopyPiece = 2 << 20;
 
 // One table entry on its way to the new file.
 struct OutputEntry {
@@ -99,7 +98,13 @@ std::uint32_t layOut(ProfileImage &image)
 // writes to compute the new one.
 class Emitter {
 public:
-    Emitter(fsys::ReplacementFile &out, bool hashing) : m_out(out), m_hashing(hashing) {}
+    // What is copied is hashed as it lies in the new file, read back from
+    // there: exactly what was written, whatever happens to the old one.
+    Emitter(fsys::ReplacementFile &out, bool hashing)
+        : m_out(out), m_hashing(hashing),
+          m_md5([&out](std::uint64_t offset, std::span<std::uint8_t> into) { out.readBack(offset, into); })
+    {
+    }
 
     void emit(std::span<const std::uint8_t> bytes) { emit(bytes, bytes); }
     // The hash takes `hashedAs` in place of `bytes` (the header's ID form).
@@ -111,6 +116,20 @@ public:
         m_position += bytes.size();
     }
 
+    // Tag data as it lies in the file, copied by the system piece by
+    // piece, each hashed while the next is copied.
+    void copy(const fsys::InputFile &file, std::uint64_t offset, std::uint32_t size)
+    {
+        for (std::uint64_t done = 0; done < size;) {
+            const std::uint64_t length = std::min<std::uint64_t>(CopyPiece, size - done);
+            m_out.copyFrom(file, offset + done, length);
+            if (m_hashing)
+                m_md5.updateFromSource(m_position, length);
+            m_position += length;
+            done += length;
+        }
+    }
+
     // 0 to 3 zero bytes up to the next block or the profile's end.
     void padTo(std::uint64_t position)
     {
@@ -119,11 +138,12 @@ public:
     }
 
     Md5::Digest digest() { return m_md5.finish(); }
+    bool hashingBeside() const { return m_md5.threaded(); }
 
 private:
     fsys::ReplacementFile &m_out;
     bool m_hashing;
-    Md5 m_md5;
+    BackgroundMd5 m_md5;
     std::uint64_t m_position = 0;
 };
 
@@ -160,7 +180,8 @@ Bytes tableBytes(const ProfileImage &image)
     return table;
 }
 
-void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::uint32_t profileSize)
+void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::uint32_t profileSize,
+                  fsys::FolderSyncs *batch)
 {
     std::array<std::uint8_t, icc::HeaderSize> header = image.head.header;
     icc::WriteBE32(header, icc::header::ProfileSize, profileSize);
@@ -171,38 +192,35 @@ void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::u
     emitter.emit(header, headerAsHashed(header));
     emitter.emit(image.head.tagCountBytes);
     emitter.emit(tableBytes(image));
-    Bytes chunk;
     for (const OutputEntry &entry : image.entries) {
         if (entry.sharedWith != 0)
             continue;
         emitter.padTo(entry.newOffset);
-        if (entry.rebuilt) {
+        if (entry.rebuilt)
             emitter.emit(*entry.rebuilt);
-            continue;
-        }
-        chunk.resize(std::min<std::size_t>(CopyChunk, std::max<std::size_t>(chunk.size(), entry.tag.size)));
-        for (std::uint64_t done = 0; done < entry.tag.size;) {
-            const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), entry.tag.size - done));
-            const std::span<std::uint8_t> part(chunk.data(), length);
-            file.readAt(entry.tag.offset + done, part);
-            emitter.emit(part);
-            done += length;
-        }
+        else
+            emitter.copy(file, entry.tag.offset, entry.tag.size);
     }
     emitter.padTo(profileSize);
-    if (withId)
+    if (withId) {
+        // The disk takes the data while the hash of its end is made; the
+        // ID then adds one page to the final sync.
+        if (emitter.hashingBeside())
+            out.syncData();
         out.writeAt(icc::header::ProfileId, emitter.digest());
-    out.commit();
+    }
+    out.commit(batch);
 }
 
 } // namespace
 
-DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description)
+DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
+                                           fsys::FolderSyncs *batch)
 {
     const fsys::InputFile file(fileName, fsys::InputFile::Purpose::Replacing);
     ProfileImage image = readProfile(file);
     const DescriptionWrite result = rebuildDescriptions(file, image, description);
     const std::uint32_t profileSize = layOut(image);
-    writeProfile(file, image, profileSize);
+    writeProfile(file, image, profileSize, batch);
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/FileSystem.h"
+
 #include <filesystem>
 #include <string>
 
@@ -14,5 +16,7 @@ enum class DescriptionWrite {
 // at `fileName` and lays the tag data out afresh. Other tags travel through
 // byte for byte, streamed in constant memory. The file is replaced
 // atomically: on any failure it stays as it was. Failures throw UserError
-// (ProfileError, fsys::FileIoError).
-DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description);
+// (ProfileError, fsys::FileIoError). In a `batch`, the folder is synced
+// when the batch says so.
+DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
+                                           fsys::FolderSyncs *batch = nullptr);

@@ -55,10 +55,11 @@ std::string renameReason(int error)
 }
 
 // Rewrites the description; nothing, or why none was written.
-std::optional<std::string> writeDescription(const std::filesystem::path &path, const std::string &description)
+std::optional<std::string> writeDescription(const std::filesystem::path &path, const std::string &description,
+                                            fsys::FolderSyncs *batch = nullptr)
 {
     try {
-        switch (RewriteProfileDescription(path, description)) {
+        switch (RewriteProfileDescription(path, description, batch)) {
         case DescriptionWrite::Written: return std::nullopt;
         case DescriptionWrite::NoDescriptionTag: return NoDescriptionText;
         case DescriptionWrite::UnknownType: return UnknownDescriptionText;
@@ -106,7 +107,7 @@ RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::
     return {RenameOutcome::Done, newPath, {}, {}, moved};
 }
 
-RenameResult SyncProfileDescription(const std::filesystem::path &profilePath)
+RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fsys::FolderSyncs *batch)
 {
     // Programs misbehave on an empty description (colord crashes on one).
     const std::string name = SplitProfilePath(profilePath).name;
@@ -114,7 +115,7 @@ RenameResult SyncProfileDescription(const std::filesystem::path &profilePath)
         return {RenameOutcome::NothingToDo, {}, {}};
     if (const auto refusal = checkProfileFile(profilePath))
         return refused(*refusal);
-    if (const auto problem = writeDescription(profilePath, name))
+    if (const auto problem = writeDescription(profilePath, name, batch))
         return {RenameOutcome::RenamedNotDescribed, profilePath, *problem};
     return {RenameOutcome::Done, profilePath, {}};
 }

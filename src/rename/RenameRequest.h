@@ -4,6 +4,8 @@
 // without replacing anything, then write the new name into its
 // description. Free of any window system.
 
+#include "fs/FileSystem.h"
+
 #include <filesystem>
 #include <string>
 
@@ -40,5 +42,6 @@ std::string NewProfileName(const std::string &typed, const std::string &extensio
 RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText);
 
 // Writes the profile's own base name into its description, without
-// renaming it; the checks are those of a rename.
-RenameResult SyncProfileDescription(const std::filesystem::path &profilePath);
+// renaming it; the checks are those of a rename. In a `batch`, nothing is
+// done for sure before the batch's SyncAll.
+RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fsys::FolderSyncs *batch = nullptr);

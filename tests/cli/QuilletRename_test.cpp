@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -160,6 +161,34 @@ TEST(Command, ListShowsTheWholeNameOfAV2Profile)
     ASSERT_EQ(quilletRename({dir.file("x.icc"), name}).exitStatus, 0);
     const CommandResult result = quilletRename({"--list", dir.path()});
     EXPECT_EQ(result.out, dir.file(name + ".icc") + "\t" + name + "\tsame\n");
+}
+
+// Each replacement is synced, each folder once, and only then is
+// anything reported done.
+TEST(Command, ABatchSyncsEachFolderOnce)
+{
+    if (RunCommand({"strace", "-V"}).exitStatus != 0)
+        GTEST_SKIP() << "strace is not installed";
+    TempDir dir, other, trace;
+    const std::vector<std::string> files = {dir.write("a.icc", SmallProfile("x")), dir.write("b.icc", SmallProfile("x")),
+                                            other.write("c.icc", SmallProfile("x"))};
+    std::vector<std::string> args = {"strace", "-f", "-qq", "-o", trace.file("t"), "-e", "trace=fsync,write",
+                                     QUILLET_RENAME, "--sync"};
+    args.insert(args.end(), files.begin(), files.end());
+    const CommandResult result = RunCommand(args);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, files[0] + "\n" + files[1] + "\n" + files[2] + "\n");
+    const auto bytes = ReadFileBytes(trace.file("t"));
+    std::istringstream calls(std::string(bytes.begin(), bytes.end()));
+    int fsyncs = 0, fsyncsBeforeOutput = 0;
+    bool output = false;
+    for (std::string line; std::getline(calls, line);) {
+        output = output || line.find("write(1,") != std::string::npos;
+        if (line.find("fsync(") != std::string::npos)
+            ++fsyncs, fsyncsBeforeOutput += !output;
+    }
+    EXPECT_EQ(fsyncs, 3 + 2) << "three replacements, two folders";
+    EXPECT_EQ(fsyncsBeforeOutput, fsyncs);
 }
 
 Bytes largeProfile()

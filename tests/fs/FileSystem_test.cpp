@@ -92,6 +92,30 @@ TEST(Replacement, CommitReplacesTheBytesAndKeepsTheMode)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"}) << "no temporary file left";
 }
 
+// Copied by the system where it can, else through a buffer; read back as
+// written, for the hash.
+TEST(Replacement, CopiesRangesOfTheOriginal)
+{
+    TempDir dir;
+    Bytes bytes(3 << 20);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+    const std::string path = dir.write("a.icc", bytes);
+    {
+        const fsys::InputFile original(path, fsys::InputFile::Purpose::Replacing);
+        fsys::ReplacementFile out(original);
+        out.write(Bytes{1, 2});
+        out.copyFrom(original, 100, bytes.size() - 100);
+        Bytes back(5);
+        out.readBack(0, back);
+        EXPECT_EQ(back, (Bytes{1, 2, bytes[100], bytes[101], bytes[102]}));
+        out.commit();
+    }
+    Bytes expected = {1, 2};
+    expected.insert(expected.end(), bytes.begin() + 100, bytes.end());
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
 TEST(Replacement, WithoutCommitNothingChangesAndNothingIsLeft)
 {
     TempDir dir;

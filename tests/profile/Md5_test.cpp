@@ -1,3 +1,4 @@
+#include "profile/BackgroundMd5.h"
 #include "profile/Md5.h"
 #include "support/TestProfiles.h"
 
@@ -38,6 +39,37 @@ TEST(Md5, PiecewiseUpdatesMatchOneUpdate)
             md5.update({bytes + at, std::min(piece, text.size() - at)});
         EXPECT_EQ(Hex(md5.finish()), md5Of(text)) << "piece " << piece;
     }
+}
+
+// Given bytes and ranges of a source, small and large, in any order: the
+// digest of the bytes in that order, whether hashed here or beside.
+TEST(BackgroundMd5, MatchesMd5OfTheSameStream)
+{
+    const Bytes source = Filler(3 << 20, 4);
+    const auto reader = [&](std::uint64_t offset, std::span<std::uint8_t> into) {
+        std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
+    };
+    for (const bool large : {false, true}) {
+        BackgroundMd5 hashed(reader);
+        Bytes expected = {1, 2, 3};
+        hashed.update(expected);
+        const std::uint64_t length = large ? (2 << 20) + 17 : 1000;
+        hashed.updateFromSource(5, length);
+        expected.insert(expected.end(), source.begin() + 5, source.begin() + 5 + static_cast<std::ptrdiff_t>(length));
+        hashed.update(Bytes{9});
+        hashed.updateFromSource(0, 64);
+        expected.push_back(9);
+        expected.insert(expected.end(), source.begin(), source.begin() + 64);
+        EXPECT_EQ(hashed.threaded(), large);
+        EXPECT_EQ(hashed.finish(), Md5::of(expected)) << (large ? "beside" : "here");
+    }
+}
+
+TEST(BackgroundMd5, AFailedReadReachesTheCaller)
+{
+    BackgroundMd5 hashed([](std::uint64_t, std::span<std::uint8_t>) { throw std::runtime_error("read failed"); });
+    hashed.updateFromSource(0, 4 << 20);
+    EXPECT_THROW(hashed.finish(), std::runtime_error);
 }
 
 } // namespace

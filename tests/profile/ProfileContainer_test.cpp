@@ -1,4 +1,5 @@
 #include "fs/FileSystem.h"
+#include "profile/Md5.h"
 #include "profile/ProfileContainer.h"
 #include "profile/ProfileErrors.h"
 #include "support/RowName.h"
@@ -194,6 +195,20 @@ TEST(RewriteProfileDescription, ProfileIdIsRecomputedUnlessZero)
     flagged[44] = 0xFF, flagged[66] = 3;
     EXPECT_EQ(id(rewrite(flagged, "abc")), id(first));
     EXPECT_NE(id(rewrite(in, "abd")), id(first));
+}
+
+// Large enough that its data is hashed beside the copy, read back from
+// the new file: the ID is that of the bytes written.
+TEST(RewriteProfileDescription, ProfileIdOfALargeProfile)
+{
+    const Bytes out = rewrite(ProfileBuilder().tag("desc", oldDesc).tag("A2B0", Filler(5 << 20, 8)).profileId(0x11).build());
+    Bytes hashed = out;
+    std::fill_n(hashed.begin() + 44, 4, 0);
+    std::fill_n(hashed.begin() + 64, 4, 0);
+    std::fill_n(hashed.begin() + 84, 16, 0);
+    const Md5::Digest id = Md5::of(hashed);
+    EXPECT_EQ(Bytes(out.begin() + 84, out.begin() + 100), Bytes(id.begin(), id.end()));
+    EXPECT_EQ(ParseForTest(out).data(out, 1), Filler(5 << 20, 8));
 }
 
 // Hostile and broken files: refused with a message, the file untouched.
