@@ -10,9 +10,11 @@ build="$root/build"
 
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 fonts-dejavu-core)
-# Tests: GoogleTest; OpenSSL (its MD5, the benchmark's yardstick); Little CMS, colord's cd-iccdump and Argyll's iccdump
+# Tests: GoogleTest; Little CMS, colord's cd-iccdump and Argyll's iccdump
 # as independent readers; the profiles Debian ships; clang's libFuzzer;
-# and a real X server with the accessibility bus for the end-to-end test.
+# a real X server with the accessibility bus for the end-to-end test;
+# strace, acl and attr for the hardening tests; OpenSSL's MD5 as the
+# benchmark's yardstick.
 test_packages=(libgtest-dev liblcms2-dev colord argyll icc-profiles-free colord-data libgs-common clang libclang-rt-dev
                xvfb xauth xdotool dbus at-spi2-core python3 python3-pyatspi
                desktop-file-utils appstream strace acl attr procps util-linux libssl-dev)
