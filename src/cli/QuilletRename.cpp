@@ -15,6 +15,14 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
+
 namespace {
 
 // Exit statuses.
@@ -209,11 +217,34 @@ int run(const std::vector<std::string> &args)
     return report(operands[0], RenameProfile(TextToPath(operands[0]), operands[1]));
 }
 
+// The arguments as UTF-8. Windows passes them in the ANSI code page
+// unless the manifest's UTF-8 is honoured, so they come from the wide
+// command line there; output stays as written, without CRLF.
+std::vector<std::string> arguments(int argc, char **argv)
+{
+#ifdef _WIN32
+    (void)argc, (void)argv;
+    int count = 0;
+    wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) {
+        const std::u8string text = std::filesystem::path(wide[i]).u8string();
+        args.emplace_back(text.begin(), text.end());
+    }
+    ::LocalFree(wide);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    return args;
+#else
+    return {argv + 1, argv + argc};
+#endif
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int status = run({argv + 1, argv + argc});
+    const int status = run(arguments(argc, argv));
     // Output that did not reach its file is a failure too (a full disk).
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "quillet-rename: could not write the output: %s!\n", fsys::ReasonText(errno).c_str());

@@ -5,6 +5,7 @@
 
 #include "Dstrmath/UserError.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -106,8 +107,8 @@ private:
 
     const InputFile &m_original;
     std::string m_tempName; // within the folder, while the replacement has a name
-    int m_fd = -1;
-    bool m_unnamed = false; // the replacement has no name yet
+    std::intptr_t m_fd = -1; // the system's handle: a descriptor, or a Windows HANDLE
+    bool m_unnamed = false;  // the replacement has no name yet
     std::uint64_t m_written = 0; // bytes handed to the system
     std::uint64_t m_writeBackFrom = 0; // where the disk's write-back was last started
     std::vector<std::uint8_t> m_buffer;

@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <string>
 
+// In the platform's own separators: backslashes on Windows.
 inline std::string PathToText(const std::filesystem::path &path)
 {
-    const std::u8string text = path.u8string();
+    const std::u8string text = std::filesystem::path(path).make_preferred().u8string();
     return {text.begin(), text.end()};
 }
 

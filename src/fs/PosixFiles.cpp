@@ -305,7 +305,9 @@ ReplacementFile::~ReplacementFile()
 
 void ReplacementFile::discard() noexcept
 {
-    closeIfOpen(m_fd);
+    if (m_fd >= 0)
+        ::close(static_cast<int>(m_fd));
+    m_fd = -1;
     if (!m_tempName.empty()) {
         ::unlinkat(m_original.m_held->directoryFd, m_tempName.c_str(), 0);
         m_tempName.clear();

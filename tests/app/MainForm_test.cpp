@@ -23,7 +23,9 @@
 #include <QTest>
 #include <QTimer>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -233,7 +235,11 @@ private slots:
     // Nothing in the window opens it for a blocking read.
     void aFifoNamedLikeAProfileNeverBlocks()
     {
+#ifdef Q_OS_WIN
+        QSKIP("FIFOs are POSIX");
+#else
         QVERIFY(::mkfifo(qPrintable(path("x.icc")), 0644) == 0);
+#endif
         m_form->ShellListView1->Refresh();
         QCOMPARE(descriptionData("x.icc", Qt::ToolTipRole).toString(),
                  QStringLiteral("could not read the file: not a regular file!"));

@@ -1,13 +1,11 @@
 #include "fs/FileSystem.h"
 #include "support/TempDir.h"
+#include "Replace.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -18,18 +16,6 @@ TEST(FileSystem, ExistsMeansAFileThatIsNotAFolder)
     EXPECT_TRUE(fsys::FileExists(dir.file("a.icc")));
     EXPECT_FALSE(fsys::FileExists(dir.path()));
     EXPECT_FALSE(fsys::FileExists(dir.file("none.icc")));
-}
-
-// Root may write anything, yet a file without write bits is read-only as
-// the attribute would make it elsewhere.
-TEST(FileSystem, ReadOnlyFollowsTheOwnersWriteBit)
-{
-    TempDir dir;
-    const std::string path = dir.write("a.icc", {1});
-    for (const auto &[mode, readOnly] : {std::pair{0644, false}, {0600, false}, {0444, true}, {0044, true}}) {
-        ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
-        EXPECT_EQ(fsys::IsFileReadOnly(path), readOnly) << std::oct << mode;
-    }
 }
 
 TEST(FileSystem, RenameNeverReplaces)
@@ -45,52 +31,7 @@ TEST(FileSystem, RenameNeverReplaces)
     EXPECT_EQ(fsys::RenameNoReplace(a, dir.file("d.icc")), ENOENT) << "the source is gone";
 }
 
-TEST(FileSystem, RenameToTheSamePathTouchesNothing)
-{
-    TempDir dir;
-    const std::string a = dir.write("a.icc", {1});
-    struct stat before {}, after {};
-    ASSERT_EQ(::stat(a.c_str(), &before), 0);
-    EXPECT_EQ(fsys::RenameNoReplace(a, a), 0);
-    ASSERT_EQ(::stat(a.c_str(), &after), 0);
-    EXPECT_EQ(before.st_ino, after.st_ino);
-    EXPECT_EQ(before.st_ctim.tv_nsec, after.st_ctim.tv_nsec);
-    EXPECT_EQ(fsys::RenameNoReplace(dir.file("none.icc"), dir.file("none.icc")), ENOENT);
-}
-
 // ---- Replacement ---------------------------------------------------------
-
-using Bytes = std::vector<std::uint8_t>;
-
-void replace(const std::string &path, const Bytes &bytes, bool commit = true)
-{
-    const fsys::InputFile original(path, fsys::InputFile::Purpose::Replacing);
-    fsys::ReplacementFile out(original);
-    out.write(bytes);
-    out.writeAt(0, Bytes{0xAA});
-    if (commit)
-        out.commit();
-}
-
-TEST(Replacement, CommitReplacesTheBytesAndKeepsTheMode)
-{
-    TempDir dir;
-    const std::string path = dir.write("a.icc", {1, 2, 3});
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    struct stat before {};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
-
-    replace(path, Bytes(3 << 20, 7)); // past the write buffer
-
-    Bytes expected(3 << 20, 7);
-    expected[0] = 0xAA;
-    EXPECT_EQ(ReadFileBytes(path), expected);
-    struct stat after {};
-    ASSERT_EQ(::stat(path.c_str(), &after), 0);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_NE(after.st_ino, before.st_ino) << "a new file, not an overwrite";
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"}) << "no temporary file left";
-}
 
 // Copied by the system where it can, else through a buffer; read back as
 // written, for the hash.
@@ -125,71 +66,5 @@ TEST(Replacement, WithoutCommitNothingChangesAndNothingIsLeft)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"});
 }
 
-TEST(Replacement, ALinkStaysALink)
-{
-    TempDir dir;
-    const std::string target = dir.write("target.icc", {1});
-    std::filesystem::create_symlink("target.icc", dir.file("link.icc"));
-    replace(dir.file("link.icc"), {5});
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.icc")));
-    EXPECT_EQ(ReadFileBytes(target), (Bytes{0xAA}));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.icc", "target.icc"}));
-}
-
-// What happens to the name between the read and the replacement is never
-// replaced: the race is set up by hand, on both platform files.
-TEST(Replacement, AFileMovedOntoTheNameMeanwhileIsLeftAsItIs)
-{
-    TempDir dir;
-    const std::string path = dir.write("a.icc", {1});
-    const std::string other = dir.write("other.icc", {2});
-    const fsys::InputFile original(path, fsys::InputFile::Purpose::Replacing);
-    fsys::ReplacementFile out(original);
-    out.write(Bytes{3});
-    std::filesystem::rename(other, path);
-    EXPECT_THROW(out.commit(), fsys::FileIoError);
-    EXPECT_EQ(ReadFileBytes(path), (Bytes{2}));
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"});
-}
-
-TEST(Replacement, OnlyRegularFilesAreOpened)
-{
-    TempDir dir;
-    const std::string fifo = dir.file("x.icc");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    for (const auto purpose : {fsys::InputFile::Purpose::Reading, fsys::InputFile::Purpose::Replacing}) {
-        try {
-            fsys::InputFile opened(fifo, purpose); // would block without O_NONBLOCK
-            FAIL() << "opened";
-        } catch (const fsys::FileIoError &error) {
-            EXPECT_STREQ(error.what(), "could not read the file: not a regular file!");
-        }
-    }
-}
-
-// In a sticky folder another user's file may not lose its name, so the
-// link that a rename by link makes would stay as a second name.
-TEST(FileSystem, RenameInAStickyFolderLeavesNoSecondName)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to act as another user";
-    TempDir dir;
-    ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
-    const std::string path = dir.write("a.icc", {1});
-    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        ::_exit(fsys::RenameNoReplace(path, dir.file("b.icc")) == EPERM ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "1: not refused, 3: could not become nobody";
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"});
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_nlink, 1u);
-}
 
 } // namespace

@@ -5,18 +5,14 @@
 #include "support/RowName.h"
 #include "support/TempDir.h"
 #include "support/TestProfiles.h"
+#include "RewriteFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,16 +22,6 @@ Bytes rewrite(const Bytes &profile, const std::string &description = "abc")
     const std::string path = dir.write("p.icc", profile);
     RewriteProfileDescription(path, description);
     return ReadFileBytes(path);
-}
-
-// The rebuilt v2 payload for an ASCII description of up to 53 characters.
-Bytes newText(const std::string &description)
-{
-    Bytes payload(144, 0);
-    payload[0] = 'd', payload[1] = 'e', payload[2] = 's', payload[3] = 'c';
-    payload[11] = static_cast<std::uint8_t>(description.size() + 1);
-    std::copy(description.begin(), description.end(), payload.begin() + 12);
-    return payload;
 }
 
 // Properties every rewritten profile has.
@@ -139,7 +125,6 @@ TEST_P(SharingTest, SharesOnlyWhatStillHoldsTheSameData)
         EXPECT_EQ(after.data(out, index), bytes) << "entry " << index;
 }
 
-const Bytes oldDesc = TextDescriptionPayload("old");
 
 Bytes tail(const Bytes &bytes, std::size_t from) { return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end()); }
 
@@ -273,90 +258,6 @@ TEST(RewriteProfileDescription, LayoutBeyondFourGigabytesIsRefused)
     EXPECT_THROW(RewriteProfileDescription(path, "abc"), ProfileTooLargeError);
     EXPECT_EQ(ReadFileBytes(path), in);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"big.icc"});
-}
-
-TEST(RewriteProfileDescription, KeepsPermissionsAndFollowsLinks)
-{
-    TempDir dir;
-    const std::string target = dir.write("real.icc", ProfileBuilder().tag("desc", oldDesc).build());
-    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    // Root may give the file away, and the replacement must take the owner over.
-    const bool root = ::geteuid() == 0;
-    if (root)
-        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
-    const std::string link = dir.file("link.icc");
-    ASSERT_EQ(::symlink("real.icc", link.c_str()), 0);
-
-    RewriteProfileDescription(link, "abc");
-
-    struct stat info {};
-    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    ASSERT_EQ(::stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    if (root)
-        EXPECT_EQ(std::pair(info.st_uid, info.st_gid), std::pair(uid_t{65534}, gid_t{65534}));
-    const Bytes out = ReadFileBytes(target);
-    EXPECT_EQ(ParseForTest(out).data(out, 0), newText("abc"));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.icc", "real.icc"}));
-}
-
-// Another user may write the folder but not the file: the replacement
-// must not let them. Root runs the attempt as the user nobody.
-TEST(RewriteProfileDescription, RespectsTheFilesOwnWritePermission)
-{
-    TempDir dir;
-    const Bytes in = ProfileBuilder().tag("desc", oldDesc).build();
-    const std::string path = dir.write("p.icc", in);
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        if (::geteuid() != 0)
-            ::chmod(path.c_str(), 0444); // own file: take the write bit away instead
-        try {
-            RewriteProfileDescription(path, "abc");
-        } catch (const fsys::FileIoError &error) {
-            ::_exit(std::string(error.what()) == "could not open the file: permission denied!" ? 0 : 2);
-        }
-        ::_exit(1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: rewritten, 2: another error, 3: could not become nobody";
-    EXPECT_EQ(ReadFileBytes(path), in);
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
-}
-
-// A write that fails half way (here: a file-size limit, as a full disk
-// would) leaves the original whole and no temporary file behind.
-TEST(RewriteProfileDescription, FailedWriteLeavesTheOriginal)
-{
-    TempDir dir;
-    const Bytes in = ProfileBuilder().tag("desc", oldDesc).tag("A2B0", Filler(3 << 20, 5)).build();
-    const std::string path = dir.write("p.icc", in);
-
-    rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 1 << 20;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    std::string message;
-    try {
-        RewriteProfileDescription(path, "abc");
-    } catch (const fsys::FileIoError &error) {
-        message = error.what();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(message, "could not write the file: file too large!");
-    EXPECT_EQ(ReadFileBytes(path), in);
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "fs/PathText.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"
 
@@ -22,11 +23,12 @@ class SplitTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTest, PartsAndTheProfileRule)
 {
-    const ProfilePathParts parts = SplitProfilePath(GetParam().path);
-    EXPECT_EQ(parts.directory, GetParam().parts.directory);
+    const ProfilePathParts parts = SplitProfilePath(TextToPath(GetParam().path));
+    // In the platform's own separators.
+    EXPECT_EQ(parts.directory, PathToText(TextToPath(GetParam().parts.directory)));
     EXPECT_EQ(parts.name, GetParam().parts.name);
     EXPECT_EQ(parts.extension, GetParam().parts.extension);
-    EXPECT_EQ(IsProfilePath(GetParam().path), GetParam().profile);
+    EXPECT_EQ(IsProfilePath(TextToPath(GetParam().path)), GetParam().profile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, testing::Values(

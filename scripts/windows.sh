@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The Windows build, made and tested here: installs MinGW-w64 and Wine,
+# cross-builds the core, the rename library, quillet-rename.exe and their
+# tests into build-windows/, runs the tests under Wine, then checks that
+# the .exe does what the Linux build does on real profiles.
+# Usage: scripts/windows.sh [LINUX-BUILD-DIR]   (default: build/)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+linux_build=${1:-$root/build}
+build="$root/build-windows"
+
+bash "$root/scripts/install-packages.sh" g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest \
+  icc-profiles-free colord-data argyll
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=ON
+cmake --build "$build" --parallel
+
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+export WINEDEBUG=-all WINEPREFIX="$build/wineprefix"
+"$wine" wineboot --init >/dev/null 2>&1 || true # the prefix is made once, not inside a test's time
+
+ctest --test-dir "$build" --output-on-failure
+
+# ---- The .exe against the Linux build ------------------------------------
+exe="$build/src/quillet-rename.exe"
+elf="$linux_build/src/quillet-rename"
+[ -x "$elf" ] || { echo "windows: no Linux build at $elf to compare with"; exit 1; }
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "windows: FAILED: $*"; failures=$((failures + 1)); }
+
+profiles=(/usr/share/color/icc/colord/sRGB.icc /usr/share/color/icc/colord/AdobeRGB1998.icc
+          /usr/share/color/argyll/ref/sRGB.icm /usr/share/color/argyll/ref/ProPhoto.icm)
+names=("Display 2026" "Café écran" "Łódź" "Монитор" "显示器 校准" "Fotos 📷")
+checks=0
+for profile in "${profiles[@]}"; do
+  [ -f "$profile" ] || continue
+  for name in "${names[@]}"; do
+    rm -rf "$work/linux" "$work/windows"
+    mkdir "$work/linux" "$work/windows"
+    cp "$profile" "$work/linux/p.icc"
+    cp "$profile" "$work/windows/p.icc"
+    "$elf" "$work/linux/p.icc" "$name" >/dev/null
+    # Wine runs in Z:, the Linux root: a Linux path is a Windows one.
+    out=$("$wine" "$exe" "$work/windows/p.icc" "$name")
+    expected=$(printf '%s' "$work/windows/$name.icc" | tr / '\\')
+    [ "$out" = "$expected" ] || fail "$(basename "$profile") as '$name' printed '$out', not '$expected'"
+    cmp -s "$work/linux/$name.icc" "$work/windows/$name.icc" ||
+      fail "$(basename "$profile") as '$name': the bytes differ from the Linux build's"
+    checks=$((checks + 1))
+  done
+done
+
+# Refusals: the same message, the same status, nothing changed.
+refusal() { # what, file name to make, its mode, new name
+  local what=$1 file=$2 mode=$3 new=$4 system
+  for system in linux windows; do
+    rm -rf "$work/$system"
+    mkdir "$work/$system"
+    cp /usr/share/color/icc/colord/sRGB.icc "$work/$system/$file"
+    cp /usr/share/color/icc/colord/sRGB.icc "$work/$system/taken.icc"
+    chmod "$mode" "$work/$system/$file"
+  done
+  local linux_status=0 windows_status=0 linux_err windows_err
+  linux_err=$("$elf" "$work/linux/$file" "$new" 2>&1 >/dev/null) || linux_status=$?
+  windows_err=$("$wine" "$exe" "$work/windows/$file" "$new" 2>&1 >/dev/null) || windows_status=$?
+  [ "$linux_status" = "$windows_status" ] || fail "$what: exit $windows_status, the Linux build's $linux_status"
+  [ "${linux_err#*: }" = "${windows_err#*: }" ] || fail "$what: '${windows_err#*: }', the Linux build says '${linux_err#*: }'"
+  [ "$(ls "$work/windows")" = "$(ls "$work/linux")" ] || fail "$what: the folder changed"
+  cmp -s "$work/windows/$file" /usr/share/color/icc/colord/sRGB.icc || fail "$what: the file changed"
+  checks=$((checks + 1))
+}
+refusal "a taken name" p.icc 644 taken
+refusal "a read-only file" p.icc 444 q
+refusal "no profile" notes.txt 644 q
+
+echo "windows: $((checks - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

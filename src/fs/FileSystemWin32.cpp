@@ -1,0 +1,406 @@
+// Windows: UTF-16 paths (with the \\?\ prefix past MAX_PATH), a hidden
+// replacement file beside the original swapped in by ReplaceFileW, which
+// keeps the original's attributes, ACL and creation time.
+
+#include "fs/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+
+#include <windows.h>
+
+namespace fsys {
+
+namespace {
+
+constexpr std::size_t WriteBufferSize = 1 << 20;
+constexpr const wchar_t *TempPrefix = L".quillet-";
+
+// Windows' error codes in the words the POSIX build uses.
+int errnoFor(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EBUSY;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW: return ENAMETOOLONG;
+    case ERROR_INVALID_NAME: return EINVAL;
+    case ERROR_NOT_SAME_DEVICE: return EXDEV;
+    case ERROR_DIRECTORY: return ENOTDIR;
+    default: return EIO;
+    }
+}
+
+[[noreturn]] void fail(const char *action, DWORD error = ::GetLastError())
+{
+    throw FileIoError(action, errnoFor(error));
+}
+
+// The system's form of a path: UTF-16, absolute and prefixed past MAX_PATH.
+std::wstring nativePath(const std::filesystem::path &path)
+{
+    std::error_code ignored;
+    std::wstring full = std::filesystem::absolute(path, ignored).make_preferred().wstring();
+    if (full.size() < MAX_PATH || full.rfind(L"\\\\?\\", 0) == 0)
+        return full;
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+struct Handle {
+    HANDLE value = INVALID_HANDLE_VALUE;
+    Handle() = default;
+    explicit Handle(HANDLE h) : value(h) {}
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle() { reset(); }
+    void reset() noexcept
+    {
+        if (value != INVALID_HANDLE_VALUE)
+            ::CloseHandle(value);
+        value = INVALID_HANDLE_VALUE;
+    }
+    bool valid() const { return value != INVALID_HANDLE_VALUE; }
+};
+
+// Others may read, write and rename the file meanwhile, as on POSIX; the
+// identity check at the end tells whether it is still ours to replace.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE openExisting(const std::wstring &path, DWORD access, DWORD share = ShareAll)
+{
+    return ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool sameFile(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+std::wstring randomName()
+{
+    static std::mutex guard;
+    static std::mt19937_64 generator{std::random_device{}()};
+    static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::lock_guard lock(guard);
+    std::wstring name = TempPrefix;
+    for (int i = 0; i < 8; ++i)
+        name += letters[generator() % (std::size(letters) - 1)];
+    return name;
+}
+
+void readFully(HANDLE file, std::uint64_t offset, std::span<std::uint8_t> into)
+{
+    std::size_t done = 0;
+    while (done < into.size()) {
+        OVERLAPPED at{};
+        const std::uint64_t position = offset + done;
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(file, into.data() + done, want, &got, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                throw FileIoError("could not read the file", EIO);
+            fail("could not read the file");
+        }
+        if (got == 0) // the file shrank behind our back
+            throw FileIoError("could not read the file", EIO);
+        done += got;
+    }
+}
+
+void writeFully(HANDLE file, const std::uint8_t *data, std::size_t size, const std::uint64_t *offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        const std::uint64_t position = *offset + done;
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, data + done, want, &written, &at))
+            fail("could not write the file");
+        done += written;
+    }
+}
+
+std::optional<std::string> refusalFor(const BY_HANDLE_FILE_INFORMATION &info, DWORD type)
+{
+    if (type != FILE_TYPE_DISK || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return NotARegularFile;
+    if (info.nNumberOfLinks > 1)
+        return "it has other hard links";
+    return std::nullopt;
+}
+
+// Removes what killed rewrites left in the folder: ours by name, and no
+// writer holds them open (a live one shares nothing).
+void removeLitter(const std::wstring &folder)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((folder + L"\\" + TempPrefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring path = folder + L"\\" + found.cFileName;
+        Handle held(::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
+} // namespace
+
+std::string ReasonText(int errorNumber)
+{
+    std::string reason = std::strerror(errorNumber);
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
+        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    return reason;
+}
+
+FileIoError::FileIoError(const std::string &action, int errorNumber) : FileIoError(action, ReasonText(errorNumber)) {}
+
+FileIoError::FileIoError(const std::string &action, const std::string &reason) : UserError(action + ": " + reason + "!")
+{
+}
+
+struct InputFile::Held {
+    Handle file;
+    std::wstring path; // links resolved, when opened for replacing
+    std::wstring folder;
+    BY_HANDLE_FILE_INFORMATION info{};
+};
+
+InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_held(std::make_unique<Held>())
+{
+    Held &held = *m_held;
+    held.file.value = openExisting(nativePath(path), GENERIC_READ);
+    if (!held.file.valid())
+        fail("could not open the file");
+    if (!::GetFileInformationByHandle(held.file.value, &held.info))
+        fail("could not read the file");
+    if (refusalFor(held.info, ::GetFileType(held.file.value)) == std::optional<std::string>(NotARegularFile))
+        throw FileIoError("could not read the file", NotARegularFile);
+    m_length = std::uint64_t{held.info.nFileSizeHigh} << 32 | held.info.nFileSizeLow;
+    if (purpose == Purpose::Replacing) {
+        // Resolved once, from what was opened; where the system cannot say
+        // (Wine, past MAX_PATH), the path as given, which the identity
+        // check at the end guards all the same.
+        std::vector<wchar_t> resolved(32768);
+        const DWORD length = ::GetFinalPathNameByHandleW(held.file.value, resolved.data(),
+                                                         static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
+        if (length > 0 && length < resolved.size())
+            held.path.assign(resolved.data(), length);
+        else
+            held.path = nativePath(path);
+        held.folder = held.path.substr(0, held.path.find_last_of(L'\\'));
+    }
+}
+
+InputFile::~InputFile() = default;
+
+void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    readFully(m_held->file.value, offset, into);
+}
+
+struct FolderSyncs::Pending {};
+
+FolderSyncs::FolderSyncs() : m_pending(std::make_unique<Pending>()) {}
+FolderSyncs::~FolderSyncs() = default;
+// Replacements are written through already; folders have nothing to sync.
+void FolderSyncs::SyncAll() noexcept {}
+
+HANDLE handleOf(std::intptr_t fd)
+{
+    return reinterpret_cast<HANDLE>(fd);
+}
+
+ReplacementFile::ReplacementFile(const InputFile &original) : m_original(original)
+{
+    const InputFile::Held &held = *original.m_held;
+    if (held.path.empty())
+        throw std::logic_error("the file was opened for reading only");
+    if (held.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        throw FileIoError("could not open the file", EACCES);
+    {
+        Handle writable(openExisting(held.path, GENERIC_WRITE));
+        if (!writable.valid())
+            fail("could not open the file");
+    }
+    if (const auto refusal = refusalFor(held.info, FILE_TYPE_DISK))
+        throw FileIoError("could not write the file", *refusal);
+    removeLitter(held.folder);
+    for (int attempt = 0;; ++attempt) {
+        const std::wstring name = randomName();
+        // Shared with nobody while it lives: a later rewrite can tell it
+        // from litter.
+        const HANDLE file = ::CreateFileW((held.folder + L"\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            m_fd = reinterpret_cast<std::intptr_t>(file);
+            m_tempName.assign(name.begin(), name.end()); // ASCII
+            break;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
+            fail("could not write the file");
+    }
+    m_buffer.reserve(WriteBufferSize);
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
+
+void ReplacementFile::discard() noexcept
+{
+    if (m_fd != -1)
+        ::CloseHandle(handleOf(m_fd));
+    m_fd = -1;
+    if (!m_tempName.empty()) {
+        const std::wstring name(m_tempName.begin(), m_tempName.end());
+        ::DeleteFileW((m_original.m_held->folder + L"\\" + name).c_str());
+        m_tempName.clear();
+    }
+}
+
+void ReplacementFile::advance(std::uint64_t written)
+{
+    m_written += written;
+}
+
+// Always at an offset: a read at an offset moves a synchronous handle's
+// file pointer, and the hash reads back while the copy goes on.
+void ReplacementFile::writeThrough(const std::uint8_t *data, std::size_t size)
+{
+    writeFully(handleOf(m_fd), data, size, &m_written);
+    advance(size);
+}
+
+void ReplacementFile::flush()
+{
+    writeThrough(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void ReplacementFile::write(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() >= WriteBufferSize) {
+        flush();
+        writeThrough(bytes.data(), bytes.size());
+        return;
+    }
+    if (bytes.size() > WriteBufferSize - m_buffer.size())
+        flush();
+    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+}
+
+void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std::uint64_t length)
+{
+    flush();
+    std::vector<std::uint8_t> chunk;
+    for (std::uint64_t at = 0; at < length;) {
+        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, length - at)));
+        from.readAt(offset + at, chunk);
+        writeThrough(chunk.data(), chunk.size());
+        at += chunk.size();
+    }
+}
+
+void ReplacementFile::readBack(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    readFully(handleOf(m_fd), offset, into);
+}
+
+void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    flush();
+    writeFully(handleOf(m_fd), bytes.data(), bytes.size(), &offset);
+}
+
+void ReplacementFile::syncData()
+{
+    flush();
+    if (!::FlushFileBuffers(handleOf(m_fd)))
+        fail("could not write the file");
+}
+
+void ReplacementFile::commit(FolderSyncs *)
+{
+    const InputFile::Held &held = *m_original.m_held;
+    syncData();
+    ::CloseHandle(handleOf(m_fd)); // ReplaceFileW wants the replacement closed
+    m_fd = -1;
+    const std::wstring temp = held.folder + L"\\" + std::wstring(m_tempName.begin(), m_tempName.end());
+
+    // The name must still be the file that was read.
+    BY_HANDLE_FILE_INFORMATION current{};
+    {
+        Handle now(openExisting(held.path, FILE_READ_ATTRIBUTES));
+        if (!now.valid() || !::GetFileInformationByHandle(now.value, &current) || !sameFile(current, held.info)) {
+            discard();
+            throw FileIoError("could not write the file", "it was moved or replaced meanwhile, and is left as it is");
+        }
+    }
+    if (!::ReplaceFileW(held.path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) &&
+        !::MoveFileExW(temp.c_str(), held.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        discard();
+        fail("could not write the file", error);
+    }
+    m_tempName.clear();
+}
+
+bool FileExists(const std::filesystem::path &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(nativePath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFileReadOnly(const std::filesystem::path &path)
+{
+    const std::wstring native = nativePath(path);
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        return true;
+    Handle writable(openExisting(native, GENERIC_WRITE)); // a denying ACL
+    return !writable.valid() && ::GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path)
+{
+    Handle file(openExisting(nativePath(path), FILE_READ_ATTRIBUTES));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || !::GetFileInformationByHandle(file.value, &info))
+        return ReasonText(errnoFor(::GetLastError()));
+    return refusalFor(info, ::GetFileType(file.value));
+}
+
+int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    if (from == to)
+        return FileExists(from) ? 0 : ENOENT;
+    if (::MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return errnoFor(::GetLastError());
+}
+
+} // namespace fsys
