@@ -6,22 +6,37 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from xsession import XSession, centre, find_accessible, make_home  # noqa: E402
+from xsession import XSession, centre, find_accessible, small_profile  # noqa: E402
 
 quillet = os.path.abspath(sys.argv[1])
 output = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else
                          os.path.join(os.path.dirname(__file__), "..", "docs", "screenshot.png"))
-home, folder = make_home({
+# A home that looks like a user's, where the first start opens the
+# profile folder: under /home when this may write there, else a temporary
+# folder.
+try:
+    home = os.path.join("/home", "alex")
+    os.makedirs(home)
+except OSError:
+    home = tempfile.mkdtemp(prefix="quillet-screenshot-")
+folder = os.path.join(home, ".local", "share", "icc")
+os.makedirs(folder)
+for name, description in {
     "Display 2024-03.icc": "Display 2024-03",
     "EIZO CG2730 D65.icc": "CG2730 calibrated",
     "Epson P900 Matte.icm": "SC-P900 Enhanced Matte",
+    "Hahnemuhle Photo Rag.icc": "Hahnemuhle Photo Rag",
     "Studio camera.ICC": "Studio camera",
-}, {"TMainForm_W": 960, "TMainForm_H": 560, "TMainForm_L": 0, "TMainForm_T": 0})
+    "sRGB IEC61966-2.1.icc": "sRGB IEC61966-2.1",
+}.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(small_profile(description))
 try:
-    with XSession(1000, 600) as x:
+    with XSession(1000, 800) as x:
         proc = x.start([quillet], {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                                    "XDG_RUNTIME_DIR": home})
         row = find_accessible("quillet", "table cell", "EIZO CG2730 D65.icc")

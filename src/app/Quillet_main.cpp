@@ -11,6 +11,8 @@
 #include "ui_Quillet_main.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QDir>
 #include <QSplitter>
 
@@ -41,7 +43,6 @@ void TMainForm::createComponents()
     RenameEdit = m_ui->RenameEdit;
     CloseBtn = m_ui->CloseBtn;
     RenameBtn = m_ui->RenameBtn;
-    DescriptionColumn = new TDescriptionColumn(this);
     AsciiNoteLabel = m_ui->AsciiNoteLabel;
 
     QFont designed = font();
@@ -52,6 +53,18 @@ void TMainForm::createComponents()
 
     Splitter1->setSizes({260, width() - 260});
     Splitter1->setStretchFactor(1, 1);
+    DescriptionColumn = new TDescriptionColumn(this);
+    ShellListView1->Model()->AddColumn(DescriptionColumn);
+
+    // What this tool is for comes right after the name; the file's own
+    // facts take what their content needs, the type last.
+    QHeaderView *columns = ShellListView1->header();
+    columns->moveSection(columns->visualIndex(DescriptionColumnIndex), 1);
+    columns->moveSection(columns->visualIndex(TShellListModel::TypeColumn), DescriptionColumnIndex);
+    columns->resizeSection(TShellListModel::NameColumn, 150);
+    columns->resizeSection(DescriptionColumnIndex, 170);
+    columns->resizeSection(TShellListModel::SizeColumn, 72);
+    columns->resizeSection(TShellListModel::ModifiedColumn, 110);
 
     QIcon exitGlyph;
     exitGlyph.addFile(QStringLiteral(":/glyphs/exit.svg"), QSize(18, 18), QIcon::Normal);
@@ -66,7 +79,6 @@ void TMainForm::wireHandlers()
 {
     connect(ShellTreeView1, &TShellTreeView::FolderChanged, ShellListView1, &TShellListView::SetFolder);
     connect(ShellListView1, &TShellListView::UpRequested, ShellTreeView1, &TShellTreeView::GoUp);
-    ShellListView1->Model()->AddColumn(DescriptionColumn);
     ShellTreeView1->OnChange = [this] { ShellTreeView1Change(); };
     ShellListView1->OnAddFolder = [this](const TShellFolder &folder, bool &canAdd) {
         ShellListView1AddFolder(folder, canAdd);
@@ -85,8 +97,10 @@ void TMainForm::FormCreate()
     FProfileName.clear();
     setWindowTitle(Application::Title());
     std::string lastFolder = LoadWindowPlacement(this);
+    FitWindowToScreen(this);
+    LoadColumnLayout(this, ShellListView1->header());
     if (lastFolder.empty())
-        lastFolder = QDir::homePath().toStdString();
+        lastFolder = FirstFolder().toStdString();
     try {
         ShellTreeView1->SetPath(QString::fromStdString(lastFolder));
     } catch (const UserError &) {
@@ -110,6 +124,42 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::FormClose()
 {
     SaveWindowPlacement(this, ShellTreeView1->Path().toStdString());
+    SaveColumnLayout(this, ShellListView1->header());
+}
+
+QString TMainForm::FirstFolder()
+{
+    // Where the user's own profiles live, for colour-managed programs.
+    const QString profiles = QDir::homePath() + QStringLiteral("/.local/share/icc");
+    return QFileInfo(profiles).isDir() ? profiles : QDir::homePath();
+}
+
+bool TMainForm::OpenPath(const QString &path)
+{
+    const QFileInfo info(path);
+    try {
+        if (info.isDir()) {
+            ShellTreeView1->SetPath(info.absoluteFilePath());
+            return true;
+        }
+        if (!info.exists())
+            return false;
+        ShellTreeView1->SetPath(info.absolutePath());
+    } catch (const UserError &) {
+        return false;
+    }
+    // Selected, so that the rename panel is ready.
+    return ShellListView1->SelectPath(info.absoluteFilePath());
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Only now are the window manager's frame margins known.
+    if (!m_fittedWithFrame) {
+        m_fittedWithFrame = true;
+        FitWindowToScreen(this);
+    }
 }
 
 void TMainForm::CloseBtnClick()

@@ -12,6 +12,9 @@ namespace Ui {
 class TMainForm;
 }
 
+// The list's model column of the descriptions, the first added one.
+inline constexpr int DescriptionColumnIndex = 4;
+
 class TMainForm : public QWidget, public TRenameWorkflow {
     Q_OBJECT
 public:
@@ -24,6 +27,12 @@ public:
     void AllowEditing(const TShellFolder &folder, bool &allowEdit);
     void BtnPanelResize();
 
+    // Shows a folder, or a profile's folder with the profile selected;
+    // false when there is no such file or folder.
+    bool OpenPath(const QString &path);
+    // A first start's folder: the user's profile folder, else home.
+    static QString FirstFolder();
+
     // The designed components.
     class TPanel *Panel1;
     class TShellTreeView *ShellTreeView1;
@@ -35,14 +44,16 @@ public:
     class TBitBtn *CloseBtn;
     class TBitBtn *RenameBtn;
     class TLabel *AsciiNoteLabel;
-    class TDescriptionColumn *DescriptionColumn; // of ShellListView1
+    class TDescriptionColumn *DescriptionColumn; // of ShellListView1, at DescriptionColumnIndex
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createComponents();
     void wireHandlers();
 
     std::unique_ptr<Ui::TMainForm> m_ui;
+    bool m_fittedWithFrame = false;
 };

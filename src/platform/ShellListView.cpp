@@ -9,12 +9,15 @@
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFileIconProvider>
+#include <QFileSystemWatcher>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -71,6 +74,12 @@ void TShellListModel::Read(const QString &folder, const std::function<bool(const
     for (TListColumn *column : m_columns)
         column->Shown(m_rows);
     endResetModel();
+}
+
+int TShellListModel::RowOf(const QString &path) const
+{
+    const auto found = m_rowOfPath.find(path);
+    return found == m_rowOfPath.end() ? -1 : found->second;
 }
 
 void TShellListModel::AddColumn(TListColumn *column)
@@ -151,7 +160,9 @@ Qt::ItemFlags TShellListModel::flags(const QModelIndex &index) const
     return result;
 }
 
-TShellListView::TShellListView(QWidget *parent) : QTreeView(parent), m_model(new TShellListModel(this))
+TShellListView::TShellListView(QWidget *parent)
+    : QTreeView(parent), m_model(new TShellListModel(this)), m_watcher(new QFileSystemWatcher(this)),
+      m_settle(new QTimer(this))
 {
     setModel(m_model);
     setRootIsDecorated(false);
@@ -184,22 +195,60 @@ TShellListView::TShellListView(QWidget *parent) : QTreeView(parent), m_model(new
     });
     // Not `activated`: with single-click activation a click would open the file.
     connect(this, &QAbstractItemView::doubleClicked, this, &TShellListView::openItem);
+
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(250);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_settle, qOverload<>(&QTimer::start));
+    connect(m_settle, &QTimer::timeout, this, &TShellListView::Refresh);
 }
 
 void TShellListView::SetFolder(const QString &folder)
 {
     m_folder = folder;
+    followDisk();
     Refresh();
+}
+
+void TShellListView::followDisk()
+{
+    if (const QStringList watched = m_watcher->directories(); !watched.isEmpty())
+        m_watcher->removePaths(watched);
+    if (!m_folder.isEmpty())
+        m_watcher->addPath(m_folder);
 }
 
 void TShellListView::Refresh()
 {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    const QString selected = rows.isEmpty() ? QString() : m_model->RowAt(rows.first().row()).path;
     m_model->Read(m_folder, [this](const QString &path) {
         bool canAdd = true;
         if (OnAddFolder)
             OnAddFolder(TShellFolder(TextToPath(path.toStdString())), canAdd);
         return canAdd;
     });
+    if (selected.isEmpty())
+        return;
+    // The selection survives while its file does, without telling anyone:
+    // the rename panel keeps what the user typed.
+    if (const int row = m_model->RowOf(selected); row >= 0) {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        viewport()->update();
+    } else if (OnChange) {
+        OnChange(TItemChange::ctState);
+    }
+}
+
+bool TShellListView::SelectPath(const QString &path)
+{
+    const int row = m_model->RowOf(path);
+    if (row < 0)
+        return false;
+    setCurrentIndex(m_model->index(row, 0));
+    scrollTo(currentIndex());
+    return true;
 }
 
 std::optional<std::filesystem::path> TShellListView::SelectedPath() const

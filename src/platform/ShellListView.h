@@ -48,6 +48,8 @@ public:
     // Lists `folder`, keeping the files `accept` takes.
     void Read(const QString &folder, const std::function<bool(const QString &path)> &accept);
     const TListRow &RowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+    // The row of the file at `path`, or -1.
+    int RowOf(const QString &path) const;
     // Adds a column after the others; the model does not own it.
     void AddColumn(TListColumn *column);
 
@@ -75,7 +77,10 @@ public:
     // Asked before any in-place edit of an item's caption.
     std::function<void(const TShellFolder &folder, bool &allowEdit)> OnEditing;
 
+    // Shows `folder`, and follows what other programs do in it.
     void SetFolder(const QString &folder);
+    // Selects the file at `path` as a click would; false when it is not listed.
+    bool SelectPath(const QString &path);
     TShellListModel *Model() const { return m_model; }
 
     using QTreeView::edit;
@@ -95,6 +100,10 @@ private:
     void openItem(const QModelIndex &index);
     void showProperties(const QModelIndex &index);
 
+    void followDisk();
+
     TShellListModel *m_model;
     QString m_folder;
+    class QFileSystemWatcher *m_watcher;
+    class QTimer *m_settle; // a burst of changes refreshes once
 };

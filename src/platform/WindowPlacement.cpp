@@ -4,6 +4,7 @@
 #include "platform/RegIniFile.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -86,4 +87,47 @@ std::string LoadWindowPlacement(QWidget *form, std::optional<QSize> screen)
     default: form->setWindowState(Qt::WindowNoState); break;
     }
     return key.ReadString(Section, entry(form, "_A"), QString()).toStdString();
+}
+
+void FitWindowToScreen(QWidget *form, std::optional<QRect> available)
+{
+    QRect area;
+    if (available) {
+        area = *available;
+    } else {
+        const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        area = screen->availableGeometry();
+    }
+    // The frame's margins, once the window manager has given it one.
+    const QSize frame = form->frameGeometry().size() - form->size();
+    const QSize most = area.size() - frame;
+    if (form->width() > most.width() || form->height() > most.height())
+        form->resize(std::min(form->width(), most.width()), std::min(form->height(), most.height()));
+    // Past the right or bottom edge it comes back to it; partly off the
+    // left or the top it stays, as the stored placement may want.
+    const QSize outer = form->size() + frame;
+    int left = std::min(form->x(), area.right() + 1 - outer.width());
+    int top = std::min(form->y(), area.bottom() + 1 - outer.height());
+    if (left + outer.width() <= area.left())
+        left = area.left();
+    if (top + outer.height() <= area.top())
+        top = area.top();
+    if (QPoint(left, top) != form->pos())
+        form->move(left, top);
+}
+
+void SaveColumnLayout(QWidget *form, const QHeaderView *columns)
+{
+    TRegIniFile key(QString::fromStdString(PlacementKeyPath()));
+    key.WriteString(Section, entry(form, "_Columns"), QString::fromLatin1(columns->saveState().toBase64()));
+}
+
+void LoadColumnLayout(QWidget *form, QHeaderView *columns)
+{
+    const TRegIniFile key(QString::fromStdString(PlacementKeyPath()));
+    const QString stored = key.ReadString(Section, entry(form, "_Columns"), QString());
+    if (!stored.isEmpty())
+        columns->restoreState(QByteArray::fromBase64(stored.toLatin1()));
 }

@@ -3,6 +3,7 @@
 // text of the caller's, stored per user under Software\Ostvan\<program>,
 // section WinSize, as decimal text.
 
+#include <QRect>
 #include <QSize>
 
 #include <optional>
@@ -18,3 +19,16 @@ void SaveWindowPlacement(QWidget *form, const std::string &extraText);
 // Applies the stored placement and returns the stored text. `screen`
 // stands in for the primary screen's size (tests).
 std::string LoadWindowPlacement(QWidget *form, std::optional<QSize> screen = std::nullopt);
+
+// A window larger than the screen's available area is shrunk to it; one
+// that reaches past its right or bottom edge comes back to it, and one
+// wholly off its left or top onto it; partly off the left or the top it
+// stays. `available` stands in for the area of
+// the screen the window opens on (tests).
+void FitWindowToScreen(QWidget *form, std::optional<QRect> available = std::nullopt);
+
+// The order and widths of a list's columns as the user set them, kept
+// beside the placement (entry <form>_Columns).
+class QHeaderView;
+void SaveColumnLayout(QWidget *form, const QHeaderView *columns);
+void LoadColumnLayout(QWidget *form, QHeaderView *columns);

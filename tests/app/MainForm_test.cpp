@@ -10,6 +10,7 @@
 #include "support/TestProfiles.h"
 
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <filesystem>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -498,14 +501,81 @@ private slots:
         QVERIFY(m_messages.empty());
     }
 
-    void firstStartShowsTheHomeFolder()
+    // The user's profile folder when there is one, else the home folder.
+    void firstStartShowsTheProfileFolderOrHome()
     {
         QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests").allKeys(),
                  QStringList());
-        QTemporaryDir fresh;
+        const QByteArray home = qgetenv("HOME");
+        QTemporaryDir fresh, otherHome;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fresh.path());
+        qputenv("HOME", otherHome.path().toUtf8());
         m_form = std::make_unique<TMainForm>();
-        QCOMPARE(m_form->ShellTreeView1->Path(), QDir::homePath());
+        QCOMPARE(m_form->ShellTreeView1->Path(), otherHome.path());
+        QVERIFY(QDir(otherHome.path()).mkpath(".local/share/icc"));
+        m_form = std::make_unique<TMainForm>();
+        QCOMPARE(m_form->ShellTreeView1->Path(), otherHome.path() + "/.local/share/icc");
+        qputenv("HOME", home);
+    }
+
+    void aFolderOrAProfileCanBeOpened()
+    {
+        QVERIFY(QDir(m_folder->path()).mkdir("inner"));
+        QVERIFY(m_form->OpenPath(path("inner")));
+        QCOMPARE(m_form->ShellTreeView1->Path(), path("inner"));
+        expectPanelReset();
+
+        QVERIFY(m_form->OpenPath(path("Other.ICM")));
+        QCOMPARE(m_form->ShellTreeView1->Path(), m_folder->path());
+        QCOMPARE(m_form->RenameEdit->text(), QStringLiteral("Other"));
+        QVERIFY(!m_form->RenameBtn->isHidden());
+
+        QVERIFY(!m_form->OpenPath(path("none.icc")));
+    }
+
+    // Other programs add, remove and rename files; the list keeps up, and
+    // the selection and what the user typed survive while the file does.
+    void theListFollowsTheDisk()
+    {
+        select("Foo.icc");
+        typeNewName("Typed");
+        writeFile(path("Added.icc"), SmallProfile("Added"));
+        QTRY_VERIFY_WITH_TIMEOUT(listed().contains("Added.icc"), 3000);
+        QVERIFY(QFile::remove(path("Mixed.IcC")));
+        QTRY_VERIFY_WITH_TIMEOUT(!listed().contains("Mixed.IcC"), 3000);
+        QCOMPARE(m_form->ShellListView1->SelectedPath(), std::optional(std::filesystem::path(path("Foo.icc").toStdString())));
+        QCOMPARE(m_form->RenameEdit->text(), QStringLiteral("Typed"));
+
+        QVERIFY(QFile::rename(path("Foo.icc"), path("Moved.icc")));
+        QTRY_VERIFY_WITH_TIMEOUT(listed().contains("Moved.icc"), 3000);
+        expectPanelReset();
+        QVERIFY(!m_form->ShellListView1->SelectedPath());
+    }
+
+    // At the designed size the Description column, the reason for the
+    // tool, is in view, right after the name.
+    void descriptionColumnIsInViewAtTheDesignedSize()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const QHeaderView *columns = m_form->ShellListView1->header();
+        QCOMPARE(columns->visualIndex(DescriptionColumnIndex), 1);
+        QCOMPARE(columns->logicalIndex(columns->count() - 1), int(TShellListModel::TypeColumn));
+        const int right = columns->sectionViewportPosition(DescriptionColumnIndex) + columns->sectionSize(DescriptionColumnIndex);
+        QVERIFY2(right <= m_form->ShellListView1->viewport()->width(),
+                 qPrintable(QString("ends at %1 of %2").arg(right).arg(m_form->ShellListView1->viewport()->width())));
+    }
+
+    void columnsTheUserArrangedAreKept()
+    {
+        QHeaderView *columns = m_form->ShellListView1->header();
+        columns->moveSection(columns->visualIndex(TShellListModel::SizeColumn), 0);
+        columns->resizeSection(DescriptionColumnIndex, 240);
+        QVERIFY(m_form->close());
+        m_form = std::make_unique<TMainForm>();
+        columns = m_form->ShellListView1->header();
+        QCOMPARE(columns->visualIndex(TShellListModel::SizeColumn), 0);
+        QCOMPARE(columns->sectionSize(DescriptionColumnIndex), 240);
     }
 
     // The request is posted while the form is created, before it is the

@@ -3,15 +3,19 @@
 screen for at least two seconds before the main window appears; then a
 profile is selected in the list, given a new name and renamed through the
 button, and "exit" stores the settings.
+Started with a profile, it shows that profile selected, keeps up with
+files other programs add and remove, and shows the Description column;
+on a screen scaled by two it fits the screen.
 Usage: quillet_e2e.py PATH-TO-QUILLET"""
 import configparser
 import os
 import shutil
+import subprocess
 import sys
 import time
 import unittest
 
-from xsession import XSession, centre, description_of, find_accessible, make_home
+from xsession import XSession, centre, description_of, extents, find_accessible, make_home, small_profile, wait_gone
 
 QUILLET = None
 POLL = 0.01
@@ -104,6 +108,57 @@ class QuilletEndToEnd(unittest.TestCase):
         self.assertEqual(stored["TMainForm_S"], "0")
         self.assertEqual((stored["TMainForm_W"], stored["TMainForm_H"]), ("709", "619"))
         self.assertEqual((stored["TMainForm_L"], stored["TMainForm_T"]), ("269", "110"))
+
+    def main_window(self, x, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            windows = x.visible_windows("^Quillet$")
+            if windows:
+                return windows[0]
+            time.sleep(0.1)
+        self.fail("the main window never showed")
+
+    def test_opened_with_a_profile_it_follows_the_disk(self):
+        with XSession() as x:
+            profile = os.path.join(self.folder, "Beta.ICM")
+            proc = x.start([QUILLET, profile], self.env)
+            self.main_window(x)
+            # Selected, with the rename panel ready.
+            find_accessible("quillet", "label", os.path.join(self.folder, "Beta"), timeout=10)
+            find_accessible("quillet", "push button", "rename ICC profile", timeout=10)
+
+            # The Description column lies within the list's visible area.
+            profiles = extents(find_accessible("quillet", "tree", "profiles"))
+            header = extents(find_accessible("quillet", "table column header", "Description"))
+            self.assertLessEqual(header.x + header.width, profiles.x + profiles.width)
+
+            added = os.path.join(self.folder, "Delta.icc")
+            with open(added, "wb") as f:
+                f.write(small_profile("Delta"))
+            find_accessible("quillet", "table cell", "Delta.icc", timeout=5)
+            os.remove(added)
+            wait_gone("quillet", "table cell", "Delta.icc", timeout=5)
+            proc.terminate()
+            proc.wait(10)
+
+    def test_a_scaled_screen_shows_the_whole_window(self):
+        with XSession(1920, 1080) as x:
+            proc = x.start([QUILLET], {**self.env, "QT_SCALE_FACTOR": "2"})
+            window = self.main_window(x)
+            time.sleep(0.5)
+            geometry = dict(line.split("=") for line in subprocess.run(
+                ["xdotool", "getwindowgeometry", "--shell", window], env=x.env, capture_output=True,
+                text=True, check=True).stdout.split())
+            left, top, width, height = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+            self.assertGreaterEqual(left, 0)
+            self.assertGreaterEqual(top, 0)
+            self.assertLessEqual(left + width, 1920, geometry)
+            self.assertLessEqual(top + height, 1080, geometry)
+            # The exit button, at the bottom, is on screen too.
+            button = extents(find_accessible("quillet", "push button", "exit"))
+            self.assertLessEqual(button.y + button.height, 1080)
+            proc.terminate()
+            proc.wait(10)
 
 
 if __name__ == "__main__":

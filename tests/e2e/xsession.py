@@ -97,6 +97,27 @@ def find_accessible(app_name, role, name, timeout=20.0):
     raise AssertionError("no %s named %r in %s" % (role, name, app_name))
 
 
+def wait_gone(app_name, role, name, timeout=20.0):
+    """Waits until `app_name` shows no accessible object of that role and name."""
+    import pyatspi
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        shown = False
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == app_name and pyatspi.findDescendant(
+                    app, lambda a: a.getRoleName() == role and a.name == name) is not None:
+                shown = True
+        if not shown:
+            return
+        time.sleep(0.1)
+    raise AssertionError("%s %r still shown in %s" % (role, name, app_name))
+
+
+def extents(accessible):
+    import pyatspi
+    return accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
 def centre(accessible):
     import pyatspi
     e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

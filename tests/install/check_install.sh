@@ -18,10 +18,16 @@ done
 
 desktop="$prefix/share/applications/org.ostvan.Quillet.desktop"
 grep -qx 'Name=Quillet' "$desktop"
-grep -qx 'Categories=Graphics;Utility;' "$desktop"
+grep -qx 'Categories=Graphics;2DGraphics;' "$desktop"
+grep -qx 'Exec=quillet %f' "$desktop"
+grep -qx 'MimeType=application/vnd.iccprofile;' "$desktop"
 grep -q '^Comment=.' "$desktop"
 if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$desktop" | { grep -v 'more than one main category' || true; } | grep . && exit 1
+  desktop-file-validate "$desktop" | grep . && exit 1
+fi
+# The MIME association took effect: the install updated the cache.
+if command -v update-desktop-database >/dev/null; then
+  grep -q '^application/vnd.iccprofile=.*org.ostvan.Quillet.desktop' "$prefix/share/applications/mimeinfo.cache"
 fi
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$prefix/share/metainfo/org.ostvan.Quillet.metainfo.xml"

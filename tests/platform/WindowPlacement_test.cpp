@@ -1,7 +1,10 @@
 #include "platform/WindowPlacement.h"
 #include "platform/Application.h"
 
+#include <QHeaderView>
 #include <QSettings>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -139,6 +142,54 @@ private slots:
         TPlacementForm form;
         LoadWindowPlacement(&form, m_screen);
         QCOMPARE(form.pos(), applied);
+    }
+
+    // After the stored values' own rules: a window larger than the area
+    // shrinks to it, one wholly outside moves onto it, the rest stays.
+    void windowsAreFittedToTheScreen_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("fitted");
+        const QRect designed(269, 110, 709, 619);
+        const QRect full(0, 0, 1920, 1080), scaled(0, 0, 960, 540); // 1920 x 1080 at a scale of 2
+        QTest::newRow("fits") << full << designed << designed;
+        QTest::newRow("taller than a scaled screen") << scaled << designed << QRect(251, 0, 709, 540);
+        QTest::newRow("past the right edge") << full << QRect(1880, 100, 709, 619) << QRect(1211, 100, 709, 619);
+        QTest::newRow("larger than the screen") << scaled << QRect(0, 0, 2500, 1400) << QRect(0, 0, 960, 540);
+        QTest::newRow("wholly left of it") << scaled << QRect(-900, 100, 400, 300) << QRect(0, 100, 400, 300);
+        QTest::newRow("wholly below it") << scaled << QRect(100, 700, 400, 300) << QRect(100, 240, 400, 300);
+        QTest::newRow("wholly above it") << scaled << QRect(100, -400, 400, 300) << QRect(100, 0, 400, 300);
+        QTest::newRow("partly off the left stays") << scaled << QRect(-200, 100, 400, 300) << QRect(-200, 100, 400, 300);
+    }
+
+    void windowsAreFittedToTheScreen()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, stored);
+        QFETCH(QRect, fitted);
+        TPlacementForm form;
+        form.resize(stored.size());
+        form.move(stored.topLeft());
+        FitWindowToScreen(&form, screen);
+        QCOMPARE(QRect(form.pos(), form.size()), fitted);
+    }
+
+    void columnLayoutIsKept()
+    {
+        QTreeView first;
+        QStandardItemModel model(1, 3);
+        first.setModel(&model);
+        first.header()->moveSection(2, 0);
+        first.header()->resizeSection(1, 123);
+        TPlacementForm form;
+        SaveColumnLayout(&form, first.header());
+
+        QTreeView next;
+        next.setModel(&model);
+        LoadColumnLayout(&form, next.header());
+        QCOMPARE(next.header()->visualIndex(2), 0);
+        QCOMPARE(next.header()->sectionSize(1), 123);
     }
 
     void malformedNumbersYieldTheDefaults_data()
