@@ -3,6 +3,7 @@
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "profile/ProfileErrors.h"
+#include "profile/ProfileFacts.h"
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"
@@ -35,6 +36,8 @@ constexpr const char *Usage =
     "usage: quillet-rename PROFILE NEW-NAME\n"
     "       quillet-rename --sync PROFILE...\n"
     "       quillet-rename --list PROFILE-OR-FOLDER...\n"
+    "       quillet-rename --info PROFILE...\n"
+    "       quillet-rename --name-from-description [--dry-run] PROFILE...\n"
     "\n"
     "Renames an ICC profile (.icc, .icm) within its folder and writes the new\n"
     "name into its description tag. With --sync, writes each profile's own\n"
@@ -48,7 +51,17 @@ constexpr const char *Usage =
     "profiles directly in it): the path, a tab, the description (tab, newline,\n"
     "carriage return and backslash written as \\t, \\n, \\r, \\\\), a tab, and\n"
     "\"same\" or \"differs\", or \"unreadable: \" and the reason. Exit status 0\n"
-    "when every profile was read, 1 otherwise.\n";
+    "when every profile was read, 1 otherwise.\n"
+    "\n"
+    "With --info, prints what each profile is, as \"key: value\" lines (file,\n"
+    "description, version, class, colour space, connection space, created,\n"
+    "creator, size, copyright, profile ID, tags), a blank line between\n"
+    "profiles. Exit status 0 when every profile was read, 1 otherwise.\n"
+    "\n"
+    "With --name-from-description, renames each profile to its description\n"
+    "(\"/\" and \"\\\" as \"-\"), with the checks of a rename, and prints\n"
+    "\"OLD -> NEW\" for each; --dry-run prints the same and changes nothing.\n"
+    "Exit status 0 when every profile got its name, 1 when one was refused.\n";
 
 void complain(const std::string &file, const std::string &message)
 {
@@ -152,6 +165,74 @@ int listDescriptions(const std::vector<std::string> &operands)
     return status;
 }
 
+int showFacts(const std::vector<std::string> &operands)
+{
+    int status = ExitDone;
+    bool first = true;
+    for (const std::string &operand : operands) {
+        ProfileFacts facts;
+        try {
+            facts = ReadProfileFacts(TextToPath(operand));
+        } catch (const UserError &error) {
+            complain(operand, error.what());
+            status = ExitRefused;
+            continue;
+        }
+        std::string tags;
+        for (const TagFacts &tag : facts.tags)
+            tags += (tags.empty() ? "" : ", ") + tag.signature + " " + tag.type + " " + std::to_string(tag.size);
+        const HeaderFacts &header = facts.header;
+        const std::pair<const char *, std::string> lines[] = {
+            {"file", PathToText(TextToPath(operand))},
+            {"description", facts.description.value_or("")},
+            {"version", header.version},
+            {"class", header.deviceClass},
+            {"colour space", header.colourSpace},
+            {"connection space", header.connectionSpace},
+            {"created", header.created},
+            {"creator", header.creator},
+            {"size", std::to_string(facts.fileSize)},
+            {"copyright", facts.copyright.value_or("")},
+            {"profile ID", facts.profileId},
+            {"tags", tags},
+        };
+        std::printf(first ? "" : "\n");
+        first = false;
+        for (const auto &[key, value] : lines)
+            std::printf("%s: %s\n", key, escaped(value).c_str());
+    }
+    return status;
+}
+
+int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
+{
+    int status = ExitDone;
+    for (const std::string &file : operands) {
+        if (refuseNonProfile(file)) {
+            status = std::max(status, ExitRefused);
+            continue;
+        }
+        const std::filesystem::path path = TextToPath(file);
+        const DescriptionStatus described = ReadDescriptionStatus(path);
+        if (!described.readable) {
+            complain(file, described.reason);
+            status = std::max(status, ExitRefused);
+            continue;
+        }
+        const std::string name = NameFromDescription(described.description);
+        const RenameResult result = dryRun ? PlanRename(path, name) : RenameProfile(path, name);
+        if (result.outcome == RenameOutcome::Done || result.outcome == RenameOutcome::RenamedNotDescribed)
+            std::printf("%s -> %s\n", PathToText(path).c_str(), PathToText(result.newPath).c_str());
+        if (result.outcome == RenameOutcome::RenamedNotDescribed)
+            complain(PathToText(result.newPath), result.message);
+        else if (result.outcome != RenameOutcome::Done)
+            status = std::max(status, report(file, result));
+        if (result.outcome == RenameOutcome::RenamedNotDescribed)
+            status = std::max(status, result.moved ? ExitRenamedNotDescribed : ExitRefused);
+    }
+    return status;
+}
+
 int usageError(const char *problem)
 {
     std::fprintf(stderr, "quillet-rename: %s\n%s", problem, Usage);
@@ -162,6 +243,9 @@ int run(const std::vector<std::string> &args)
 {
     bool sync = false;
     bool list = false;
+    bool info = false;
+    bool fromDescription = false;
+    bool dryRun = false;
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (const std::string &arg : args) {
@@ -179,13 +263,31 @@ int run(const std::vector<std::string> &args)
             sync = true;
         } else if (arg == "--list") {
             list = true;
+        } else if (arg == "--info") {
+            info = true;
+        } else if (arg == "--name-from-description") {
+            fromDescription = true;
+        } else if (arg == "--dry-run") {
+            dryRun = true;
         } else {
             return usageError(("unknown option " + arg).c_str());
         }
     }
 
-    if (sync && list)
-        return usageError("--sync and --list exclude each other");
+    if (sync + list + info + fromDescription > 1)
+        return usageError("--sync, --list, --info and --name-from-description exclude each other");
+    if (dryRun && !fromDescription)
+        return usageError("--dry-run goes with --name-from-description");
+    if (fromDescription) {
+        if (operands.empty())
+            return usageError("--name-from-description needs at least one profile");
+        return nameFromDescriptions(operands, dryRun);
+    }
+    if (info) {
+        if (operands.empty())
+            return usageError("--info needs at least one profile");
+        return showFacts(operands);
+    }
     if (list) {
         if (operands.empty())
             return usageError("--list needs at least one profile or folder");

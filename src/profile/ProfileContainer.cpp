@@ -147,25 +147,6 @@ private:
     std::uint64_t m_position = 0;
 };
 
-// ICC.1:2022, 7.2.18: the ID is the MD5 of the profile with the flags, the
-// rendering intent and the ID itself set to zero.
-std::array<std::uint8_t, icc::HeaderSize> headerAsHashed(std::array<std::uint8_t, icc::HeaderSize> header)
-{
-    const auto zero = [&](std::size_t at, std::size_t length) {
-        std::fill_n(header.begin() + static_cast<std::ptrdiff_t>(at), length, 0);
-    };
-    zero(icc::header::Flags, 4);
-    zero(icc::header::RenderingIntent, 4);
-    zero(icc::header::ProfileId, icc::header::ProfileIdLength);
-    return header;
-}
-
-bool hasProfileId(const std::array<std::uint8_t, icc::HeaderSize> &header)
-{
-    const auto id = std::span(header).subspan(icc::header::ProfileId, icc::header::ProfileIdLength);
-    return std::any_of(id.begin(), id.end(), [](std::uint8_t b) { return b != 0; });
-}
-
 Bytes tableBytes(const ProfileImage &image)
 {
     Bytes table(icc::TagEntrySize * image.entries.size());
@@ -185,11 +166,11 @@ void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::u
 {
     std::array<std::uint8_t, icc::HeaderSize> header = image.head.header;
     icc::WriteBE32(header, icc::header::ProfileSize, profileSize);
-    const bool withId = hasProfileId(header);
+    const bool withId = HasProfileId(header);
 
     fsys::ReplacementFile out(file);
     Emitter emitter(out, withId);
-    emitter.emit(header, headerAsHashed(header));
+    emitter.emit(header, ProfileIdHashedForm(header));
     emitter.emit(image.head.tagCountBytes);
     emitter.emit(tableBytes(image));
     for (const OutputEntry &entry : image.entries) {

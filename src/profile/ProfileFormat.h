@@ -24,9 +24,15 @@ inline constexpr Signature DescriptionTag = MakeSignature("desc");
 // Header fields by byte offset.
 namespace header {
 inline constexpr std::size_t ProfileSize = 0;
+inline constexpr std::size_t Version = 8;         // major, minor and bug-fix nibbles, 2 zero bytes
+inline constexpr std::size_t DeviceClass = 12;
+inline constexpr std::size_t ColourSpace = 16;
+inline constexpr std::size_t ConnectionSpace = 20;
+inline constexpr std::size_t DateTime = 24;       // year, month, day, hours, minutes, seconds: 6 x 16 bits
 inline constexpr std::size_t FileSignature = 36;
 inline constexpr std::size_t Flags = 44;
 inline constexpr std::size_t RenderingIntent = 64;
+inline constexpr std::size_t Creator = 80;
 inline constexpr std::size_t ProfileId = 84;
 inline constexpr std::size_t ProfileIdLength = 16;
 } // namespace header

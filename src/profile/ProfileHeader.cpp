@@ -3,6 +3,8 @@
 #include "profile/DescriptionPayload.h"
 #include "profile/ProfileErrors.h"
 
+#include <algorithm>
+
 ProfileHead ReadProfileHead(const fsys::InputFile &file)
 {
     const std::uint64_t length = file.length();
@@ -55,4 +57,21 @@ std::vector<TTagEntry> ReadTagTable(const fsys::InputFile &file, const ProfileHe
             throw MalformedProfileError("description tag too short!");
     }
     return table;
+}
+
+std::array<std::uint8_t, icc::HeaderSize> ProfileIdHashedForm(std::array<std::uint8_t, icc::HeaderSize> header)
+{
+    const auto zero = [&](std::size_t at, std::size_t length) {
+        std::fill_n(header.begin() + static_cast<std::ptrdiff_t>(at), length, 0);
+    };
+    zero(icc::header::Flags, 4);
+    zero(icc::header::RenderingIntent, 4);
+    zero(icc::header::ProfileId, icc::header::ProfileIdLength);
+    return header;
+}
+
+bool HasProfileId(const std::array<std::uint8_t, icc::HeaderSize> &header)
+{
+    const auto id = std::span(header).subspan(icc::header::ProfileId, icc::header::ProfileIdLength);
+    return std::any_of(id.begin(), id.end(), [](std::uint8_t b) { return b != 0; });
 }

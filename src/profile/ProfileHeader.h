@@ -25,3 +25,9 @@ struct TTagEntry {
 // Throws NotAProfileError or MalformedProfileError.
 ProfileHead ReadProfileHead(const fsys::InputFile &file);
 std::vector<TTagEntry> ReadTagTable(const fsys::InputFile &file, const ProfileHead &head);
+
+// ICC.1:2022, 7.2.18: the profile ID is the MD5 of the profile with the
+// flags, the rendering intent and the ID itself set to zero; this is the
+// header as hashed. An all-zero ID means the profile has none.
+std::array<std::uint8_t, icc::HeaderSize> ProfileIdHashedForm(std::array<std::uint8_t, icc::HeaderSize> header);
+bool HasProfileId(const std::array<std::uint8_t, icc::HeaderSize> &header);

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The longest file name the common file systems take, in bytes (UTF-16
+// units on Windows, which a UTF-8 count never undercuts).
+constexpr std::size_t MaxFileNameBytes = 255;
+
 // A name that would reach into another folder, or name none.
 bool isInvalidFileName(const std::string &name)
 {
@@ -84,7 +88,11 @@ std::string NewProfileName(const std::string &typed, const std::string &extensio
     return name;
 }
 
-RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText)
+namespace {
+
+// The checks of a rename, and where it would lead: Done with the new path,
+// or why not.
+RenameResult planRename(const std::filesystem::path &profilePath, const std::string &newNameText)
 {
     const ProfilePathParts parts = SplitProfilePath(profilePath);
     const std::string newName = NewProfileName(newNameText, parts.extension);
@@ -94,8 +102,42 @@ RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::
         return refused({renameText::InvalidFileName});
     if (const auto refusal = checkProfileFile(profilePath))
         return refused(*refusal);
+    return {RenameOutcome::Done, TextToPath(parts.directory + newName + LowerStr(parts.extension)), {}};
+}
 
-    const std::filesystem::path newPath = TextToPath(parts.directory + newName + LowerStr(parts.extension));
+} // namespace
+
+RenameResult PlanRename(const std::filesystem::path &profilePath, const std::string &newNameText)
+{
+    RenameResult plan = planRename(profilePath, newNameText);
+    if (plan.outcome != RenameOutcome::Done)
+        return plan;
+    // What the rename itself would meet.
+    if (plan.newPath != profilePath && fsys::FileExists(plan.newPath))
+        return refused({renameText::CouldNotRename, renameReason(EEXIST)});
+    if (PathToText(plan.newPath.filename()).size() > MaxFileNameBytes)
+        return refused({renameText::CouldNotRename, renameReason(ENAMETOOLONG)});
+    plan.moved = plan.newPath != profilePath;
+    return plan;
+}
+
+std::string NameFromDescription(const std::string &description)
+{
+    std::string name = description;
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+    const std::size_t first = name.find_first_not_of(" .");
+    if (first == std::string::npos)
+        return {};
+    return name.substr(first, name.find_last_not_of(" .") - first + 1);
+}
+
+RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText)
+{
+    const RenameResult plan = planRename(profilePath, newNameText);
+    if (plan.outcome != RenameOutcome::Done)
+        return plan;
+    const std::string newName = PathToText(plan.newPath.stem());
+    const std::filesystem::path &newPath = plan.newPath;
     if (const int error = fsys::RenameNoReplace(profilePath, newPath))
         return refused({renameText::CouldNotRename, renameReason(error)});
 

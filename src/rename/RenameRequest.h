@@ -41,6 +41,15 @@ std::string NewProfileName(const std::string &typed, const std::string &extensio
 // the user typed. The new file keeps the lower-cased extension.
 RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText);
 
+// What RenameProfile would do, checked as far as can be without doing it
+// (a taken or too long name included): Done with the new path, or the
+// refusal. Changes nothing.
+RenameResult PlanRename(const std::filesystem::path &profilePath, const std::string &newNameText);
+
+// A file name from a description: "/" and "\" become "-", and spaces and
+// dots around it go.
+std::string NameFromDescription(const std::string &description);
+
 // Writes the profile's own base name into its description, without
 // renaming it; the checks are those of a rename. In a `batch`, nothing is
 // done for sure before the batch's SyncAll.

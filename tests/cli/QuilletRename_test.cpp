@@ -191,6 +191,45 @@ TEST(Command, ABatchSyncsEachFolderOnce)
     EXPECT_EQ(fsyncsBeforeOutput, fsyncs);
 }
 
+TEST(Command, InfoPrintsWhatEachProfileIs)
+{
+    TempDir dir;
+    const std::string a = dir.write("a.icc", SmallProfile("Alpha"));
+    const CommandResult result = quilletRename({"--info", a, dir.file("none.icc"), a});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, dir.file("none.icc") + ": could not open the file: no such file or directory!\n");
+    const std::string one = "file: " + a + "\ndescription: Alpha\nversion: 2.1.0\nclass: mntr (display)\n";
+    EXPECT_EQ(result.out.substr(0, one.size()), one);
+    EXPECT_NE(result.out.find("\nprofile ID: none\ntags: desc desc "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\n\nfile: " + a + "\n"), std::string::npos) << "a blank line between profiles";
+}
+
+// Vendor profiles with cryptic names get their descriptions as names; a
+// taken name and a slash do not stop the others.
+TEST(Command, NamesFromDescriptions)
+{
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "for real");
+        TempDir dir;
+        const std::string a = dir.write("X1B3.ICC", SmallProfile("Photo Rag / Matte"));
+        const std::string b = dir.write("X1B4.icm", SmallProfile("Taken"));
+        const std::string c = dir.write("X1B5.icc", SmallProfile(" .Studio. "));
+        dir.write("Taken.icm", SmallProfile("Taken"));
+        std::vector<std::string> args = {"--name-from-description", a, b, c};
+        if (dryRun)
+            args.insert(args.begin() + 1, "--dry-run");
+        const CommandResult result = quilletRename(args);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.out, a + " -> " + dir.file("Photo Rag - Matte.icc") + "\n" + c + " -> " + dir.file("Studio.icc") + "\n");
+        EXPECT_EQ(result.err, b + ": could not rename the file! a file of that name exists already\n");
+        const std::vector<std::string> before = {"Taken.icm", "X1B3.ICC", "X1B4.icm", "X1B5.icc"};
+        const std::vector<std::string> after = {"Photo Rag - Matte.icc", "Studio.icc", "Taken.icm", "X1B4.icm"};
+        EXPECT_EQ(dir.names(), dryRun ? before : after);
+        if (!dryRun)
+            EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Photo Rag - Matte.icc"))), "Photo Rag - Matte");
+    }
+}
+
 Bytes largeProfile()
 {
     return ProfileBuilder().tag("desc", TextDescriptionPayload("old")).tag("A2B0", Filler(300 << 10, 4)).build();

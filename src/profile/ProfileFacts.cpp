@@ -1,0 +1,137 @@
+#include "profile/ProfileFacts.h"
+
+#include "Dstrmath/UserError.h"
+#include "fs/FileSystem.h"
+#include "profile/DescriptionPayload.h"
+#include "profile/Md5.h"
+#include "profile/ProfileDescription.h"
+#include "profile/ProfileHeader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+inline constexpr icc::Signature CopyrightTag = icc::MakeSignature("cprt");
+
+// A signature as text: its printable bytes, trailing spaces dropped.
+std::string signatureText(const icc::Signature &signature)
+{
+    std::string text;
+    for (const std::uint8_t byte : signature)
+        text += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string deviceClassText(const icc::Signature &signature)
+{
+    static constexpr struct {
+        const char *signature, *name;
+    } Names[] = {{"mntr", "mntr (display)"}, {"prtr", "prtr (output)"},       {"scnr", "scnr (input)"},
+                 {"link", "link"},           {"spac", "spac (colour space)"}, {"abst", "abst (abstract)"},
+                 {"nmcl", "nmcl (named colour)"}};
+    const std::string text = signatureText(signature);
+    for (const auto &known : Names)
+        if (text == known.signature)
+            return known.name;
+    return text;
+}
+
+HeaderFacts headerFacts(const ProfileHead &head)
+{
+    const auto &bytes = head.header;
+    HeaderFacts facts;
+    const std::uint8_t minorAndFix = bytes[icc::header::Version + 1];
+    facts.version = std::to_string(bytes[icc::header::Version]) + "." + std::to_string(minorAndFix >> 4) + "." +
+                    std::to_string(minorAndFix & 0x0F);
+    facts.deviceClass = deviceClassText(icc::ReadSignature(bytes, icc::header::DeviceClass));
+    facts.colourSpace = signatureText(icc::ReadSignature(bytes, icc::header::ColourSpace));
+    facts.connectionSpace = signatureText(icc::ReadSignature(bytes, icc::header::ConnectionSpace));
+    char created[32];
+    const auto field = [&](int i) { return unsigned{icc::ReadBE16(bytes, icc::header::DateTime + 2 * i)}; };
+    std::snprintf(created, sizeof created, "%04u-%02u-%02uT%02u:%02u:%02u", field(0), field(1), field(2), field(3),
+                  field(4), field(5));
+    facts.created = created;
+    facts.creator = signatureText(icc::ReadSignature(bytes, icc::header::Creator));
+    return facts;
+}
+
+// textType (ICC.1:2001-04, 6.5.18): ASCII up to its first zero, after the
+// type and reserved field.
+std::optional<std::string> readCopyright(std::span<const std::uint8_t> payload)
+{
+    if (payload.size() >= DescriptionHeadSize && std::equal(payload.begin(), payload.begin() + 4, "text")) {
+        std::string text(payload.begin() + DescriptionHeadSize, payload.end());
+        text.resize(std::min(text.size(), text.find('\0')));
+        return text;
+    }
+    try {
+        return ReadDescriptionPayload(payload).text;
+    } catch (const UserError &) {
+        return std::nullopt;
+    }
+}
+
+std::string profileIdState(const fsys::InputFile &file, const ProfileHead &head)
+{
+    if (!HasProfileId(head.header))
+        return "none";
+    Md5 md5;
+    md5.update(ProfileIdHashedForm(head.header));
+    // The ID covers the profile as declared (the header checks made sure
+    // that the file holds that much).
+    const std::uint64_t declared = icc::ReadBE32(head.header, icc::header::ProfileSize);
+    if (declared > file.length() || declared < icc::HeaderSize)
+        return "wrong";
+    std::vector<std::uint8_t> chunk(1 << 20);
+    for (std::uint64_t at = icc::HeaderSize; at < declared;) {
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), declared - at));
+        const std::span<std::uint8_t> part(chunk.data(), length);
+        file.readAt(at, part);
+        md5.update(part);
+        at += length;
+    }
+    const Md5::Digest digest = md5.finish();
+    const auto stored = std::span(head.header).subspan(icc::header::ProfileId, icc::header::ProfileIdLength);
+    return std::equal(digest.begin(), digest.end(), stored.begin()) ? "valid" : "wrong";
+}
+
+} // namespace
+
+HeaderFacts ReadHeaderFacts(const std::filesystem::path &path)
+{
+    const fsys::InputFile file(path);
+    return headerFacts(ReadProfileHead(file));
+}
+
+ProfileFacts ReadProfileFacts(const std::filesystem::path &path)
+{
+    const fsys::InputFile file(path);
+    const ProfileHead head = ReadProfileHead(file);
+    const std::vector<TTagEntry> table = ReadTagTable(file, head);
+    ProfileFacts facts;
+    facts.header = headerFacts(head);
+    facts.fileSize = file.length();
+    for (const TTagEntry &entry : table) {
+        TagFacts tag{signatureText(entry.signature), {}, entry.size};
+        if (entry.size >= 4) { // within the file, as the table check made sure
+            icc::Signature type{};
+            file.readAt(entry.offset, type);
+            tag.type = signatureText(type);
+        }
+        facts.tags.push_back(tag);
+        // A copyright is a short text: what claims more is not read.
+        if (entry.signature == CopyrightTag && !facts.copyright && entry.size <= MaxDescriptionTagSize) {
+            std::vector<std::uint8_t> payload(entry.size);
+            file.readAt(entry.offset, payload);
+            facts.copyright = readCopyright(payload);
+        }
+    }
+    try {
+        facts.description = ReadProfileDescription(path).text;
+    } catch (const UserError &) {
+    }
+    facts.profileId = profileIdState(file, head);
+    return facts;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What a profile is, from its header and tag table, read with the same
+// checks as the description: for the --info command, the properties
+// dialog and the list's extra columns.
+
+#include "profile/ProfileFormat.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TagFacts {
+    std::string signature;
+    std::string type; // the first four bytes of its data, "" when it has fewer
+    std::uint32_t size = 0;
+};
+
+// The header's own fields, as people read them.
+struct HeaderFacts {
+    std::string version;         // "2.1.0", "4.3.0"
+    std::string deviceClass;     // "mntr (display)", "link", or the signature
+    std::string colourSpace;     // "RGB", "CMYK", "GRAY", "Lab"...
+    std::string connectionSpace; // "XYZ", "Lab"
+    std::string created;         // ISO 8601, "2023-03-02T10:45:31"
+    std::string creator;         // the signature, "lcms", "argl"
+};
+
+struct ProfileFacts {
+    HeaderFacts header;
+    std::uint64_t fileSize = 0;
+    std::optional<std::string> description; // nothing when it cannot be read
+    std::optional<std::string> copyright;   // from 'cprt', whatever its type
+    std::string profileId;                  // "none", "valid" or "wrong"
+    std::vector<TagFacts> tags;
+};
+
+// The header alone: cheap enough for a column. Throws UserError.
+HeaderFacts ReadHeaderFacts(const std::filesystem::path &path);
+
+// Everything, the profile ID checked by the MD5 of the whole file.
+// Throws UserError when the header or the tag table cannot be read.
+ProfileFacts ReadProfileFacts(const std::filesystem::path &path);
