@@ -4,6 +4,7 @@
 #include "fs/PathText.h"
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileFacts.h"
+#include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -50,8 +52,10 @@ constexpr const char *Usage =
     "With --list, prints a line for each profile (a folder stands for the\n"
     "profiles directly in it): the path, a tab, the description (tab, newline,\n"
     "carriage return and backslash written as \\t, \\n, \\r, \\\\), a tab, and\n"
-    "\"same\" or \"differs\", or \"unreadable: \" and the reason. Exit status 0\n"
-    "when every profile was read, 1 otherwise.\n"
+    "\"same\" or \"differs\", or \"unreadable: \" and the reason. A fourth field\n"
+    "names a profile that programs would confuse with it: \"duplicate: \" and the\n"
+    "other's path (in these folders or those programs read), or \"empty\".\n"
+    "Exit status 0 when every profile was read, 1 otherwise.\n"
     "\n"
     "With --info, prints what each profile is, as \"key: value\" lines (file,\n"
     "description, version, class, colour space, connection space, created,\n"
@@ -139,23 +143,43 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
     return profiles;
 }
 
+// The folders programs read, found from the home folder.
+std::vector<std::filesystem::path> standardFolders()
+{
+    const char *home = std::getenv("HOME");
+    return home ? StandardProfileFolders(TextToPath(home)) : std::vector<std::filesystem::path>{};
+}
+
 int listDescriptions(const std::vector<std::string> &operands)
 {
     int status = ExitDone;
+    std::vector<std::pair<std::filesystem::path, DescriptionStatus>> rows;
+    DescriptionIndex others;
+    others.addProfiles(ProfilesIn(standardFolders()));
     for (const std::string &operand : operands) {
         const auto profiles = profilesOf(TextToPath(operand));
         if (!profiles)
             status = ExitRefused;
         for (const std::filesystem::path &path : profiles.value_or(std::vector<std::filesystem::path>{})) {
-            const std::string profile = escaped(PathToText(path));
             DescriptionStatus described;
             if (IsProfilePath(path))
                 described = ReadDescriptionStatus(path);
             else
                 described.reason = NotAProfileText;
+            if (described.readable)
+                others.add(path, described.description);
+            rows.emplace_back(path, std::move(described));
+        }
+    }
+    for (const auto &[path, described] : rows) {
+        {
+            const std::string profile = escaped(PathToText(path));
             if (described.readable) {
-                std::printf("%s\t%s\t%s\n", profile.c_str(), escaped(described.description).c_str(),
-                            described.matchesFileName ? "same" : "differs");
+                // A fourth field where programs would confuse the profile.
+                const auto collision = others.collision(path, described.description);
+                const std::string note = !collision ? "" : *collision == "empty" ? "\tempty" : "\tduplicate: " + escaped(*collision);
+                std::printf("%s\t%s\t%s%s\n", profile.c_str(), escaped(described.description).c_str(),
+                            described.matchesFileName ? "same" : "differs", note.c_str());
             } else {
                 std::printf("%s\t\tunreadable: %s\n", profile.c_str(), described.reason.c_str());
                 status = ExitRefused;

@@ -98,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, testing::Values(
                 "       quillet-rename --list PROFILE-OR-FOLDER...\n*", "", untouched},
     CommandCase{"list a folder: its profiles only",
                 [](const TempDir &d) { return Args{"--list", d.path()}; }, 1,
-                "{dir}/Foo.icc\told\tdiffers\n"
+                "{dir}/Foo.icc\told\tdiffers\tduplicate: {dir}/Other.ICM\n"
                 "{dir}/Junk.icc\t\tunreadable: no ICC/ICM file!\n"
-                "{dir}/Other.ICM\told\tdiffers\n", "", untouched},
+                "{dir}/Other.ICM\told\tdiffers\tduplicate: {dir}/Foo.icc\n", "", untouched},
     CommandCase{"list a file that is no profile",
                 [](const TempDir &d) { return Args{"--list", d.file("notes.txt")}; }, 1,
                 "{dir}/notes.txt\t\tunreadable: no ICC/ICM file!\n", "", untouched},
@@ -228,6 +228,22 @@ TEST(Command, NamesFromDescriptions)
         if (!dryRun)
             EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Photo Rag - Matte.icc"))), "Photo Rag - Matte");
     }
+}
+
+// A profile already in the user's profile folder, which programs read,
+// and one without a description: both would confuse a program's menu.
+TEST(Command, ListNamesTheProfilesProgramsWouldConfuse)
+{
+    TempDir home, dir;
+    std::filesystem::create_directories(home.file(".local/share/icc/vendor"));
+    const std::string installed = home.write(".local/share/icc/vendor/paper.icc", SmallProfile("Photo Rag"));
+    const std::string same = dir.write("rag.icc", SmallProfile("Photo Rag "));
+    const std::string empty = dir.write("blank.icc", SmallProfile("  "));
+    const std::string alone = dir.write("alone.icc", SmallProfile("alone"));
+    const CommandResult result = RunCommand({"env", "HOME=" + home.path(), QUILLET_RENAME, "--list", dir.path()});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, alone + "\talone\tsame\n" + empty + "\t  \tdiffers\tempty\n" + same +
+                              "\tPhoto Rag \tdiffers\tduplicate: " + installed + "\n");
 }
 
 Bytes largeProfile()

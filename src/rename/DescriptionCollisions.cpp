@@ -1,0 +1,65 @@
+#include "rename/DescriptionCollisions.h"
+
+#include "Dstrmath/Dstrmath.h"
+#include "fs/PathText.h"
+#include "rename/DescriptionStatus.h"
+#include "rename/ProfilePath.h"
+
+#include <algorithm>
+
+std::vector<std::filesystem::path> StandardProfileFolders(const std::filesystem::path &home)
+{
+    return {home / ".local/share/icc", home / ".color/icc", "/usr/share/color/icc", "/usr/local/share/color/icc",
+            "/var/lib/colord/icc"};
+}
+
+std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem::path> &folders)
+{
+    std::vector<std::filesystem::path> profiles;
+    const auto scan = [&](const std::filesystem::path &folder, bool deeper, const auto &self) -> void {
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+            std::error_code ignored;
+            if (entry.is_directory(ignored)) {
+                if (deeper)
+                    self(entry.path(), false, self);
+            } else if (entry.is_regular_file(ignored) && IsProfilePath(entry.path())) {
+                profiles.push_back(entry.path());
+            }
+        }
+    };
+    for (const std::filesystem::path &folder : folders)
+        scan(folder, true, scan);
+    return profiles;
+}
+
+void DescriptionIndex::addProfiles(const std::vector<std::filesystem::path> &profiles)
+{
+    for (const std::filesystem::path &profile : profiles) {
+        const DescriptionStatus status = ReadDescriptionStatus(profile);
+        if (status.readable)
+            add(profile, status.description);
+    }
+}
+
+void DescriptionIndex::add(const std::filesystem::path &profile, const std::string &description)
+{
+    const std::string key = TrimSpaces(description);
+    const auto [first, last] = m_byDescription.equal_range(key);
+    if (std::none_of(first, last, [&](const auto &entry) { return entry.second == profile; }))
+        m_byDescription.emplace(key, profile);
+}
+
+std::optional<std::string> DescriptionIndex::collision(const std::filesystem::path &profile,
+                                                       const std::string &description) const
+{
+    const std::string key = TrimSpaces(description);
+    if (key.empty())
+        return "empty";
+    const auto [first, last] = m_byDescription.equal_range(key);
+    std::error_code ignored;
+    for (auto entry = first; entry != last; ++entry)
+        if (entry->second != profile && !std::filesystem::equivalent(entry->second, profile, ignored))
+            return PathToText(entry->second);
+    return std::nullopt;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Profiles that colour-managed programs would confuse: programs list
+// profiles by description, so two with the same one look alike in their
+// menus (and some keep only the first), and one without any vanishes.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where colour-managed programs look for profiles, under `home`.
+std::vector<std::filesystem::path> StandardProfileFolders(const std::filesystem::path &home);
+
+// The profiles in `folders` and in their subfolders, one level deep.
+std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem::path> &folders);
+
+class DescriptionIndex {
+public:
+    // Reads the descriptions of `profiles`; those that cannot be read are left out.
+    void addProfiles(const std::vector<std::filesystem::path> &profiles);
+    void add(const std::filesystem::path &profile, const std::string &description);
+    // Why `profile` with `description` would be confused: "empty", or the
+    // path of another profile with the same description (compared after
+    // trimming spaces); nothing when it stands out.
+    std::optional<std::string> collision(const std::filesystem::path &profile, const std::string &description) const;
+
+private:
+    std::multimap<std::string, std::filesystem::path> m_byDescription;
+};
+
+inline constexpr const char *EmptyDescription = "the description is empty";
+inline constexpr const char *SameDescription = "another profile has the same description: ";
