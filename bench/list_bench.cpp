@@ -92,13 +92,13 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         timer.restart();
         // A fresh model each round, so no description comes from the cache.
-        const int readBefore = form.DescriptionColumn->DescriptionsRead();
+        const int readBefore = form.DescriptionColumn->ReadsStarted();
         form.ShellTreeView1->SetPath(folder.path());
         form.ShellListView1->viewport()->repaint(); // asks for the rows in view
         waitForDescriptions(*form.DescriptionColumn);
         form.ShellListView1->viewport()->repaint(); // now with their descriptions
         lists.push_back(static_cast<double>(timer.nsecsElapsed()));
-        described = form.DescriptionColumn->DescriptionsRead() - readBefore;
+        described = form.DescriptionColumn->ReadsStarted() - readBefore;
         if (files != 20500 || form.ShellListView1->Model()->rowCount() != 500)
             std::fprintf(stderr, "unexpected counts: %zu files, %d rows\n", files,
                          form.ShellListView1->Model()->rowCount());
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
 
     // For comparison: every description of the folder read at once.
     TShellListModel all;
-    TDescriptionColumn column;
+    TDescriptionColumn column({});
     all.AddColumn(&column);
     QElapsedTimer timer;
     timer.start();
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     for (int row = 0; row < all.rowCount(); ++row)
         all.data(all.index(row, TShellListModel::FileColumnCount), Qt::DisplayRole);
     waitForDescriptions(column);
-    std::printf("listing and reading all %d descriptions: %.1f ms (%.2f times the plain scan)\n", column.DescriptionsRead(),
+    std::printf("listing and reading all %d descriptions: %.1f ms (%.2f times the plain scan)\n", column.ReadsStarted(),
                 static_cast<double>(timer.nsecsElapsed()) / 1e6, static_cast<double>(timer.nsecsElapsed()) / median(scans));
     return 0;
 }

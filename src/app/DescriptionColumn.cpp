@@ -1,21 +1,26 @@
 #include "app/DescriptionColumn.h"
 
-#include "fs/PathText.h"
+#include "Dstrmath/Dstrmath.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QStyle>
 
-TDescriptionColumn::TDescriptionColumn(QObject *parent) : TListColumn(parent)
+TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> programFolders, QObject *parent)
+    : TReadingColumn(&ReadDescriptionStatus, parent)
 {
-    m_readers.setMaxThreadCount(2);
+    m_indexer.start([this, folders = std::move(programFolders)] {
+        DescriptionIndex index;
+        index.addProfiles(ProfilesIn(folders));
+        QMetaObject::invokeMethod(
+            this, [this, index = std::move(index)]() mutable { programFoldersIndexed(std::move(index)); },
+            Qt::QueuedConnection);
+    });
 }
 
 TDescriptionColumn::~TDescriptionColumn()
 {
-    // No read may report to a column that is gone.
-    m_readers.clear();
-    m_readers.waitForDone();
+    m_indexer.waitForDone();
 }
 
 QString TDescriptionColumn::Title() const
@@ -23,37 +28,38 @@ QString TDescriptionColumn::Title() const
     return tr("Description");
 }
 
-const DescriptionStatus *TDescriptionColumn::status(const TListRow &row)
+void TDescriptionColumn::programFoldersIndexed(DescriptionIndex index)
 {
-    const auto found = m_cache.find(row.path);
-    if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
-        return &found->second.status;
-    if (m_reading.insert(row.path).second) {
-        ++m_descriptionsRead;
-        m_readers.start([this, path = row.path, modified = row.modified, size = row.size] {
-            Cached read{modified, size, ReadDescriptionStatus(TextToPath(path.toStdString()))};
-            QMetaObject::invokeMethod(this, [this, path, read = std::move(read)]() mutable { stored(path, std::move(read)); },
-                                      Qt::QueuedConnection);
-        });
-    }
-    return found != m_cache.end() ? &found->second.status : nullptr; // the older reading until then
-}
-
-void TDescriptionColumn::stored(const QString &path, Cached cached)
-{
-    m_reading.erase(path);
-    m_cache.insert_or_assign(path, std::move(cached));
-    emit Changed(path);
+    m_programProfiles = std::move(index);
+    m_programFoldersRead = true;
+    for (const TListRow &row : m_shown)
+        emit Changed(row.path);
 }
 
 void TDescriptionColumn::Shown(const std::vector<TListRow> &rows)
 {
-    // Keep the cache to the folder shown.
-    std::unordered_map<QString, Cached> kept;
+    TReadingColumn::Shown(rows);
+    m_shown = rows;
+    // Every profile of the folder, not only those in view: any may share
+    // a description with one that is.
     for (const TListRow &row : rows)
-        if (auto found = m_cache.find(row.path); found != m_cache.end())
-            kept.insert(m_cache.extract(found));
-    m_cache = std::move(kept);
+        value(row);
+}
+
+std::optional<QString> TDescriptionColumn::collision(const TListRow &row, const DescriptionStatus &status)
+{
+    const std::string key = TrimSpaces(status.description);
+    if (key.empty())
+        return QString(EmptyDescription);
+    std::optional<QString> other;
+    forEachKnown([&](const QString &path, const DescriptionStatus &known) {
+        if (!other && path != row.path && known.readable && TrimSpaces(known.description) == key)
+            other = path;
+    });
+    if (!other)
+        if (const auto found = m_programProfiles.collision(TextToPath(row.path.toStdString()), status.description))
+            other = QString::fromStdString(*found);
+    return other ? std::optional(SameDescription + *other) : std::nullopt;
 }
 
 QVariant TDescriptionColumn::Data(const TListRow &row, int role)
@@ -61,25 +67,21 @@ QVariant TDescriptionColumn::Data(const TListRow &row, int role)
     if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ToolTipRole &&
         role != Qt::AccessibleDescriptionRole)
         return {};
-    const DescriptionStatus *read = status(row);
+    const DescriptionStatus *read = value(row);
     if (!read)
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
+    if (role == Qt::DisplayRole)
         return QString::fromStdString(read->description);
-    case Qt::DecorationRole:
-        if (read->readable && !read->matchesFileName)
-            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-        return {};
-    default: { // tooltip and accessible description
-        if (!read->readable)
-            return QString::fromStdString(read->reason);
-        QStringList notes;
-        if (!read->matchesFileName)
-            notes << DescriptionDiffers;
-        if (read->asciiPart && *read->asciiPart != read->description)
-            notes << AsciiPartShows + QString::fromStdString(*read->asciiPart);
-        return notes.isEmpty() ? QVariant() : QVariant(notes.join('\n'));
-    }
-    }
+    if (!read->readable)
+        return role == Qt::DecorationRole ? QVariant() : QVariant(QString::fromStdString(read->reason));
+    QStringList notes;
+    if (!read->matchesFileName)
+        notes << DescriptionDiffers;
+    if (const auto confused = collision(row, *read))
+        notes << *confused;
+    if (role == Qt::DecorationRole)
+        return notes.isEmpty() ? QVariant() : QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    if (read->asciiPart && *read->asciiPart != read->description)
+        notes << AsciiPartShows + QString::fromStdString(*read->asciiPart);
+    return notes.isEmpty() ? QVariant() : QVariant(notes.join('\n'));
 }

@@ -1,45 +1,35 @@
 #pragma once
 // The list's Description column: each profile's embedded description,
-// marked where it differs from the file name. Descriptions are read on a
-// worker thread, never while the list paints, and kept while the file's
-// time and size stay the same.
+// marked where it differs from the file name, where programs that read
+// only a v2 profile's ASCII part show less, and where programs would
+// confuse it with another profile (the same description in this folder
+// or in the folders programs read) or show none.
 
-#include "platform/ShellListView.h"
+#include "app/ReadingColumn.h"
+#include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
 
-#include <QThreadPool>
-
-#include <unordered_map>
-#include <unordered_set>
-
-class TDescriptionColumn : public TListColumn {
+class TDescriptionColumn : public TReadingColumn<DescriptionStatus> {
     Q_OBJECT
 public:
-    explicit TDescriptionColumn(QObject *parent = nullptr);
+    // `programFolders`: where colour-managed programs look, read once in
+    // the background.
+    explicit TDescriptionColumn(std::vector<std::filesystem::path> programFolders, QObject *parent = nullptr);
     ~TDescriptionColumn() override;
 
     QString Title() const override;
     QVariant Data(const TListRow &row, int role) override;
     void Shown(const std::vector<TListRow> &rows) override;
 
-    // For tests and the benchmark: reads started so far, and whether any
-    // is still running.
-    int DescriptionsRead() const { return m_descriptionsRead; }
-    bool Reading() const { return !m_reading.empty(); }
+    // For tests: the folders programs read have been indexed.
+    bool ProgramFoldersRead() const { return m_programFoldersRead; }
 
 private:
-    struct Cached {
-        QDateTime modified;
-        qint64 size;
-        DescriptionStatus status;
-    };
-    // The row's description when it is known and current; else a read is
-    // started and nothing is returned yet.
-    const DescriptionStatus *status(const TListRow &row);
-    void stored(const QString &path, Cached cached);
+    std::optional<QString> collision(const TListRow &row, const DescriptionStatus &status);
+    void programFoldersIndexed(DescriptionIndex index);
 
-    std::unordered_map<QString, Cached> m_cache;
-    std::unordered_set<QString> m_reading;
-    int m_descriptionsRead = 0;
-    QThreadPool m_readers;
+    DescriptionIndex m_programProfiles;
+    bool m_programFoldersRead = false;
+    std::vector<TListRow> m_shown;
+    QThreadPool m_indexer;
 };

@@ -2,6 +2,8 @@
 
 #include "Dstrmath/UserError.h"
 #include "app/DescriptionColumn.h"
+#include "fs/PathText.h"
+#include "rename/DescriptionCollisions.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellListView.h"
@@ -53,7 +55,7 @@ void TMainForm::createComponents()
 
     Splitter1->setSizes({260, width() - 260});
     Splitter1->setStretchFactor(1, 1);
-    DescriptionColumn = new TDescriptionColumn(this);
+    DescriptionColumn = new TDescriptionColumn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString())), this);
     ShellListView1->Model()->AddColumn(DescriptionColumn);
 
     // What this tool is for comes right after the name; the file's own

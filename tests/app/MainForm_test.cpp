@@ -6,6 +6,7 @@
 #include "platform/ShellTreeView.h"
 #include "platform/StdControls.h"
 #include "Dstrmath/UserError.h"
+#include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
 #include "support/TestProfiles.h"
 
@@ -263,6 +264,36 @@ private slots:
         QVERIFY(descriptionData("Drift.icc", Qt::ToolTipRole).isNull());
     }
 
+    // Programs list profiles by description: the column marks those they
+    // would confuse, here or in the folders they read (a temporary home's
+    // profile folder stands in for them).
+    void descriptionColumnMarksProfilesProgramsWouldConfuse()
+    {
+        const QByteArray home = qgetenv("HOME");
+        QTemporaryDir otherHome;
+        QVERIFY(QDir(otherHome.path()).mkpath(".local/share/icc"));
+        const QString installed = otherHome.path() + "/.local/share/icc/installed.icc";
+        writeFile(installed, SmallProfile("Shared"));
+        qputenv("HOME", otherHome.path().toUtf8());
+        writeFile(path("Dup.icc"), SmallProfile("Shared"));
+        writeFile(path("Twin.icc"), SmallProfile("Foo"));
+        writeFile(path("Blank.icc"), SmallProfile(" "));
+        m_form = std::make_unique<TMainForm>();
+        m_form->ShellTreeView1->SetPath(m_folder->path());
+        qputenv("HOME", home);
+        QTRY_VERIFY(m_form->DescriptionColumn->ProgramFoldersRead());
+
+        const QString same = SameDescription;
+        QCOMPARE(descriptionData("Dup.icc", Qt::ToolTipRole).toString(), DescriptionDiffers + QString('\n') + same + installed);
+        QCOMPARE(descriptionData("Twin.icc", Qt::AccessibleDescriptionRole).toString(),
+                 DescriptionDiffers + QString('\n') + same + path("Foo.icc"));
+        QCOMPARE(descriptionData("Foo.icc", Qt::ToolTipRole).toString(), same + path("Twin.icc"));
+        QVERIFY(!descriptionData("Foo.icc", Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(descriptionData("Blank.icc", Qt::ToolTipRole).toString(),
+                 DescriptionDiffers + QString('\n') + EmptyDescription);
+        QVERIFY(descriptionData("Other.ICM", Qt::ToolTipRole).isNull());
+    }
+
     void descriptionsAreReadOffTheGuiThread()
     {
         const TShellListModel *model = m_form->ShellListView1->Model();
@@ -271,26 +302,26 @@ private slots:
         QVERIFY(model->data(cell, Qt::DisplayRole).isNull()); // nothing read while the list paints
         QVERIFY(m_form->DescriptionColumn->Reading());
         QTRY_COMPARE(model->data(cell, Qt::DisplayRole).toString(), QStringLiteral("Foo"));
-        QCOMPARE(changed.size(), 1);
-        QCOMPARE(changed.first().first().value<QModelIndex>(), cell);
+        QVERIFY(std::any_of(changed.begin(), changed.end(),
+                            [&](const QList<QVariant> &arguments) { return arguments.first().value<QModelIndex>() == cell; }));
     }
 
     void descriptionsAreReadOnceWhileTheFileStaysTheSame()
     {
         const TDescriptionColumn *model = m_form->DescriptionColumn;
         descriptionData("Foo.icc", Qt::DisplayRole);
-        const int readsBefore = model->DescriptionsRead();
+        const int readsBefore = model->ReadsStarted();
         descriptionData("Foo.icc", Qt::DisplayRole);
         descriptionData("Foo.icc", Qt::ToolTipRole);
         m_form->ShellListView1->Refresh();
         descriptionData("Foo.icc", Qt::DisplayRole);
-        QCOMPARE(model->DescriptionsRead(), readsBefore);
+        QCOMPARE(model->ReadsStarted(), readsBefore);
 
         writeFile(path("Foo.icc"), SmallProfile("Changed behind the window"));
         QFile(path("Foo.icc")).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
         m_form->ShellListView1->Refresh();
         QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(), QStringLiteral("Changed behind the window"));
-        QCOMPARE(model->DescriptionsRead(), readsBefore + 1);
+        QCOMPARE(model->ReadsStarted(), readsBefore + 1);
     }
 
     void errorReachesTheMessageBox()
