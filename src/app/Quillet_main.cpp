@@ -2,6 +2,7 @@
 
 #include "Dstrmath/UserError.h"
 #include "app/DescriptionColumn.h"
+#include "app/FactColumn.h"
 #include "fs/PathText.h"
 #include "rename/DescriptionCollisions.h"
 #include "platform/Application.h"
@@ -57,6 +58,10 @@ void TMainForm::createComponents()
     Splitter1->setStretchFactor(1, 1);
     DescriptionColumn = new TDescriptionColumn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString())), this);
     ShellListView1->Model()->AddColumn(DescriptionColumn);
+    for (const auto &[title, fact] : {std::pair{tr("Version"), &HeaderFacts::version},
+                                      {tr("Class"), &HeaderFacts::deviceClass},
+                                      {tr("Colour space"), &HeaderFacts::colourSpace}})
+        ShellListView1->Model()->AddColumn(new TFactColumn(title, fact, this));
 
     // What this tool is for comes right after the name; the file's own
     // facts take what their content needs, the type last.
@@ -67,6 +72,8 @@ void TMainForm::createComponents()
     columns->resizeSection(DescriptionColumnIndex, 170);
     columns->resizeSection(TShellListModel::SizeColumn, 72);
     columns->resizeSection(TShellListModel::ModifiedColumn, 110);
+    for (int fact = DescriptionColumnIndex + 1; fact < columns->count(); ++fact)
+        columns->setSectionHidden(fact, true); // the header's menu shows them
 
     QIcon exitGlyph;
     exitGlyph.addFile(QStringLiteral(":/glyphs/exit.svg"), QSize(18, 18), QIcon::Normal);
@@ -86,6 +93,8 @@ void TMainForm::wireHandlers()
         ShellListView1AddFolder(folder, canAdd);
     };
     ShellListView1->OnChange = [this](TItemChange change) { ShellListView1Change(change); };
+    ShellListView1->OnMoreProperties = [](const QString &path) { return ProfileProperties(path); };
+    ShellListView1->AddItemAction(tr("use the description as the new name"), [this] { UseDescriptionAsName(); });
     BtnPanel->OnResize = [this] { BtnPanelResize(); };
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
     connect(RenameBtn, &QPushButton::clicked, this, [this] { RenameBtnClick(); });
@@ -127,6 +136,18 @@ void TMainForm::FormClose()
 {
     SaveWindowPlacement(this, ShellTreeView1->Path().toStdString());
     SaveColumnLayout(this, ShellListView1->header());
+}
+
+std::vector<std::pair<QString, QString>> TMainForm::ProfileProperties(const QString &path)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    try {
+        for (const auto &[key, value] : FactLines(ReadProfileFacts(TextToPath(path.toStdString()))))
+            rows.emplace_back(QString::fromStdString(key) + ':', QString::fromStdString(value));
+    } catch (const UserError &error) {
+        rows.emplace_back(tr("profile:"), QString::fromStdString(error.what()));
+    }
+    return rows;
 }
 
 QString TMainForm::FirstFolder()

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Ui {
 class TMainForm;
@@ -32,6 +34,8 @@ public:
     bool OpenPath(const QString &path);
     // A first start's folder: the user's profile folder, else home.
     static QString FirstFolder();
+    // What Alt+Enter shows of a profile below the file's properties.
+    static std::vector<std::pair<QString, QString>> ProfileProperties(const QString &path);
 
     // The designed components.
     class TPanel *Panel1;

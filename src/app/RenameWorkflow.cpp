@@ -77,3 +77,16 @@ void TRenameWorkflow::RenameBtnClick()
     ResetRenamePanel();
     m_controls.ShellListView1->Refresh();
 }
+
+void TRenameWorkflow::UseDescriptionAsName()
+{
+    if (FProfileName.empty())
+        return;
+    const DescriptionStatus status = ReadDescriptionStatus(FProfilePath);
+    if (!status.readable) {
+        m_controls.ShowMessage(status.reason, {});
+        return;
+    }
+    m_controls.RenameEdit->SetText(NameFromDescription(status.description));
+    RenameEditChange();
+}

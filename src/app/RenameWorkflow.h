@@ -31,6 +31,9 @@ public:
     void ShellTreeView1Change();
     void RenameBtnClick();
     void RenameEditChange();
+    // Fills the edit box with the selected profile's description, as a
+    // file name; the user still presses the button.
+    void UseDescriptionAsName();
 
     // The selection record. FProfileName empty: no profile is selected.
     std::string FProfileDir;

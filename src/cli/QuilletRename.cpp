@@ -202,28 +202,10 @@ int showFacts(const std::vector<std::string> &operands)
             status = ExitRefused;
             continue;
         }
-        std::string tags;
-        for (const TagFacts &tag : facts.tags)
-            tags += (tags.empty() ? "" : ", ") + tag.signature + " " + tag.type + " " + std::to_string(tag.size);
-        const HeaderFacts &header = facts.header;
-        const std::pair<const char *, std::string> lines[] = {
-            {"file", PathToText(TextToPath(operand))},
-            {"description", facts.description.value_or("")},
-            {"version", header.version},
-            {"class", header.deviceClass},
-            {"colour space", header.colourSpace},
-            {"connection space", header.connectionSpace},
-            {"created", header.created},
-            {"creator", header.creator},
-            {"size", std::to_string(facts.fileSize)},
-            {"copyright", facts.copyright.value_or("")},
-            {"profile ID", facts.profileId},
-            {"tags", tags},
-        };
-        std::printf(first ? "" : "\n");
+        std::printf(first ? "file: %s\n" : "\nfile: %s\n", escaped(PathToText(TextToPath(operand))).c_str());
         first = false;
-        for (const auto &[key, value] : lines)
-            std::printf("%s: %s\n", key, escaped(value).c_str());
+        for (const auto &[key, value] : FactLines(facts))
+            std::printf("%s: %s\n", key.c_str(), escaped(value).c_str());
     }
     return status;
 }

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeDatabase>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -171,8 +172,11 @@ TShellListView::TShellListView(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    setContextMenuPolicy(Qt::NoContextMenu);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &TShellListView::showItemMenu);
     header()->setSectionsClickable(false);
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header(), &QWidget::customContextMenuRequested, this, &TShellListView::showColumnMenu);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->resizeSection(TShellListModel::NameColumn, 200);
     header()->resizeSection(TShellListModel::SizeColumn, 80);
@@ -239,6 +243,36 @@ void TShellListView::Refresh()
     } else if (OnChange) {
         OnChange(TItemChange::ctState);
     }
+}
+
+void TShellListView::AddItemAction(const QString &text, std::function<void()> act)
+{
+    m_itemActions.emplace_back(text, std::move(act));
+}
+
+void TShellListView::showItemMenu(const QPoint &at)
+{
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid() || m_itemActions.empty())
+        return;
+    setCurrentIndex(index);
+    QMenu menu(this);
+    for (const auto &[text, act] : m_itemActions)
+        connect(menu.addAction(text), &QAction::triggered, this, act);
+    menu.exec(viewport()->mapToGlobal(at));
+}
+
+// Every column but the name can be shown or hidden.
+void TShellListView::showColumnMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    for (int column = TShellListModel::NameColumn + 1; column < m_model->columnCount(); ++column) {
+        QAction *shown = menu.addAction(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        shown->setCheckable(true);
+        shown->setChecked(!header()->isSectionHidden(column));
+        connect(shown, &QAction::toggled, this, [this, column](bool on) { header()->setSectionHidden(column, !on); });
+    }
+    menu.exec(header()->mapToGlobal(at));
 }
 
 bool TShellListView::SelectPath(const QString &path)
@@ -322,6 +356,9 @@ void TShellListView::showProperties(const QModelIndex &index)
     addRow(tr("Modified:"), locale.toString(info.lastModified()));
     addRow(tr("Accessed:"), locale.toString(info.lastRead()));
     addRow(tr("Permissions:"), permissionsText(info.permissions()) + "  " + info.owner() + ":" + info.group());
+    if (OnMoreProperties)
+        for (const auto &[label, value] : OnMoreProperties(info.absoluteFilePath()))
+            addRow(label, value);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     form->addRow(buttons);

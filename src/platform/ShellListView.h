@@ -76,6 +76,12 @@ public:
     std::function<void(TItemChange change)> OnChange;
     // Asked before any in-place edit of an item's caption.
     std::function<void(const TShellFolder &folder, bool &allowEdit)> OnEditing;
+    // Rows the properties dialog (Alt+Enter) shows below the file's own.
+    std::function<std::vector<std::pair<QString, QString>>(const QString &path)> OnMoreProperties;
+
+    // An entry of the items' context menu; a right click selects the item
+    // first, so `act` works on the selection.
+    void AddItemAction(const QString &text, std::function<void()> act);
 
     // Shows `folder`, and follows what other programs do in it.
     void SetFolder(const QString &folder);
@@ -101,9 +107,12 @@ private:
     void showProperties(const QModelIndex &index);
 
     void followDisk();
+    void showItemMenu(const QPoint &at);
+    void showColumnMenu(const QPoint &at);
 
     TShellListModel *m_model;
     QString m_folder;
     class QFileSystemWatcher *m_watcher;
     class QTimer *m_settle; // a burst of changes refreshes once
+    std::vector<std::pair<QString, std::function<void()>>> m_itemActions;
 };

@@ -135,3 +135,24 @@ ProfileFacts ReadProfileFacts(const std::filesystem::path &path)
     facts.profileId = profileIdState(file, head);
     return facts;
 }
+
+std::vector<std::pair<std::string, std::string>> FactLines(const ProfileFacts &facts)
+{
+    std::string tags;
+    for (const TagFacts &tag : facts.tags)
+        tags += (tags.empty() ? "" : ", ") + tag.signature + " " + tag.type + " " + std::to_string(tag.size);
+    const HeaderFacts &header = facts.header;
+    return {
+        {"description", facts.description.value_or("")},
+        {"version", header.version},
+        {"class", header.deviceClass},
+        {"colour space", header.colourSpace},
+        {"connection space", header.connectionSpace},
+        {"created", header.created},
+        {"creator", header.creator},
+        {"size", std::to_string(facts.fileSize)},
+        {"copyright", facts.copyright.value_or("")},
+        {"profile ID", facts.profileId},
+        {"tags", tags},
+    };
+}

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TagFacts {
@@ -35,6 +36,11 @@ struct ProfileFacts {
     std::string profileId;                  // "none", "valid" or "wrong"
     std::vector<TagFacts> tags;
 };
+
+// The facts as people read them, in this order: description, version,
+// class, colour space, connection space, created, creator, size,
+// copyright, profile ID, tags ("sig type size", separated by ", ").
+std::vector<std::pair<std::string, std::string>> FactLines(const ProfileFacts &facts);
 
 // The header alone: cheap enough for a column. Throws UserError.
 HeaderFacts ReadHeaderFacts(const std::filesystem::path &path);

@@ -13,7 +13,9 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QDir>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QHeaderView>
 #include <QLayout>
@@ -172,7 +174,7 @@ private slots:
         QStringList columns;
         for (int c = 0; c < m_form->ShellListView1->Model()->columnCount(); ++c)
             columns << m_form->ShellListView1->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        QCOMPARE(columns, (QStringList{"Name", "Size", "Type", "Date Modified", "Description"}));
+        QCOMPARE(columns, (QStringList{"Name", "Size", "Type", "Date Modified", "Description", "Version", "Class", "Colour space"}));
     }
 
     void selectingAProfileFillsThePanel()
@@ -499,6 +501,78 @@ private slots:
         QVERIFY(texts.contains(path("Foo.icc")));
         QVERIFY(texts.contains(QStringLiteral("Permissions:")));
         QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.startsWith("rw-"); }));
+        // Below them, what the profile is.
+        for (const char *fact : {"description:", "version:", "class:", "profile ID:", "tags:"})
+            QVERIFY2(texts.contains(fact), fact);
+        QVERIFY(texts.contains(QStringLiteral("mntr (display)")));
+    }
+
+    // Runs `act`, which opens a menu, and triggers the menu's entry `text`;
+    // the entries it had.
+    QStringList chooseFromMenu(const std::function<void()> &act, const QString &text)
+    {
+        QStringList entries;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                entries << action->text();
+                if (action->text() == text)
+                    action->trigger();
+            }
+            menu->close();
+        });
+        act();
+        return entries;
+    }
+
+    void theDescriptionCanBeTheNewName()
+    {
+        writeFile(path("X1B3.icc"), SmallProfile("Photo Rag / Matte"));
+        m_form->ShellListView1->Refresh();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        TShellListView *list = m_form->ShellListView1;
+        const QRect cell = list->visualRect(list->Model()->index(static_cast<int>(listed().indexOf("X1B3.icc")), 0));
+        const QString use = QStringLiteral("use the description as the new name");
+        const QStringList entries = chooseFromMenu(
+            [&] {
+                QContextMenuEvent click(QContextMenuEvent::Mouse, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+                QApplication::sendEvent(list->viewport(), &click);
+            },
+            use);
+        QVERIFY(entries.contains(use));
+        QCOMPARE(m_form->RenameLabel->text(), path("X1B3"));
+        QCOMPARE(m_form->RenameEdit->text(), QStringLiteral("Photo Rag - Matte"));
+        QVERIFY2(QFile::exists(path("X1B3.icc")), "the user still presses the button");
+    }
+
+    // Version, class and colour space wait in the header's menu.
+    void factColumnsAreShownFromTheHeader()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QHeaderView *columns = m_form->ShellListView1->header();
+        const int version = DescriptionColumnIndex + 1;
+        QCOMPARE(m_form->ShellListView1->Model()->headerData(version, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Version"));
+        QVERIFY(columns->isSectionHidden(version));
+        const QStringList entries = chooseFromMenu(
+            [&] {
+                QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), columns->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(columns->viewport(), &click);
+            },
+            QStringLiteral("Version"));
+        QCOMPARE(entries, (QStringList{"Size", "Type", "Date Modified", "Description", "Version", "Class", "Colour space"}));
+        QVERIFY(!columns->isSectionHidden(version));
+        const TShellListModel *model = m_form->ShellListView1->Model();
+        const QModelIndex cell = model->index(static_cast<int>(listed().indexOf("Foo.icc")), version);
+        model->data(cell, Qt::DisplayRole);
+        QTRY_COMPARE(model->data(cell, Qt::DisplayRole).toString(), QStringLiteral("2.1.0"));
+        QCOMPARE(model->data(model->index(cell.row(), version + 1), Qt::DisplayRole).toString(), QString());
+        QTRY_COMPARE(model->data(model->index(cell.row(), version + 1), Qt::DisplayRole).toString(),
+                     QStringLiteral("mntr (display)"));
     }
 
     void closeStoresTheFolderAndTheNextStartRestoresIt()
@@ -591,7 +665,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         const QHeaderView *columns = m_form->ShellListView1->header();
         QCOMPARE(columns->visualIndex(DescriptionColumnIndex), 1);
-        QCOMPARE(columns->logicalIndex(columns->count() - 1), int(TShellListModel::TypeColumn));
+        int lastShown = columns->count() - 1;
+        while (columns->isSectionHidden(columns->logicalIndex(lastShown)))
+            --lastShown;
+        QCOMPARE(columns->logicalIndex(lastShown), int(TShellListModel::TypeColumn));
         const int right = columns->sectionViewportPosition(DescriptionColumnIndex) + columns->sectionSize(DescriptionColumnIndex);
         QVERIFY2(right <= m_form->ShellListView1->viewport()->width(),
                  qPrintable(QString("ends at %1 of %2").arg(right).arg(m_form->ShellListView1->viewport()->width())));

@@ -1,0 +1,29 @@
+#include "app/FactColumn.h"
+
+#include "Dstrmath/UserError.h"
+
+namespace {
+
+std::optional<HeaderFacts> readHeader(const std::filesystem::path &path)
+{
+    try {
+        return ReadHeaderFacts(path);
+    } catch (const UserError &) {
+        return std::nullopt; // the Description column says why
+    }
+}
+
+} // namespace
+
+TFactColumn::TFactColumn(QString title, std::string HeaderFacts::*fact, QObject *parent)
+    : TReadingColumn(&readHeader, parent), m_title(std::move(title)), m_fact(fact)
+{
+}
+
+QVariant TFactColumn::Data(const TListRow &row, int role)
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    const std::optional<HeaderFacts> *read = value(row);
+    return read && *read ? QVariant(QString::fromStdString(**read.*m_fact)) : QVariant();
+}
