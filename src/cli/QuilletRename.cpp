@@ -6,6 +6,7 @@
 #include "profile/ProfileFacts.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
+#include "rename/ProfileInstall.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"
 
@@ -40,6 +41,7 @@ constexpr const char *Usage =
     "       quillet-rename --list PROFILE-OR-FOLDER...\n"
     "       quillet-rename --info PROFILE...\n"
     "       quillet-rename --name-from-description [--dry-run] PROFILE...\n"
+    "       quillet-rename --install [--system] PROFILE...\n"
     "\n"
     "Renames an ICC profile (.icc, .icm) within its folder and writes the new\n"
     "name into its description tag. With --sync, writes each profile's own\n"
@@ -65,7 +67,15 @@ constexpr const char *Usage =
     "With --name-from-description, renames each profile to its description\n"
     "(\"/\" and \"\\\" as \"-\"), with the checks of a rename, and prints\n"
     "\"OLD -> NEW\" for each; --dry-run prints the same and changes nothing.\n"
-    "Exit status 0 when every profile got its name, 1 when one was refused.\n";
+    "Exit status 0 when every profile got its name, 1 when one was refused.\n"
+    "\n"
+    "With --install, copies each profile where colour-managed programs find\n"
+    "it: the user's profile folder ($XDG_DATA_HOME/icc, ~/.local/share/icc),\n"
+    "or with --system the one for all users (/usr/local/share/color/icc).\n"
+    "Prints \"installed: PATH\", \"already installed: PATH\" (the same bytes\n"
+    "under any name), or why not; a profile that programs would confuse with\n"
+    "another is installed with a warning. Never replaces a file and never\n"
+    "asks for a password. Exit status 0 when every profile is installed.\n";
 
 void complain(const std::string &file, const std::string &message)
 {
@@ -239,6 +249,38 @@ int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
     return status;
 }
 
+int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
+{
+    const char *home = std::getenv("HOME");
+    const std::filesystem::path folder =
+        forEveryone ? SystemProfileFolder : UserProfileFolder(std::getenv("XDG_DATA_HOME"), TextToPath(home ? home : ""));
+    DescriptionIndex programProfiles;
+    programProfiles.addProfiles(ProfilesIn(standardFolders()));
+    int status = ExitDone;
+    for (const std::string &file : operands) {
+        if (refuseNonProfile(file)) {
+            status = ExitRefused;
+            continue;
+        }
+        const InstallResult result = InstallProfile(TextToPath(file), folder, programProfiles);
+        switch (result.outcome) {
+        case InstallOutcome::Installed:
+            std::printf("installed: %s\n", PathToText(result.path).c_str());
+            if (result.warning)
+                complain(PathToText(result.path), "warning: " + *result.warning);
+            break;
+        case InstallOutcome::AlreadyInstalled:
+            std::printf("already installed: %s\n", PathToText(result.path).c_str());
+            break;
+        case InstallOutcome::Refused:
+            complain(file, result.message + " " + result.detail);
+            status = ExitRefused;
+            break;
+        }
+    }
+    return status;
+}
+
 int usageError(const char *problem)
 {
     std::fprintf(stderr, "quillet-rename: %s\n%s", problem, Usage);
@@ -252,6 +294,8 @@ int run(const std::vector<std::string> &args)
     bool info = false;
     bool fromDescription = false;
     bool dryRun = false;
+    bool install = false;
+    bool system = false;
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (const std::string &arg : args) {
@@ -275,13 +319,24 @@ int run(const std::vector<std::string> &args)
             fromDescription = true;
         } else if (arg == "--dry-run") {
             dryRun = true;
+        } else if (arg == "--install") {
+            install = true;
+        } else if (arg == "--system") {
+            system = true;
         } else {
             return usageError(("unknown option " + arg).c_str());
         }
     }
 
-    if (sync + list + info + fromDescription > 1)
-        return usageError("--sync, --list, --info and --name-from-description exclude each other");
+    if (sync + list + info + fromDescription + install > 1)
+        return usageError("--sync, --list, --info, --name-from-description and --install exclude each other");
+    if (system && !install)
+        return usageError("--system goes with --install");
+    if (install) {
+        if (operands.empty())
+            return usageError("--install needs at least one profile");
+        return installProfiles(operands, system);
+    }
     if (dryRun && !fromDescription)
         return usageError("--dry-run goes with --name-from-description");
     if (fromDescription) {

@@ -45,6 +45,7 @@ public:
 
 private:
     friend class ReplacementFile;
+    friend int CopyToNewFile(const InputFile &from, const std::filesystem::path &to);
     struct Held; // the system's handles; only replacing needs the folder's
     std::unique_ptr<Held> m_held;
     std::uint64_t m_length = 0;
@@ -113,6 +114,13 @@ private:
     std::uint64_t m_writeBackFrom = 0; // where the disk's write-back was last started
     std::vector<std::uint8_t> m_buffer;
 };
+
+// Copies `from` to the new file `to`, made like a replacement (beside it
+// under a temporary name, synced, then given its name by a rename that
+// never replaces) with mode 0644: 0, or the system's error number for the
+// name (EEXIST when it is taken). Throws FileIoError for what fails
+// before. Nothing is left behind either way.
+int CopyToNewFile(const InputFile &from, const std::filesystem::path &to);
 
 // A file exists at `path` and is not a directory.
 bool FileExists(const std::filesystem::path &path);

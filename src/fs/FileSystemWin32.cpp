@@ -369,6 +369,40 @@ void ReplacementFile::commit(FolderSyncs *)
     m_tempName.clear();
 }
 
+int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
+{
+    const std::wstring target = nativePath(to);
+    const std::wstring temporary = target.substr(0, target.find_last_of(L'\\') + 1) + randomName();
+    {
+        Handle out(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (!out.valid())
+            fail("could not write the file");
+        try {
+            std::vector<std::uint8_t> chunk;
+            for (std::uint64_t done = 0; done < from.length();) {
+                chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, from.length() - done)));
+                from.readAt(done, chunk);
+                writeFully(out.value, chunk.data(), chunk.size(), &done);
+                done += chunk.size();
+            }
+            if (!::FlushFileBuffers(out.value))
+                fail("could not write the file");
+        } catch (...) {
+            out.reset();
+            ::DeleteFileW(temporary.c_str());
+            throw;
+        }
+    }
+    // Without MOVEFILE_REPLACE_EXISTING a taken name is refused.
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return 0;
+    }
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(temporary.c_str());
+    return errnoFor(error);
+}
+
 bool FileExists(const std::filesystem::path &path)
 {
     const DWORD attributes = ::GetFileAttributesW(nativePath(path).c_str());

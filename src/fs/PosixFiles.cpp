@@ -438,6 +438,59 @@ void ReplacementFile::commit(FolderSyncs *batch)
     ::fsync(held.directoryFd); // best effort: the rename is done and cannot be taken back
 }
 
+int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
+{
+    const std::string folder = to.parent_path().empty() ? "." : to.parent_path().string();
+    int directoryFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directoryFd < 0)
+        throw FileIoError("could not write the file", errno);
+    std::string temporary;
+    int fd = posix::OpenUnnamedFile(directoryFd);
+    const bool unnamed = fd >= 0;
+    const auto cleanUp = [&] {
+        closeIfOpen(fd);
+        if (!temporary.empty())
+            ::unlinkat(directoryFd, temporary.c_str(), 0);
+        closeIfOpen(directoryFd);
+    };
+    try {
+        if (!unnamed)
+            fd = createNamed(directoryFd, temporary);
+        if (::fchmod(fd, 0644) != 0)
+            throw FileIoError("could not write the file", errno);
+        std::uint64_t done = 0;
+        const long long copied = posix::CopyRange(from.m_held->fd, 0, fd, from.length());
+        done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
+        std::vector<std::uint8_t> chunk;
+        while (done < from.length()) {
+            chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, from.length() - done)));
+            from.readAt(done, chunk);
+            writeAll(fd, chunk.data(), chunk.size());
+            done += chunk.size();
+        }
+        if (::fsync(fd) != 0)
+            throw FileIoError("could not write the file", errno);
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+    // A link fails where the name is taken: nothing is ever replaced.
+    const std::string name = to.filename().string();
+    int error = 0;
+    if (unnamed) {
+        if (!posix::NameUnnamedFile(fd, directoryFd, name))
+            error = errno;
+    } else if (!posix::RenameNoReplace((folder + "/" + temporary).c_str(), to.c_str())) {
+        error = errno;
+    } else {
+        temporary.clear();
+    }
+    if (error == 0)
+        ::fsync(directoryFd);
+    cleanUp();
+    return error;
+}
+
 bool FileExists(const std::filesystem::path &path)
 {
     struct stat info {};

@@ -13,6 +13,9 @@
 #include <functional>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 CommandResult quilletRename(std::vector<std::string> args)
@@ -246,6 +249,40 @@ TEST(Command, ListNamesTheProfilesProgramsWouldConfuse)
                               "\tPhoto Rag \tdiffers\tduplicate: " + installed + "\n");
 }
 
+TEST(Command, InstallLinesAndStatus)
+{
+    TempDir home, data, dir;
+    const std::string a = dir.write("a.icc", SmallProfile("Alpha unique 1")), b = dir.write("b.icc", SmallProfile("Beta unique 2"));
+    const std::string junk = dir.write("junk.icc", {'j'});
+    const auto install = [&](std::vector<std::string> profiles) {
+        std::vector<std::string> args = {"env", "HOME=" + home.path(), "XDG_DATA_HOME=" + data.path(), QUILLET_RENAME,
+                                         "--install"};
+        args.insert(args.end(), profiles.begin(), profiles.end());
+        return RunCommand(args);
+    };
+    const CommandResult first = install({a});
+    EXPECT_EQ(first.exitStatus, 0);
+    EXPECT_EQ(first.out, "installed: " + data.file("icc/a.icc") + "\n");
+    const CommandResult second = install({a, b, junk});
+    EXPECT_EQ(second.exitStatus, 1);
+    EXPECT_EQ(second.out, "already installed: " + data.file("icc/a.icc") + "\ninstalled: " + data.file("icc/b.icc") + "\n");
+    EXPECT_EQ(second.err, junk + ": could not install the profile! no ICC/ICM file!\n");
+}
+
+// The command never asks for a password: without the right, the reason.
+TEST(Command, InstallForEveryoneWithoutTheRight)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run as another user";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string a = dir.write("a.icc", SmallProfile("Alpha"));
+    const CommandResult result = RunCommand(AsUnprivilegedUser({QUILLET_RENAME, "--install", "--system", a}));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find(a + ": could not install the profile! "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("permission denied"), std::string::npos) << result.err;
+}
+
 Bytes largeProfile()
 {
     return ProfileBuilder().tag("desc", TextDescriptionPayload("old")).tag("A2B0", Filler(300 << 10, 4)).build();
@@ -286,6 +323,13 @@ TEST(CommandFaults, FullDisk)
     for (const auto &entry : std::filesystem::directory_iterator(mountPoint))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Foo.icc"});
+
+    // An install into a full folder leaves nothing there either.
+    const CommandResult install = RunCommand({"env", "XDG_DATA_HOME=" + mountPoint, QUILLET_RENAME, "--install", path});
+    EXPECT_EQ(install.exitStatus, 1);
+    EXPECT_EQ(install.err, path + ": could not install the profile! could not write the file: no space left on device!\n");
+    EXPECT_FALSE(std::filesystem::exists(mountPoint + "/icc/Foo.icc"));
+    EXPECT_TRUE(std::filesystem::is_empty(mountPoint + "/icc"));
     RunCommand({"umount", mountPoint});
 }
 

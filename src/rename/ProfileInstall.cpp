@@ -1,0 +1,92 @@
+#include "rename/ProfileInstall.h"
+
+#include "Dstrmath/UserError.h"
+#include "fs/FileSystem.h"
+#include "fs/PathText.h"
+#include "rename/DescriptionStatus.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+bool sameBytes(const fsys::InputFile &a, const fsys::InputFile &b)
+{
+    if (a.length() != b.length())
+        return false;
+    std::vector<std::uint8_t> left(1 << 16), right(1 << 16);
+    for (std::uint64_t at = 0; at < a.length();) {
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(left.size(), a.length() - at));
+        a.readAt(at, {left.data(), length});
+        b.readAt(at, {right.data(), length});
+        if (!std::equal(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(length), right.begin()))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+InstallResult refused(std::string detail)
+{
+    return {InstallOutcome::Refused, {}, CouldNotInstall, std::move(detail)};
+}
+
+} // namespace
+
+std::filesystem::path UserProfileFolder(const char *xdgDataHome, const std::filesystem::path &home)
+{
+    if (xdgDataHome && *xdgDataHome)
+        return TextToPath(xdgDataHome) / "icc";
+    return home / ".local" / "share" / "icc";
+}
+
+std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &profile,
+                                                   const std::filesystem::path &folder)
+{
+    try {
+        const fsys::InputFile wanted(profile);
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+            std::error_code ignored;
+            if (!entry.is_regular_file(ignored) || entry.file_size(ignored) != wanted.length())
+                continue;
+            try {
+                if (sameBytes(wanted, fsys::InputFile(entry.path())))
+                    return entry.path();
+            } catch (const UserError &) {
+                // one that cannot be read is no copy
+            }
+        }
+    } catch (const UserError &) {
+    }
+    return std::nullopt;
+}
+
+InstallResult InstallProfile(const std::filesystem::path &profile, const std::filesystem::path &folder,
+                             const DescriptionIndex &programProfiles)
+{
+    const DescriptionStatus status = ReadDescriptionStatus(profile);
+    if (!status.readable)
+        return refused(status.reason);
+    if (const auto copy = InstalledCopy(profile, folder))
+        return {InstallOutcome::AlreadyInstalled, *copy};
+
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return refused("could not make the folder " + PathToText(folder) + ": " + fsys::ReasonText(error.value()));
+    const std::filesystem::path target = folder / profile.filename();
+    try {
+        const fsys::InputFile from(profile);
+        if (const int taken = fsys::CopyToNewFile(from, target))
+            return refused(taken == EEXIST ? "a file of that name exists already" : fsys::ReasonText(taken));
+    } catch (const UserError &failure) {
+        return refused(failure.what());
+    }
+
+    InstallResult result{InstallOutcome::Installed, target};
+    if (const auto collision = programProfiles.collision(profile, status.description))
+        result.warning = *collision == "empty" ? std::string(EmptyDescription) : SameDescription + *collision;
+    return result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Installing a profile where colour-managed programs find it: the user's
+// profile folder or the one for all users. A copy made like a rewrite,
+// that never replaces anything and is never made twice.
+
+#include "rename/DescriptionCollisions.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// $XDG_DATA_HOME/icc, or ~/.local/share/icc when it is unset or empty.
+std::filesystem::path UserProfileFolder(const char *xdgDataHome, const std::filesystem::path &home);
+// For all users, where programs look and packages do not write.
+inline const std::filesystem::path SystemProfileFolder = "/usr/local/share/color/icc";
+
+enum class InstallOutcome { Installed, AlreadyInstalled, Refused };
+
+struct InstallResult {
+    InstallOutcome outcome;
+    std::filesystem::path path; // the installed file, or the copy already there
+    std::string message = {};   // when refused
+    std::string detail = {};
+    std::optional<std::string> warning = {}; // installed, but programs would confuse it
+};
+
+inline constexpr const char *CouldNotInstall = "could not install the profile!";
+
+// Where the same bytes lie in `folder` already, under any name.
+std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &profile,
+                                                   const std::filesystem::path &folder);
+
+// Copies a readable profile into `folder` (made when missing) under its
+// own name, mode 0644. `programProfiles` tells what programs would confuse
+// it with.
+InstallResult InstallProfile(const std::filesystem::path &profile, const std::filesystem::path &folder,
+                             const DescriptionIndex &programProfiles);

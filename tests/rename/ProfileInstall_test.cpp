@@ -1,0 +1,91 @@
+#include "rename/ProfileInstall.h"
+
+#include "support/TempDir.h"
+#include "support/TestProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Install : testing::Test {
+    TempDir downloads, target;
+    DescriptionIndex programs;
+    const std::string folder = target.file("share/icc"); // made by the first install
+
+    InstallResult install(const std::string &path) { return InstallProfile(path, folder, programs); }
+};
+
+TEST_F(Install, CopiesTheBytesUnderTheSameNameIntoAFolderItMakes)
+{
+    const Bytes profile = SmallProfile("Photo Rag");
+    const InstallResult result = install(downloads.write("Photo Rag.icc", profile));
+    ASSERT_EQ(result.outcome, InstallOutcome::Installed) << result.detail;
+    EXPECT_EQ(result.path, fs::path(folder) / "Photo Rag.icc");
+    EXPECT_EQ(ReadFileBytes(result.path.string()), profile);
+    EXPECT_FALSE(result.warning);
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Photo Rag.icc"}) << "no temporary file left";
+#ifndef _WIN32
+    struct stat info {};
+    ASSERT_EQ(::stat(result.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+#endif
+}
+
+TEST_F(Install, TheSameBytesUnderAnotherNameAreThereAlready)
+{
+    const Bytes profile = SmallProfile("Photo Rag");
+    ASSERT_EQ(install(downloads.write("first.icc", profile)).outcome, InstallOutcome::Installed);
+    const InstallResult again = install(downloads.write("renamed copy.icm", profile));
+    EXPECT_EQ(again.outcome, InstallOutcome::AlreadyInstalled);
+    EXPECT_EQ(again.path, fs::path(folder) / "first.icc");
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "renamed copy.icm"));
+}
+
+TEST_F(Install, ANameTakenByOtherBytesIsRefused)
+{
+    ASSERT_EQ(install(downloads.write("paper.icc", SmallProfile("one"))).outcome, InstallOutcome::Installed);
+    TempDir elsewhere;
+    const InstallResult result = install(elsewhere.write("paper.icc", SmallProfile("two")));
+    EXPECT_EQ(result.outcome, InstallOutcome::Refused);
+    EXPECT_EQ(result.message + " " + result.detail, "could not install the profile! a file of that name exists already");
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(folder + "/paper.icc")), "one");
+}
+
+TEST_F(Install, OnlyReadableProfilesAreInstalled)
+{
+    const InstallResult result = install(downloads.write("junk.icc", {'j', 'u', 'n', 'k'}));
+    EXPECT_EQ(result.outcome, InstallOutcome::Refused);
+    EXPECT_EQ(result.detail, "no ICC/ICM file!");
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+// Programs would show two entries with one name, or one without any.
+TEST_F(Install, ProfilesProgramsWouldConfuseAreInstalledWithAWarning)
+{
+    programs.add(target.write("theirs.icc", SmallProfile("Photo Rag")), "Photo Rag");
+    const InstallResult same = install(downloads.write("mine.icc", SmallProfile("Photo Rag")));
+    EXPECT_EQ(same.outcome, InstallOutcome::Installed);
+    EXPECT_EQ(same.warning, std::string(SameDescription) + target.file("theirs.icc"));
+    const InstallResult empty = install(downloads.write("blank.icc", SmallProfile("")));
+    EXPECT_EQ(empty.warning, std::string(EmptyDescription));
+}
+
+TEST(UserProfileFolder, FollowsXdgDataHome)
+{
+    EXPECT_EQ(UserProfileFolder("/data", "/home/a"), fs::path("/data/icc"));
+    EXPECT_EQ(UserProfileFolder("", "/home/a"), fs::path("/home/a/.local/share/icc"));
+    EXPECT_EQ(UserProfileFolder(nullptr, "/home/a"), fs::path("/home/a/.local/share/icc"));
+}
+
+} // namespace
