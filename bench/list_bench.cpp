@@ -110,7 +110,7 @@ int main(int argc, char **argv)
 
     // For comparison: every description of the folder read at once.
     TShellListModel all;
-    TDescriptionColumn column({});
+    TDescriptionColumn column({}, {});
     all.AddColumn(&column);
     QElapsedTimer timer;
     timer.start();

@@ -1,13 +1,30 @@
 #include "app/DescriptionColumn.h"
 
 #include "Dstrmath/Dstrmath.h"
+#include "rename/ProfileInstall.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QStyle>
 
-TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> programFolders, QObject *parent)
-    : TReadingColumn(&ReadDescriptionStatus, parent)
+namespace {
+
+DescribedFile describe(const std::filesystem::path &path, const std::vector<std::filesystem::path> &installFolders)
+{
+    DescribedFile described{ReadDescriptionStatus(path), {}};
+    if (described.status.readable)
+        for (const std::filesystem::path &folder : installFolders)
+            if (const auto copy = InstalledCopy(path, folder); copy && !described.installedAs)
+                described.installedAs = PathToText(*copy);
+    return described;
+}
+
+} // namespace
+
+TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> programFolders,
+                                       std::vector<std::filesystem::path> installFolders, QObject *parent)
+    : TReadingColumn([installFolders](const std::filesystem::path &path) { return describe(path, installFolders); },
+                     parent)
 {
     m_indexer.start([this, folders = std::move(programFolders)] {
         DescriptionIndex index;
@@ -52,8 +69,8 @@ std::optional<QString> TDescriptionColumn::collision(const TListRow &row, const 
     if (key.empty())
         return QString(EmptyDescription);
     std::optional<QString> other;
-    forEachKnown([&](const QString &path, const DescriptionStatus &known) {
-        if (!other && path != row.path && known.readable && TrimSpaces(known.description) == key)
+    forEachKnown([&](const QString &path, const DescribedFile &known) {
+        if (!other && path != row.path && known.status.readable && TrimSpaces(known.status.description) == key)
             other = path;
     });
     if (!other)
@@ -67,9 +84,10 @@ QVariant TDescriptionColumn::Data(const TListRow &row, int role)
     if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ToolTipRole &&
         role != Qt::AccessibleDescriptionRole)
         return {};
-    const DescriptionStatus *read = value(row);
-    if (!read)
+    const DescribedFile *described = value(row);
+    if (!described)
         return {};
+    const DescriptionStatus *read = &described->status;
     if (role == Qt::DisplayRole)
         return QString::fromStdString(read->description);
     if (!read->readable)
@@ -83,5 +101,7 @@ QVariant TDescriptionColumn::Data(const TListRow &row, int role)
         return notes.isEmpty() ? QVariant() : QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
     if (read->asciiPart && *read->asciiPart != read->description)
         notes << AsciiPartShows + QString::fromStdString(*read->asciiPart);
+    if (described->installedAs)
+        notes << InstalledAs + QString::fromStdString(*described->installedAs);
     return notes.isEmpty() ? QVariant() : QVariant(notes.join('\n'));
 }

@@ -9,12 +9,19 @@
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
 
-class TDescriptionColumn : public TReadingColumn<DescriptionStatus> {
+// What the column reads of a file.
+struct DescribedFile {
+    DescriptionStatus status;
+    std::optional<std::string> installedAs; // the same bytes in a folder profiles are installed to
+};
+
+class TDescriptionColumn : public TReadingColumn<DescribedFile> {
     Q_OBJECT
 public:
     // `programFolders`: where colour-managed programs look, read once in
-    // the background.
-    explicit TDescriptionColumn(std::vector<std::filesystem::path> programFolders, QObject *parent = nullptr);
+    // the background; `installFolders`: where profiles are installed.
+    TDescriptionColumn(std::vector<std::filesystem::path> programFolders,
+                       std::vector<std::filesystem::path> installFolders, QObject *parent = nullptr);
     ~TDescriptionColumn() override;
 
     QString Title() const override;

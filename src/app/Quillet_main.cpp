@@ -3,6 +3,8 @@
 #include "Dstrmath/UserError.h"
 #include "app/DescriptionColumn.h"
 #include "app/FactColumn.h"
+#include "rename/ProfileInstall.h"
+#include "rename/RenameRequest.h"
 #include "fs/PathText.h"
 #include "rename/DescriptionCollisions.h"
 #include "platform/Application.h"
@@ -14,12 +16,15 @@
 #include "ui_Quillet_main.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QDir>
 #include <QSplitter>
 
 #include <algorithm>
+#include <cstdlib>
 
 TMainForm::TMainForm(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>())
 {
@@ -46,6 +51,13 @@ void TMainForm::createComponents()
     RenameEdit = m_ui->RenameEdit;
     CloseBtn = m_ui->CloseBtn;
     RenameBtn = m_ui->RenameBtn;
+    MyProfilesBtn = m_ui->MyProfilesBtn;
+    AllProfilesBtn = m_ui->AllProfilesBtn;
+    const char *dataHome = std::getenv("XDG_DATA_HOME");
+    UserFolder = UserProfileFolder(dataHome, TextToPath(QDir::homePath().toStdString()));
+    SystemFolder = SystemProfileFolder;
+    SystemInstallCommand = {QStringLiteral("pkexec"), QCoreApplication::applicationDirPath() + "/quillet-rename",
+                            QStringLiteral("--install"), QStringLiteral("--system")};
     AsciiNoteLabel = m_ui->AsciiNoteLabel;
 
     QFont designed = font();
@@ -56,7 +68,8 @@ void TMainForm::createComponents()
 
     Splitter1->setSizes({260, width() - 260});
     Splitter1->setStretchFactor(1, 1);
-    DescriptionColumn = new TDescriptionColumn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString())), this);
+    DescriptionColumn = new TDescriptionColumn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString())),
+                                               {UserFolder, SystemFolder}, this);
     ShellListView1->Model()->AddColumn(DescriptionColumn);
     for (const auto &[title, fact] : {std::pair{tr("Version"), &HeaderFacts::version},
                                       {tr("Class"), &HeaderFacts::deviceClass},
@@ -95,6 +108,14 @@ void TMainForm::wireHandlers()
     ShellListView1->OnChange = [this](TItemChange change) { ShellListView1Change(change); };
     ShellListView1->OnMoreProperties = [](const QString &path) { return ProfileProperties(path); };
     ShellListView1->AddItemAction(tr("use the description as the new name"), [this] { UseDescriptionAsName(); });
+    ShellListView1->AddItemAction(tr("install for me"), [this] { InstallForMe(); });
+    ShellListView1->AddItemAction(tr("install for all users"), [this] { InstallForAllUsers(); });
+    const auto openFolder = [this](const std::filesystem::path &folder) {
+        if (!OpenPath(QString::fromStdString(PathToText(folder))))
+            ShowMessage(renameText::FileNotFound, PathToText(folder) + " does not exist yet");
+    };
+    connect(MyProfilesBtn, &QPushButton::clicked, this, [this, openFolder] { openFolder(UserFolder); });
+    connect(AllProfilesBtn, &QPushButton::clicked, this, [this, openFolder] { openFolder(SystemFolder); });
     BtnPanel->OnResize = [this] { BtnPanelResize(); };
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
     connect(RenameBtn, &QPushButton::clicked, this, [this] { RenameBtnClick(); });
@@ -148,6 +169,66 @@ std::vector<std::pair<QString, QString>> TMainForm::ProfileProperties(const QStr
         rows.emplace_back(tr("profile:"), QString::fromStdString(error.what()));
     }
     return rows;
+}
+
+namespace {
+
+// The message box's text for an install.
+void reportInstall(const InstallResult &result)
+{
+    switch (result.outcome) {
+    case InstallOutcome::Installed:
+        ShowMessage("installed: " + PathToText(result.path), result.warning.value_or(""));
+        break;
+    case InstallOutcome::AlreadyInstalled:
+        ShowMessage("already installed: " + PathToText(result.path));
+        break;
+    case InstallOutcome::Refused:
+        ShowMessage(result.message, result.detail);
+        break;
+    }
+}
+
+InstallResult installInto(const std::filesystem::path &profile, const std::filesystem::path &folder)
+{
+    DescriptionIndex programProfiles;
+    programProfiles.addProfiles(ProfilesIn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString()))));
+    return InstallProfile(profile, folder, programProfiles);
+}
+
+} // namespace
+
+void TMainForm::InstallForMe()
+{
+    if (!FProfileName.empty())
+        reportInstall(installInto(FProfilePath, UserFolder));
+}
+
+void TMainForm::InstallForAllUsers()
+{
+    if (FProfileName.empty())
+        return;
+    if (IsAdministrator()) {
+        reportInstall(installInto(FProfilePath, SystemFolder));
+        return;
+    }
+    // The desktop asks for the administrator's password, the usual way;
+    // the window goes on meanwhile.
+    auto *install = new QProcess(this);
+    install->setProgram(SystemInstallCommand.first());
+    install->setArguments(SystemInstallCommand.mid(1) << QString::fromStdString(PathToText(FProfilePath)));
+    connect(install, &QProcess::finished, this, [install] {
+        const QString said = QString::fromUtf8(install->readAllStandardOutput() + install->readAllStandardError()).trimmed();
+        ShowMessage(said.isEmpty() ? "could not install the profile! " + install->errorString().toStdString() : said.toStdString());
+        install->deleteLater();
+    });
+    connect(install, &QProcess::errorOccurred, this, [install](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            ShowMessage(CouldNotInstall, install->errorString().toStdString());
+            install->deleteLater();
+        }
+    });
+    install->start();
 }
 
 QString TMainForm::FirstFolder()

@@ -3,9 +3,13 @@
 // and the rename panel along the bottom.
 
 #include "app/RenameWorkflow.h"
+#include "platform/Application.h"
 
+#include <QStringList>
 #include <QWidget>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,6 +41,18 @@ public:
     // What Alt+Enter shows of a profile below the file's properties.
     static std::vector<std::pair<QString, QString>> ProfileProperties(const QString &path);
 
+    // Installs the selected profile for the user, or for all users; the
+    // result goes to the message box.
+    void InstallForMe();
+    void InstallForAllUsers();
+    // What installs for all users when the user is not root: the command
+    // and its first arguments, the profile's path after them.
+    QStringList SystemInstallCommand;
+    std::function<bool()> IsAdministrator = &Application::IsAdministrator;
+    // Where profiles are installed: the user's folder and the system's.
+    std::filesystem::path UserFolder;
+    std::filesystem::path SystemFolder;
+
     // The designed components.
     class TPanel *Panel1;
     class TShellTreeView *ShellTreeView1;
@@ -48,6 +64,8 @@ public:
     class TBitBtn *CloseBtn;
     class TBitBtn *RenameBtn;
     class TLabel *AsciiNoteLabel;
+    class TBitBtn *MyProfilesBtn;  // the folders profiles are installed to,
+    class TBitBtn *AllProfilesBtn; // above the tree
     class TDescriptionColumn *DescriptionColumn; // of ShellListView1, at DescriptionColumnIndex
 
 protected:

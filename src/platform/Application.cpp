@@ -4,6 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 QPointer<QWidget> mainForm;
@@ -53,6 +57,15 @@ QWidget *MainForm()
 bool IsMinimized()
 {
     return mainForm && (mainForm->windowState() & Qt::WindowMinimized);
+}
+
+bool IsAdministrator()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false; // elevation is the installer's to ask for
+#endif
 }
 
 void PostMinimize()

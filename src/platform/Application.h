@@ -17,6 +17,9 @@ QWidget *MainForm();
 // Here the application is minimized when its main form is.
 bool IsMinimized();
 
+// The user may write where all users' files go (root).
+bool IsAdministrator();
+
 // Asks for the application to be minimized once pending events are
 // handled (the start-up wait or the event loop's first turn).
 void PostMinimize();

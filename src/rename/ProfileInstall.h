@@ -25,6 +25,7 @@ struct InstallResult {
 };
 
 inline constexpr const char *CouldNotInstall = "could not install the profile!";
+inline constexpr const char *InstalledAs = "installed as ";
 
 // Where the same bytes lie in `folder` already, under any name.
 std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &profile,

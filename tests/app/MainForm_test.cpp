@@ -1,5 +1,6 @@
 #include "app/DescriptionColumn.h"
 #include "app/Quillet_main.h"
+#include "fs/PathText.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellListView.h"
@@ -8,6 +9,7 @@
 #include "Dstrmath/UserError.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
+#include "rename/ProfileInstall.h"
 #include "support/TestProfiles.h"
 
 #include <QDesktopServices>
@@ -275,7 +277,7 @@ private slots:
         QTemporaryDir otherHome;
         QVERIFY(QDir(otherHome.path()).mkpath(".local/share/icc"));
         const QString installed = otherHome.path() + "/.local/share/icc/installed.icc";
-        writeFile(installed, SmallProfile("Shared"));
+        writeFile(installed, ProfileBuilder().tag("desc", TextDescriptionPayload("Shared")).build());
         qputenv("HOME", otherHome.path().toUtf8());
         writeFile(path("Dup.icc"), SmallProfile("Shared"));
         writeFile(path("Twin.icc"), SmallProfile("Foo"));
@@ -294,6 +296,59 @@ private slots:
         QCOMPARE(descriptionData("Blank.icc", Qt::ToolTipRole).toString(),
                  DescriptionDiffers + QString('\n') + EmptyDescription);
         QVERIFY(descriptionData("Other.ICM", Qt::ToolTipRole).isNull());
+    }
+
+    void profilesAreInstalledFromTheMenu()
+    {
+        QTemporaryDir data;
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        m_form = std::make_unique<TMainForm>();
+        qputenv("XDG_DATA_HOME", dataHome);
+        m_form->ShellTreeView1->SetPath(m_folder->path());
+        QCOMPARE(m_form->UserFolder, TextToPath(data.filePath("icc").toStdString()));
+
+        select("Foo.icc");
+        m_form->InstallForMe();
+        const QString installed = data.filePath("icc/Foo.icc");
+        QCOMPARE(m_messages, (std::vector<std::string>{"installed: " + installed.toStdString()}));
+        QCOMPARE(readFile(installed), readFile(path("Foo.icc")));
+        m_messages.clear();
+        select("Foo.icc");
+        m_form->InstallForMe();
+        QCOMPARE(m_messages, (std::vector<std::string>{"already installed: " + installed.toStdString()}));
+
+        // The list says where it is installed, once it reads the file again.
+        const std::filesystem::path foo = TextToPath(path("Foo.icc").toStdString());
+        std::filesystem::last_write_time(foo, std::filesystem::last_write_time(foo) + std::chrono::seconds(5));
+        m_form->ShellListView1->Refresh();
+        QCOMPARE(descriptionData("Foo.icc", Qt::ToolTipRole).toString(), QString(InstalledAs) + installed);
+    }
+
+    // Not root: the same command, through pkexec, which is stubbed here.
+    void installingForAllUsersRunsTheCommand()
+    {
+        m_form->IsAdministrator = [] { return false; };
+        m_form->SystemInstallCommand = {"/bin/sh", "-c", "echo \"installed: $0\""};
+        select("Foo.icc");
+        m_form->InstallForAllUsers();
+        QTRY_COMPARE(m_messages, (std::vector<std::string>{"installed: " + path("Foo.icc").toStdString()}));
+        m_messages.clear();
+        m_form->SystemInstallCommand = {"/nonexistent/pkexec"};
+        m_form->InstallForAllUsers();
+        QTRY_COMPARE(m_messages.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(m_messages[0]).startsWith("could not install the profile! "));
+    }
+
+    void theInstallFoldersAreOneClickAway()
+    {
+        QTemporaryDir user;
+        m_form->UserFolder = TextToPath(user.path().toStdString());
+        QTest::mouseClick(m_form->MyProfilesBtn, Qt::LeftButton);
+        QCOMPARE(m_form->ShellTreeView1->Path(), user.path());
+        m_form->SystemFolder = TextToPath(user.filePath("missing").toStdString());
+        QTest::mouseClick(m_form->AllProfilesBtn, Qt::LeftButton);
+        QCOMPARE(m_messages, (std::vector<std::string>{"file not found! " + user.filePath("missing").toStdString() + " does not exist yet"}));
     }
 
     void descriptionsAreReadOffTheGuiThread()
