@@ -1,7 +1,8 @@
 #pragma once
 // The few file-system calls the core needs, behind one small interface:
 // each platform supplies its own implementation, chosen by the build
-// (PosixFiles.cpp with FileSystemLinux.cpp or FileSystemPosix.cpp).
+// (PosixFiles.cpp with FileSystemLinux.cpp or FileSystemPosix.cpp, or
+// FileSystemWin32.cpp), beside what they share (FileSystem.cpp).
 
 #include "Dstrmath/UserError.h"
 
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace fsys {
+
+// What is read, written and buffered at once.
+inline constexpr std::size_t WriteBufferSize = 1 << 20;
 
 // An operation on a file failed; what() names the operation and the
 // reason (the system's, or one of ours), in the program's message style.
@@ -103,6 +107,7 @@ public:
 private:
     void flush();
     void writeThrough(const std::uint8_t *data, std::size_t size);
+    void copyThroughBuffer(const InputFile &from, std::uint64_t offset, std::uint64_t length);
     void advance(std::uint64_t written);
     void discard() noexcept;
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -17,7 +16,6 @@ namespace fsys {
 
 namespace {
 
-constexpr std::size_t WriteBufferSize = 1 << 20;
 constexpr const wchar_t *TempPrefix = L".quillet-";
 
 // Windows' error codes in the words the POSIX build uses.
@@ -167,20 +165,6 @@ void removeLitter(const std::wstring &folder)
 
 } // namespace
 
-std::string ReasonText(int errorNumber)
-{
-    std::string reason = std::strerror(errorNumber);
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
-        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-    return reason;
-}
-
-FileIoError::FileIoError(const std::string &action, int errorNumber) : FileIoError(action, ReasonText(errorNumber)) {}
-
-FileIoError::FileIoError(const std::string &action, const std::string &reason) : UserError(action + ": " + reason + "!")
-{
-}
-
 struct InputFile::Held {
     Handle file;
     std::wstring path; // links resolved, when opened for replacing
@@ -295,34 +279,10 @@ void ReplacementFile::writeThrough(const std::uint8_t *data, std::size_t size)
     advance(size);
 }
 
-void ReplacementFile::flush()
-{
-    writeThrough(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
-}
-
-void ReplacementFile::write(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() >= WriteBufferSize) {
-        flush();
-        writeThrough(bytes.data(), bytes.size());
-        return;
-    }
-    if (bytes.size() > WriteBufferSize - m_buffer.size())
-        flush();
-    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
-}
-
 void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std::uint64_t length)
 {
     flush();
-    std::vector<std::uint8_t> chunk;
-    for (std::uint64_t at = 0; at < length;) {
-        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, length - at)));
-        from.readAt(offset + at, chunk);
-        writeThrough(chunk.data(), chunk.size());
-        at += chunk.size();
-    }
+    copyThroughBuffer(from, offset, length);
 }
 
 void ReplacementFile::readBack(std::uint64_t offset, std::span<std::uint8_t> into) const

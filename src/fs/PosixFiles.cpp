@@ -27,7 +27,6 @@ namespace {
 
 using posix::RetryOnInterrupt;
 
-constexpr std::size_t WriteBufferSize = 1 << 20;
 
 // Short, whatever the profile's name: a name of 255 bytes leaves no room
 // for a suffix. A later rewrite in the folder removes what a killed one
@@ -179,22 +178,6 @@ std::pair<std::string, std::string> splitResolved(const std::string &path)
 
 } // namespace
 
-std::string ReasonText(int errorNumber)
-{
-    std::string reason = std::strerror(errorNumber);
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
-        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-    return reason;
-}
-
-FileIoError::FileIoError(const std::string &action, int errorNumber) : FileIoError(action, ReasonText(errorNumber))
-{
-}
-
-FileIoError::FileIoError(const std::string &action, const std::string &reason) : UserError(action + ": " + reason + "!")
-{
-}
-
 struct InputFile::Held {
     int fd = -1;
     int directoryFd = -1; // when opened for replacing
@@ -330,37 +313,13 @@ void ReplacementFile::writeThrough(const std::uint8_t *data, std::size_t size)
     advance(size);
 }
 
-void ReplacementFile::flush()
-{
-    writeThrough(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
-}
-
-void ReplacementFile::write(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() >= WriteBufferSize) {
-        flush();
-        writeThrough(bytes.data(), bytes.size());
-        return;
-    }
-    if (bytes.size() > WriteBufferSize - m_buffer.size())
-        flush();
-    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
-}
-
 void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std::uint64_t length)
 {
     flush();
     const long long copied = posix::CopyRange(from.m_held->fd, offset, m_fd, length);
     const std::uint64_t done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
     advance(done);
-    std::vector<std::uint8_t> chunk;
-    for (std::uint64_t at = done; at < length;) {
-        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, length - at)));
-        from.readAt(offset + at, chunk);
-        writeThrough(chunk.data(), chunk.size());
-        at += chunk.size();
-    }
+    copyThroughBuffer(from, offset + done, length - done); // what the system could not
 }
 
 void ReplacementFile::readBack(std::uint64_t offset, std::span<std::uint8_t> into) const

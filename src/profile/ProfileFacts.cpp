@@ -48,7 +48,7 @@ HeaderFacts headerFacts(const ProfileHead &head)
     facts.deviceClass = deviceClassText(icc::ReadSignature(bytes, icc::header::DeviceClass));
     facts.colourSpace = signatureText(icc::ReadSignature(bytes, icc::header::ColourSpace));
     facts.connectionSpace = signatureText(icc::ReadSignature(bytes, icc::header::ConnectionSpace));
-    char created[32];
+    char created[64];
     const auto field = [&](int i) { return unsigned{icc::ReadBE16(bytes, icc::header::DateTime + 2 * i)}; };
     std::snprintf(created, sizeof created, "%04u-%02u-%02uT%02u:%02u:%02u", field(0), field(1), field(2), field(3),
                   field(4), field(5));

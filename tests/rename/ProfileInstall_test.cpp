@@ -1,3 +1,4 @@
+#include "fs/PathText.h"
 #include "rename/ProfileInstall.h"
 
 #include "support/TempDir.h"
@@ -76,7 +77,7 @@ TEST_F(Install, ProfilesProgramsWouldConfuseAreInstalledWithAWarning)
     programs.add(target.write("theirs.icc", SmallProfile("Photo Rag")), "Photo Rag");
     const InstallResult same = install(downloads.write("mine.icc", SmallProfile("Photo Rag")));
     EXPECT_EQ(same.outcome, InstallOutcome::Installed);
-    EXPECT_EQ(same.warning, std::string(SameDescription) + target.file("theirs.icc"));
+    EXPECT_EQ(same.warning, std::string(SameDescription) + PathToText(TextToPath(target.file("theirs.icc"))));
     const InstallResult empty = install(downloads.write("blank.icc", SmallProfile("")));
     EXPECT_EQ(empty.warning, std::string(EmptyDescription));
 }

@@ -1,0 +1,53 @@
+// What every platform's file-system file shares.
+
+#include "fs/FileSystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fsys {
+
+std::string ReasonText(int errorNumber)
+{
+    std::string reason = std::strerror(errorNumber);
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
+        reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    return reason;
+}
+
+FileIoError::FileIoError(const std::string &action, int errorNumber) : FileIoError(action, ReasonText(errorNumber)) {}
+
+FileIoError::FileIoError(const std::string &action, const std::string &reason) : UserError(action + ": " + reason + "!")
+{
+}
+
+void ReplacementFile::flush()
+{
+    writeThrough(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void ReplacementFile::write(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() >= WriteBufferSize) {
+        flush();
+        writeThrough(bytes.data(), bytes.size());
+        return;
+    }
+    if (bytes.size() > WriteBufferSize - m_buffer.size())
+        flush();
+    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+}
+
+void ReplacementFile::copyThroughBuffer(const InputFile &from, std::uint64_t offset, std::uint64_t length)
+{
+    std::vector<std::uint8_t> chunk;
+    for (std::uint64_t at = 0; at < length;) {
+        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, length - at)));
+        from.readAt(offset + at, chunk);
+        writeThrough(chunk.data(), chunk.size());
+        at += chunk.size();
+    }
+}
+
+} // namespace fsys
