@@ -289,16 +289,16 @@ int usageError(const char *problem)
 
 int run(const std::vector<std::string> &args)
 {
-    bool sync = false;
-    bool list = false;
-    bool info = false;
-    bool fromDescription = false;
-    bool dryRun = false;
-    bool install = false;
-    bool system = false;
+    bool sync = false, list = false, info = false, fromDescription = false, install = false;
+    bool dryRun = false, system = false;
+    const std::pair<const char *, bool *> flags[] = {
+        {"--sync", &sync},       {"--list", &list},       {"--info", &info}, {"--name-from-description", &fromDescription},
+        {"--install", &install}, {"--dry-run", &dryRun}, {"--system", &system},
+    };
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (const std::string &arg : args) {
+        const auto flag = std::find_if(std::begin(flags), std::end(flags), [&](const auto &f) { return arg == f.first; });
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             operands.push_back(arg);
         } else if (arg == "--") {
@@ -309,20 +309,8 @@ int run(const std::vector<std::string> &args)
         } else if (arg == "--version") {
             std::printf("quillet-rename %s\n", QUILLET_VERSION);
             return ExitDone;
-        } else if (arg == "--sync") {
-            sync = true;
-        } else if (arg == "--list") {
-            list = true;
-        } else if (arg == "--info") {
-            info = true;
-        } else if (arg == "--name-from-description") {
-            fromDescription = true;
-        } else if (arg == "--dry-run") {
-            dryRun = true;
-        } else if (arg == "--install") {
-            install = true;
-        } else if (arg == "--system") {
-            system = true;
+        } else if (flag != std::end(flags)) {
+            *flag->second = true;
         } else {
             return usageError(("unknown option " + arg).c_str());
         }
