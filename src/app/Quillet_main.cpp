@@ -3,24 +3,23 @@
 #include "Dstrmath/UserError.h"
 #include "app/DescriptionColumn.h"
 #include "app/FactColumn.h"
-#include "rename/ProfileInstall.h"
-#include "rename/RenameRequest.h"
 #include "fs/PathText.h"
-#include "rename/DescriptionCollisions.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellListView.h"
 #include "platform/ShellTreeView.h"
 #include "platform/StdControls.h"
 #include "platform/WindowPlacement.h"
+#include "rename/DescriptionCollisions.h"
+#include "rename/ProfileInstall.h"
+#include "rename/RenameRequest.h"
 #include "ui_Quillet_main.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QProcess>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QDir>
 #include <QSplitter>
 
 #include <algorithm>
@@ -29,6 +28,7 @@
 TMainForm::TMainForm(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>())
 {
     createComponents();
+    createColumns();
     wireHandlers();
     FormCreate();
 }
@@ -53,12 +53,11 @@ void TMainForm::createComponents()
     RenameBtn = m_ui->RenameBtn;
     MyProfilesBtn = m_ui->MyProfilesBtn;
     AllProfilesBtn = m_ui->AllProfilesBtn;
-    const char *dataHome = std::getenv("XDG_DATA_HOME");
-    UserFolder = UserProfileFolder(dataHome, TextToPath(QDir::homePath().toStdString()));
+    AsciiNoteLabel = m_ui->AsciiNoteLabel;
+    UserFolder = UserProfileFolder(std::getenv("XDG_DATA_HOME"), TextToPath(QDir::homePath().toStdString()));
     SystemFolder = SystemProfileFolder;
     SystemInstallCommand = {QStringLiteral("pkexec"), QCoreApplication::applicationDirPath() + "/quillet-rename",
                             QStringLiteral("--install"), QStringLiteral("--system")};
-    AsciiNoteLabel = m_ui->AsciiNoteLabel;
 
     QFont designed = font();
     designed.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
@@ -68,6 +67,19 @@ void TMainForm::createComponents()
 
     Splitter1->setSizes({260, width() - 260});
     Splitter1->setStretchFactor(1, 1);
+    QIcon exitGlyph;
+    exitGlyph.addFile(QStringLiteral(":/glyphs/exit.svg"), QSize(18, 18), QIcon::Normal);
+    exitGlyph.addFile(QStringLiteral(":/glyphs/exit-disabled.svg"), QSize(18, 18), QIcon::Disabled);
+    CloseBtn->setIcon(exitGlyph);
+    CloseBtn->setIconSize(QSize(18, 18));
+    RenameBtn->setIcon(QIcon(QStringLiteral(":/glyphs/rename.svg")));
+    RenameBtn->setIconSize(QSize(16, 16));
+}
+
+// The list's added columns: the description, then facts the header's
+// menu shows.
+void TMainForm::createColumns()
+{
     DescriptionColumn = new TDescriptionColumn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString())),
                                                {UserFolder, SystemFolder}, this);
     ShellListView1->Model()->AddColumn(DescriptionColumn);
@@ -87,14 +99,6 @@ void TMainForm::createComponents()
     columns->resizeSection(TShellListModel::ModifiedColumn, 110);
     for (int fact = DescriptionColumnIndex + 1; fact < columns->count(); ++fact)
         columns->setSectionHidden(fact, true); // the header's menu shows them
-
-    QIcon exitGlyph;
-    exitGlyph.addFile(QStringLiteral(":/glyphs/exit.svg"), QSize(18, 18), QIcon::Normal);
-    exitGlyph.addFile(QStringLiteral(":/glyphs/exit-disabled.svg"), QSize(18, 18), QIcon::Disabled);
-    CloseBtn->setIcon(exitGlyph);
-    CloseBtn->setIconSize(QSize(18, 18));
-    RenameBtn->setIcon(QIcon(QStringLiteral(":/glyphs/rename.svg")));
-    RenameBtn->setIconSize(QSize(16, 16));
 }
 
 void TMainForm::wireHandlers()
@@ -169,66 +173,6 @@ std::vector<std::pair<QString, QString>> TMainForm::ProfileProperties(const QStr
         rows.emplace_back(tr("profile:"), QString::fromStdString(error.what()));
     }
     return rows;
-}
-
-namespace {
-
-// The message box's text for an install.
-void reportInstall(const InstallResult &result)
-{
-    switch (result.outcome) {
-    case InstallOutcome::Installed:
-        ShowMessage("installed: " + PathToText(result.path), result.warning.value_or(""));
-        break;
-    case InstallOutcome::AlreadyInstalled:
-        ShowMessage("already installed: " + PathToText(result.path));
-        break;
-    case InstallOutcome::Refused:
-        ShowMessage(result.message, result.detail);
-        break;
-    }
-}
-
-InstallResult installInto(const std::filesystem::path &profile, const std::filesystem::path &folder)
-{
-    DescriptionIndex programProfiles;
-    programProfiles.addProfiles(ProfilesIn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString()))));
-    return InstallProfile(profile, folder, programProfiles);
-}
-
-} // namespace
-
-void TMainForm::InstallForMe()
-{
-    if (!FProfileName.empty())
-        reportInstall(installInto(FProfilePath, UserFolder));
-}
-
-void TMainForm::InstallForAllUsers()
-{
-    if (FProfileName.empty())
-        return;
-    if (IsAdministrator()) {
-        reportInstall(installInto(FProfilePath, SystemFolder));
-        return;
-    }
-    // The desktop asks for the administrator's password, the usual way;
-    // the window goes on meanwhile.
-    auto *install = new QProcess(this);
-    install->setProgram(SystemInstallCommand.first());
-    install->setArguments(SystemInstallCommand.mid(1) << QString::fromStdString(PathToText(FProfilePath)));
-    connect(install, &QProcess::finished, this, [install] {
-        const QString said = QString::fromUtf8(install->readAllStandardOutput() + install->readAllStandardError()).trimmed();
-        ShowMessage(said.isEmpty() ? "could not install the profile! " + install->errorString().toStdString() : said.toStdString());
-        install->deleteLater();
-    });
-    connect(install, &QProcess::errorOccurred, this, [install](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            ShowMessage(CouldNotInstall, install->errorString().toStdString());
-            install->deleteLater();
-        }
-    });
-    install->start();
 }
 
 QString TMainForm::FirstFolder()

@@ -74,6 +74,7 @@ protected:
 
 private:
     void createComponents();
+    void createColumns();
     void wireHandlers();
 
     std::unique_ptr<Ui::TMainForm> m_ui;

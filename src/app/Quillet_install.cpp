@@ -1,0 +1,72 @@
+// The main window's install actions: a profile into the user's folder or
+// the one for all users.
+
+#include "app/Quillet_main.h"
+
+#include "fs/PathText.h"
+#include "platform/MessageBox.h"
+#include "rename/DescriptionCollisions.h"
+#include "rename/ProfileInstall.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace {
+
+// The message box's text for an install.
+void reportInstall(const InstallResult &result)
+{
+    switch (result.outcome) {
+    case InstallOutcome::Installed:
+        ShowMessage("installed: " + PathToText(result.path), result.warning.value_or(""));
+        break;
+    case InstallOutcome::AlreadyInstalled:
+        ShowMessage("already installed: " + PathToText(result.path));
+        break;
+    case InstallOutcome::Refused:
+        ShowMessage(result.message, result.detail);
+        break;
+    }
+}
+
+InstallResult installInto(const std::filesystem::path &profile, const std::filesystem::path &folder)
+{
+    DescriptionIndex programProfiles;
+    programProfiles.addProfiles(ProfilesIn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString()))));
+    return InstallProfile(profile, folder, programProfiles);
+}
+
+} // namespace
+
+void TMainForm::InstallForMe()
+{
+    if (!FProfileName.empty())
+        reportInstall(installInto(FProfilePath, UserFolder));
+}
+
+void TMainForm::InstallForAllUsers()
+{
+    if (FProfileName.empty())
+        return;
+    if (IsAdministrator()) {
+        reportInstall(installInto(FProfilePath, SystemFolder));
+        return;
+    }
+    // The desktop asks for the administrator's password, the usual way;
+    // the window goes on meanwhile.
+    auto *install = new QProcess(this);
+    install->setProgram(SystemInstallCommand.first());
+    install->setArguments(SystemInstallCommand.mid(1) << QString::fromStdString(PathToText(FProfilePath)));
+    connect(install, &QProcess::finished, this, [install] {
+        const QString said = QString::fromUtf8(install->readAllStandardOutput() + install->readAllStandardError()).trimmed();
+        ShowMessage(said.isEmpty() ? "could not install the profile! " + install->errorString().toStdString() : said.toStdString());
+        install->deleteLater();
+    });
+    connect(install, &QProcess::errorOccurred, this, [install](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            ShowMessage(CouldNotInstall, install->errorString().toStdString());
+            install->deleteLater();
+        }
+    });
+    install->start();
+}
