@@ -1,6 +1,5 @@
 #include "app/DescriptionColumn.h"
 
-#include "Dstrmath/Dstrmath.h"
 #include "rename/ProfileInstall.h"
 
 #include <QApplication>
@@ -12,10 +11,14 @@ namespace {
 DescribedFile describe(const std::filesystem::path &path, const std::vector<std::filesystem::path> &installFolders)
 {
     DescribedFile described{ReadDescriptionStatus(path), {}};
-    if (described.status.readable)
-        for (const std::filesystem::path &folder : installFolders)
-            if (const auto copy = InstalledCopy(path, folder); copy && !described.installedAs)
-                described.installedAs = PathToText(*copy);
+    if (!described.status.readable)
+        return described;
+    for (const std::filesystem::path &folder : installFolders) {
+        if (const auto copy = InstalledCopy(path, folder)) {
+            described.installedAs = PathToText(*copy);
+            break;
+        }
+    }
     return described;
 }
 
@@ -26,6 +29,7 @@ TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> progra
     : TReadingColumn([installFolders](const std::filesystem::path &path) { return describe(path, installFolders); },
                      parent)
 {
+    connect(this, &TListColumn::Changed, this, [this] { m_shownProfilesStale = true; });
     m_indexer.start([this, folders = std::move(programFolders)] {
         DescriptionIndex index;
         index.addProfiles(ProfilesIn(folders));
@@ -57,26 +61,28 @@ void TDescriptionColumn::Shown(const std::vector<TListRow> &rows)
 {
     TReadingColumn::Shown(rows);
     m_shown = rows;
+    m_shownProfilesStale = true;
     // Every profile of the folder, not only those in view: any may share
     // a description with one that is.
     for (const TListRow &row : rows)
         value(row);
 }
 
-std::optional<QString> TDescriptionColumn::collision(const TListRow &row, const DescriptionStatus &status)
+// In the shown folder first, then in the folders programs read.
+std::optional<Collision> TDescriptionColumn::collision(const TListRow &row, const DescriptionStatus &status)
 {
-    const std::string key = TrimSpaces(status.description);
-    if (key.empty())
-        return QString(EmptyDescription);
-    std::optional<QString> other;
-    forEachKnown([&](const QString &path, const DescribedFile &known) {
-        if (!other && path != row.path && known.status.readable && TrimSpaces(known.status.description) == key)
-            other = path;
-    });
-    if (!other)
-        if (const auto found = m_programProfiles.collision(TextToPath(row.path.toStdString()), status.description))
-            other = QString::fromStdString(*found);
-    return other ? std::optional(SameDescription + *other) : std::nullopt;
+    if (m_shownProfilesStale) {
+        m_shownProfiles = {};
+        forEachKnown([&](const QString &path, const DescribedFile &known) {
+            if (known.status.readable)
+                m_shownProfiles.add(TextToPath(path.toStdString()), known.status.description);
+        });
+        m_shownProfilesStale = false;
+    }
+    const std::filesystem::path path = TextToPath(row.path.toStdString());
+    if (auto here = m_shownProfiles.collision(path, status.description))
+        return here;
+    return m_programProfiles.collision(path, status.description);
 }
 
 QVariant TDescriptionColumn::Data(const TListRow &row, int role)
@@ -96,7 +102,7 @@ QVariant TDescriptionColumn::Data(const TListRow &row, int role)
     if (!read->matchesFileName)
         notes << DescriptionDiffers;
     if (const auto confused = collision(row, *read))
-        notes << *confused;
+        notes << QString::fromStdString(CollisionNote(*confused));
     if (role == Qt::DecorationRole)
         return notes.isEmpty() ? QVariant() : QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
     if (read->asciiPart && *read->asciiPart != read->description)

@@ -32,10 +32,14 @@ public:
     bool ProgramFoldersRead() const { return m_programFoldersRead; }
 
 private:
-    std::optional<QString> collision(const TListRow &row, const DescriptionStatus &status);
+    std::optional<Collision> collision(const TListRow &row, const DescriptionStatus &status);
     void programFoldersIndexed(DescriptionIndex index);
 
     DescriptionIndex m_programProfiles;
+    // The shown folder's descriptions known so far, made anew once any
+    // has changed, not for every cell painted.
+    DescriptionIndex m_shownProfiles;
+    bool m_shownProfilesStale = true;
     bool m_programFoldersRead = false;
     std::vector<TListRow> m_shown;
     QThreadPool m_indexer;

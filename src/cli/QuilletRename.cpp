@@ -187,7 +187,9 @@ int listDescriptions(const std::vector<std::string> &operands)
             if (described.readable) {
                 // A fourth field where programs would confuse the profile.
                 const auto collision = others.collision(path, described.description);
-                const std::string note = !collision ? "" : *collision == "empty" ? "\tempty" : "\tduplicate: " + escaped(*collision);
+                const std::string note = !collision          ? ""
+                                         : !collision->other ? "\tempty"
+                                                             : "\tduplicate: " + escaped(PathToText(*collision->other));
                 std::printf("%s\t%s\t%s%s\n", profile.c_str(), escaped(described.description).c_str(),
                             described.matchesFileName ? "same" : "differs", note.c_str());
             } else {

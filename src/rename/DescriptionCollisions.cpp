@@ -50,16 +50,21 @@ void DescriptionIndex::add(const std::filesystem::path &profile, const std::stri
         m_byDescription.emplace(key, profile);
 }
 
-std::optional<std::string> DescriptionIndex::collision(const std::filesystem::path &profile,
-                                                       const std::string &description) const
+std::optional<Collision> DescriptionIndex::collision(const std::filesystem::path &profile,
+                                                     const std::string &description) const
 {
     const std::string key = TrimSpaces(description);
     if (key.empty())
-        return "empty";
+        return Collision{};
     const auto [first, last] = m_byDescription.equal_range(key);
     std::error_code ignored;
     for (auto entry = first; entry != last; ++entry)
         if (entry->second != profile && !std::filesystem::equivalent(entry->second, profile, ignored))
-            return PathToText(entry->second);
+            return Collision{entry->second};
     return std::nullopt;
+}
+
+std::string CollisionNote(const Collision &collision)
+{
+    return collision.other ? SameDescription + PathToText(*collision.other) : EmptyDescription;
 }

@@ -15,19 +15,28 @@ std::vector<std::filesystem::path> StandardProfileFolders(const std::filesystem:
 // The profiles in `folders` and in their subfolders, one level deep.
 std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem::path> &folders);
 
+// Why programs would confuse a profile: it has no description, or
+// another profile has the same.
+struct Collision {
+    std::optional<std::filesystem::path> other; // none: the description is empty
+};
+
+inline constexpr const char *EmptyDescription = "the description is empty";
+inline constexpr const char *SameDescription = "another profile has the same description: ";
+
+// The note for the user: EmptyDescription, or SameDescription and the path.
+std::string CollisionNote(const Collision &collision);
+
 class DescriptionIndex {
 public:
     // Reads the descriptions of `profiles`; those that cannot be read are left out.
     void addProfiles(const std::vector<std::filesystem::path> &profiles);
     void add(const std::filesystem::path &profile, const std::string &description);
-    // Why `profile` with `description` would be confused: "empty", or the
-    // path of another profile with the same description (compared after
-    // trimming spaces); nothing when it stands out.
-    std::optional<std::string> collision(const std::filesystem::path &profile, const std::string &description) const;
+    // Why `profile` with `description` would be confused: it is empty, or
+    // another profile here has the same (compared after trimming spaces);
+    // nothing when it stands out.
+    std::optional<Collision> collision(const std::filesystem::path &profile, const std::string &description) const;
 
 private:
     std::multimap<std::string, std::filesystem::path> m_byDescription;
 };
-
-inline constexpr const char *EmptyDescription = "the description is empty";
-inline constexpr const char *SameDescription = "another profile has the same description: ";

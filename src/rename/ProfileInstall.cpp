@@ -87,6 +87,6 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
 
     InstallResult result{InstallOutcome::Installed, target};
     if (const auto collision = programProfiles.collision(profile, status.description))
-        result.warning = *collision == "empty" ? std::string(EmptyDescription) : SameDescription + *collision;
+        result.warning = CollisionNote(*collision);
     return result;
 }
