@@ -153,11 +153,16 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
     return profiles;
 }
 
-// The folders programs read, found from the home folder.
-std::vector<std::filesystem::path> standardFolders()
+std::filesystem::path homeFolder()
 {
     const char *home = std::getenv("HOME");
-    return home ? StandardProfileFolders(TextToPath(home)) : std::vector<std::filesystem::path>{};
+    return TextToPath(home ? home : "");
+}
+
+// The folders programs read.
+std::vector<std::filesystem::path> standardFolders()
+{
+    return StandardProfileFolders(homeFolder());
 }
 
 int listDescriptions(const std::vector<std::string> &operands)
@@ -239,23 +244,24 @@ int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
         }
         const std::string name = NameFromDescription(described.description);
         const RenameResult result = dryRun ? PlanRename(path, name) : RenameProfile(path, name);
-        if (result.outcome == RenameOutcome::Done || result.outcome == RenameOutcome::RenamedNotDescribed)
-            std::printf("%s -> %s\n", PathToText(path).c_str(), PathToText(result.newPath).c_str());
-        if (result.outcome == RenameOutcome::RenamedNotDescribed)
-            complain(PathToText(result.newPath), result.message);
-        else if (result.outcome != RenameOutcome::Done)
+        const bool renamed = result.outcome == RenameOutcome::Done || result.outcome == RenameOutcome::RenamedNotDescribed;
+        if (!renamed) {
             status = std::max(status, report(file, result));
-        if (result.outcome == RenameOutcome::RenamedNotDescribed)
+            continue;
+        }
+        std::printf("%s -> %s\n", PathToText(path).c_str(), PathToText(result.newPath).c_str());
+        if (result.outcome == RenameOutcome::RenamedNotDescribed) {
+            complain(PathToText(result.newPath), result.message);
             status = std::max(status, result.moved ? ExitRenamedNotDescribed : ExitRefused);
+        }
     }
     return status;
 }
 
 int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
 {
-    const char *home = std::getenv("HOME");
     const std::filesystem::path folder =
-        forEveryone ? SystemProfileFolder : UserProfileFolder(std::getenv("XDG_DATA_HOME"), TextToPath(home ? home : ""));
+        forEveryone ? SystemProfileFolder : UserProfileFolder(std::getenv("XDG_DATA_HOME"), homeFolder());
     DescriptionIndex programProfiles;
     programProfiles.addProfiles(ProfilesIn(standardFolders()));
     int status = ExitDone;

@@ -4,9 +4,9 @@
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "rename/DescriptionStatus.h"
+#include "rename/RenameRequest.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 namespace {
@@ -80,7 +80,7 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
     try {
         const fsys::InputFile from(profile);
         if (const int taken = fsys::CopyToNewFile(from, target))
-            return refused(taken == EEXIST ? "a file of that name exists already" : fsys::ReasonText(taken));
+            return refused(NameReason(taken));
     } catch (const UserError &failure) {
         return refused(failure.what());
     }

@@ -48,15 +48,6 @@ std::optional<Refusal> checkProfileFile(const std::filesystem::path &path)
     return std::nullopt;
 }
 
-std::string renameReason(int error)
-{
-    switch (error) {
-    case EEXIST:
-    case ENOTEMPTY: return "a file of that name exists already";
-    case ENAMETOOLONG: return "the name is too long";
-    default: return fsys::ReasonText(error);
-    }
-}
 
 // Rewrites the description; nothing, or why none was written.
 std::optional<std::string> writeDescription(const std::filesystem::path &path, const std::string &description,
@@ -75,6 +66,16 @@ std::optional<std::string> writeDescription(const std::filesystem::path &path, c
 }
 
 } // namespace
+
+std::string NameReason(int error)
+{
+    switch (error) {
+    case EEXIST:
+    case ENOTEMPTY: return "a file of that name exists already";
+    case ENAMETOOLONG: return "the name is too long";
+    default: return fsys::ReasonText(error);
+    }
+}
 
 std::string NewProfileName(const std::string &typed, const std::string &extension)
 {
@@ -114,9 +115,9 @@ RenameResult PlanRename(const std::filesystem::path &profilePath, const std::str
         return plan;
     // What the rename itself would meet.
     if (plan.newPath != profilePath && fsys::FileExists(plan.newPath))
-        return refused({renameText::CouldNotRename, renameReason(EEXIST)});
+        return refused({renameText::CouldNotRename, NameReason(EEXIST)});
     if (PathToText(plan.newPath.filename()).size() > MaxFileNameBytes)
-        return refused({renameText::CouldNotRename, renameReason(ENAMETOOLONG)});
+        return refused({renameText::CouldNotRename, NameReason(ENAMETOOLONG)});
     plan.moved = plan.newPath != profilePath;
     return plan;
 }
@@ -139,7 +140,7 @@ RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::
     const std::string newName = PathToText(plan.newPath.stem());
     const std::filesystem::path &newPath = plan.newPath;
     if (const int error = fsys::RenameNoReplace(profilePath, newPath))
-        return refused({renameText::CouldNotRename, renameReason(error)});
+        return refused({renameText::CouldNotRename, NameReason(error)});
 
     // The rename stands whatever happens now; the rewrite replaces the
     // file atomically, so its bytes are whole either way.

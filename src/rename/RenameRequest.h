@@ -32,6 +32,10 @@ struct RenameResult {
     bool moved = false;            // the file's path changed (not so for the unchanged name)
 };
 
+// Why a file could not take a name, from the system's error number: in
+// words for a taken or too long name, else the system's reason.
+std::string NameReason(int error);
+
 // The name a rename gives for the typed text: cut to a short text, spaces
 // trimmed, and without the profile's `extension` typed at its end (in any
 // case), which the file keeps anyway.
