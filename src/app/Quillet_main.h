@@ -4,6 +4,7 @@
 
 #include "app/RenameWorkflow.h"
 #include "platform/Application.h"
+#include "platform/ShellListView.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -19,7 +20,7 @@ class TMainForm;
 }
 
 // The list's model column of the descriptions, the first added one.
-inline constexpr int DescriptionColumnIndex = 4;
+inline constexpr int DescriptionColumnIndex = TShellListModel::FileColumnCount;
 
 class TMainForm : public QWidget, public TRenameWorkflow {
     Q_OBJECT

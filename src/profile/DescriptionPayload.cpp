@@ -52,6 +52,13 @@ std::u16string toUtf16(const std::u32string &text)
     return units;
 }
 
+// UTF-16 code units, big-endian, from `at`; the payload was sized for them.
+void writeUtf16(std::span<std::uint8_t> payload, std::size_t at, const std::u16string &units)
+{
+    for (std::size_t i = 0; i < units.size(); ++i)
+        icc::WriteBE16(payload, at + 2 * i, units[i]);
+}
+
 // Lone surrogates read as U+FFFD, so the text is always valid UTF-8.
 std::string decodeUtf16(std::span<const std::uint8_t> payload, std::size_t offset, std::size_t length)
 {
@@ -85,8 +92,7 @@ Bytes buildTextDescription(Head head, const std::u32string &text)
     icc::WriteBE32(payload, AsciiCount, static_cast<std::uint32_t>(ascii.size() + 1));
     std::copy(ascii.begin(), ascii.end(), payload.begin() + AsciiText);
     icc::WriteBE32(payload, unicodeAt + unicode::Count, static_cast<std::uint32_t>(units.size()));
-    for (std::size_t i = 0; i < units.size(); ++i)
-        icc::WriteBE16(payload, unicodeAt + unicode::Text + 2 * i, units[i]);
+    writeUtf16(payload, unicodeAt + unicode::Text, units);
     return payload;
 }
 
@@ -164,8 +170,7 @@ Bytes buildMultiLocalized(Head head, const std::u32string &text)
     payload[Country] = 'U', payload[Country + 1] = 'S';
     icc::WriteBE32(payload, StringLength, static_cast<std::uint32_t>(2 * units.size()));
     icc::WriteBE32(payload, StringOffset, String);
-    for (std::size_t i = 0; i < units.size(); ++i)
-        icc::WriteBE16(payload, String + 2 * i, units[i]);
+    writeUtf16(payload, String, units);
     return payload;
 }
 
