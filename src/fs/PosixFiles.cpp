@@ -148,9 +148,33 @@ int createNamed(int directoryFd, std::string &name)
         const int fd = ::openat(directoryFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             return fd;
-        if (errno != EEXIST || attempt == 100)
-            throw FileIoError("could not write the file", errno);
+        if (errno != EEXIST || attempt == 100) {
+            const int error = errno;
+            name.clear(); // none was made
+            throw FileIoError("could not write the file", error);
+        }
     }
+}
+
+// A new file of ours in the folder, locked. An unnamed one cannot be left
+// behind by a crash or a kill; where the system or the file system has
+// none, it gets a name at once (`name`, else left empty). The lock is held
+// until the file is closed: a rewrite in the same folder sees that it is
+// in use, not litter.
+int createTemporary(int directoryFd, std::string &name)
+{
+    int fd = posix::OpenUnnamedFile(directoryFd);
+    if (fd < 0)
+        fd = createNamed(directoryFd, name);
+    if (::flock(fd, LOCK_EX) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (!name.empty())
+            ::unlinkat(directoryFd, name.c_str(), 0);
+        name.clear();
+        throw FileIoError("could not write the file", error);
+    }
+    return fd;
 }
 
 // Owner and group first: a change of owner clears the set-id bits that
@@ -262,17 +286,9 @@ ReplacementFile::ReplacementFile(const InputFile &original) : m_original(origina
         throw FileIoError("could not write the file", *refusal);
     removeLitter(held.directoryFd);
 
-    // An unnamed file cannot be left behind by a crash or a kill; where the
-    // system or the file system has none, fall back to a named one.
-    m_fd = posix::OpenUnnamedFile(held.directoryFd);
-    m_unnamed = m_fd >= 0;
-    if (!m_unnamed)
-        m_fd = createNamed(held.directoryFd, m_tempName);
+    m_fd = createTemporary(held.directoryFd, m_tempName);
+    m_unnamed = m_tempName.empty();
     try {
-        // Held until the rename: a rewrite in the same folder sees that
-        // the file is in use, not litter.
-        if (::flock(m_fd, LOCK_EX) != 0)
-            throw FileIoError("could not write the file", errno);
         keepMetadata(held.fd, m_fd, held.info);
     } catch (...) {
         discard();
@@ -404,8 +420,7 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
     if (directoryFd < 0)
         throw FileIoError("could not write the file", errno);
     std::string temporary;
-    int fd = posix::OpenUnnamedFile(directoryFd);
-    const bool unnamed = fd >= 0;
+    int fd = -1;
     const auto cleanUp = [&] {
         closeIfOpen(fd);
         if (!temporary.empty())
@@ -413,13 +428,11 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
         closeIfOpen(directoryFd);
     };
     try {
-        if (!unnamed)
-            fd = createNamed(directoryFd, temporary);
+        fd = createTemporary(directoryFd, temporary);
         if (::fchmod(fd, 0644) != 0)
             throw FileIoError("could not write the file", errno);
-        std::uint64_t done = 0;
         const long long copied = posix::CopyRange(from.m_held->fd, 0, fd, from.length());
-        done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
+        std::uint64_t done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
         std::vector<std::uint8_t> chunk;
         while (done < from.length()) {
             chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, from.length() - done)));
@@ -436,7 +449,7 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
     // A link fails where the name is taken: nothing is ever replaced.
     const std::string name = to.filename().string();
     int error = 0;
-    if (unnamed) {
+    if (temporary.empty()) { // unnamed
         if (!posix::NameUnnamedFile(fd, directoryFd, name))
             error = errno;
     } else if (!posix::RenameNoReplace((folder + "/" + temporary).c_str(), to.c_str())) {
