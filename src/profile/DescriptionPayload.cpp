@@ -204,13 +204,14 @@ DescriptionText readMultiLocalized(std::span<const std::uint8_t> payload)
 
 struct PayloadHandler {
     icc::Signature type; // lower case
+    DescriptionType kind;
     Bytes (*build)(Head head, const std::u32string &text);
     DescriptionText (*read)(std::span<const std::uint8_t> payload);
 };
 
 constexpr PayloadHandler Handlers[] = {
-    {icc::MakeSignature("desc"), buildTextDescription, readTextDescription},
-    {icc::MakeSignature("mluc"), buildMultiLocalized, readMultiLocalized},
+    {icc::MakeSignature("desc"), DescriptionType::TextDescription, buildTextDescription, readTextDescription},
+    {icc::MakeSignature("mluc"), DescriptionType::MultiLocalized, buildMultiLocalized, readMultiLocalized},
 };
 
 // The handler for the payload's type, compared without regard to the case
@@ -237,6 +238,18 @@ std::optional<std::vector<std::uint8_t>> RebuildDescriptionPayload(std::span<con
     if (!handler)
         return std::nullopt;
     return handler->build(payload.first<DescriptionHeadSize>(), DecodeUtf8(CutToChars(description)));
+}
+
+DescriptionType DescriptionPayloadType(std::span<const std::uint8_t> payload)
+{
+    const PayloadHandler *handler = handlerFor(payload);
+    return handler ? handler->kind : DescriptionType::Other;
+}
+
+std::vector<std::uint8_t> NewMultiLocalizedPayload(const std::string &description)
+{
+    static constexpr std::uint8_t head[DescriptionHeadSize] = {'m', 'l', 'u', 'c', 0, 0, 0, 0};
+    return buildMultiLocalized(head, DecodeUtf8(CutToChars(description)));
 }
 
 DescriptionText ReadDescriptionPayload(std::span<const std::uint8_t> payload)

@@ -14,12 +14,26 @@
 // which the rebuilt payload keeps as they were.
 inline constexpr std::size_t DescriptionHeadSize = 8;
 
+enum class DescriptionType {
+    TextDescription, // v2 'desc'
+    MultiLocalized,  // 'mluc'
+    Other,           // left untouched
+};
+
+// The payload's type, compared without regard to the case of its letters.
+// A payload shorter than its head is refused with a MalformedProfileError.
+DescriptionType DescriptionPayloadType(std::span<const std::uint8_t> payload);
+
 // The payload that carries `description` (UTF-8, cut to a short text) in
 // place of `payload`, or nothing when the payload's type is neither of the
 // two (compared without regard to the case of its letters). A payload
 // shorter than its head is refused with a MalformedProfileError.
 std::optional<std::vector<std::uint8_t>> RebuildDescriptionPayload(std::span<const std::uint8_t> payload,
                                                                    const std::string &description);
+
+// A multi-localized payload with a head of its own, for a tag that the
+// profile did not have.
+std::vector<std::uint8_t> NewMultiLocalizedPayload(const std::string &description);
 
 // What a description payload says, as UTF-8.
 struct DescriptionText {
@@ -28,6 +42,9 @@ struct DescriptionText {
     std::string text;
     // v2 only: the ASCII part, which is all that many programs show.
     std::optional<std::string> asciiPart;
+    // The profile's other description tags (see ReadProfileDescription):
+    // each one's text, or nothing for one that cannot be read.
+    std::vector<std::optional<std::string>> otherTags = {};
 };
 
 // Throws MalformedProfileError when the payload is damaged or of another

@@ -1,7 +1,9 @@
 #include "profile/ProfileContainer.h"
 
-#include "profile/DescriptionPayload.h"
+#include "Dstrmath/AsciiView.h"
+#include "Dstrmath/Dstrmath.h"
 #include "profile/BackgroundMd5.h"
+#include "profile/DescriptionPayload.h"
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileHeader.h"
 
@@ -46,30 +48,66 @@ ProfileImage readProfile(const fsys::InputFile &file)
     return image;
 }
 
-// A description tag always gets a block of its own, and so does every
-// entry that shared its old block. A payload is rebuilt from its head
-// alone, so only that is read.
+// Gives entry `index` a block of its own, and so every entry that shared
+// its old block.
+void unshare(ProfileImage &image, std::size_t index)
+{
+    image.entries[index].sharedWith = 0;
+    for (OutputEntry &other : image.entries) {
+        if (other.sharedWith == index + 1)
+            other.sharedWith = 0;
+    }
+}
+
+// colord and macOS show 'dscm' in place of 'desc', and only it can carry
+// a v2 profile's name beyond ASCII to them: such a name gets one. v4
+// descriptions are Unicode already.
+bool needsAppleDescription(const ProfileImage &image, bool textDescription, bool hasApple,
+                           const std::string &description)
+{
+    return textDescription && !hasApple && image.head.header[icc::header::Version] < 4 &&
+           !IsAscii(DecodeUtf8(CutToChars(description))) && image.entries.size() < icc::MaxTagCount;
+}
+
+// Every 'desc' payload, and every 'dscm' of the multi-localized type, is
+// rebuilt from its head alone, so only that is read.
 DescriptionWrite rebuildDescriptions(const fsys::InputFile &file, ProfileImage &image, const std::string &description)
 {
     DescriptionWrite result = DescriptionWrite::NoDescriptionTag;
+    bool textDescription = false, hasApple = false;
     for (std::size_t i = 0; i < image.entries.size(); ++i) {
         OutputEntry &entry = image.entries[i];
-        if (entry.tag.signature != icc::DescriptionTag)
+        const bool apple = entry.tag.signature == icc::AppleDescriptionTag;
+        if (entry.tag.signature != icc::DescriptionTag && !apple)
             continue;
-        entry.sharedWith = 0;
-        for (OutputEntry &other : image.entries) {
-            if (other.sharedWith == i + 1)
-                other.sharedWith = 0;
-        }
-        std::array<std::uint8_t, DescriptionHeadSize> head{}; // the table check made sure it is there
+        hasApple |= apple;
+        std::array<std::uint8_t, DescriptionHeadSize> head{};
+        // The table check refused a shorter 'desc'; a shorter 'dscm' is
+        // another writer's and travels through.
+        if (entry.tag.size < head.size())
+            continue;
         file.readAt(entry.tag.offset, head);
-        if (auto payload = RebuildDescriptionPayload(head, description)) {
-            entry.rebuilt = &image.rebuilt.emplace_back(std::move(*payload));
-            entry.tag.size = static_cast<std::uint32_t>(entry.rebuilt->size());
-            result = DescriptionWrite::Written;
-        } else if (result == DescriptionWrite::NoDescriptionTag) {
-            result = DescriptionWrite::UnknownType;
+        const DescriptionType type = DescriptionPayloadType(head);
+        if (apple && type != DescriptionType::MultiLocalized)
+            continue;
+        textDescription |= !apple && type == DescriptionType::TextDescription;
+        unshare(image, i);
+        auto payload = RebuildDescriptionPayload(head, description);
+        if (!payload) {
+            if (result == DescriptionWrite::NoDescriptionTag)
+                result = DescriptionWrite::UnknownType;
+            continue;
         }
+        entry.rebuilt = &image.rebuilt.emplace_back(std::move(*payload));
+        entry.tag.size = static_cast<std::uint32_t>(entry.rebuilt->size());
+        if (!apple)
+            result = DescriptionWrite::Written;
+    }
+    if (result == DescriptionWrite::Written && needsAppleDescription(image, textDescription, hasApple, description)) {
+        // Last in the table, so its data comes after all the others'.
+        OutputEntry &added = image.entries.emplace_back();
+        added.rebuilt = &image.rebuilt.emplace_back(NewMultiLocalizedPayload(description));
+        added.tag = {icc::AppleDescriptionTag, 0, static_cast<std::uint32_t>(added.rebuilt->size())};
     }
     return result;
 }
@@ -147,6 +185,15 @@ private:
     std::uint64_t m_position = 0;
 };
 
+// Written back as read, unless a tag was added.
+std::array<std::uint8_t, 4> tagCountBytes(const ProfileImage &image)
+{
+    std::array<std::uint8_t, 4> bytes = image.head.tagCountBytes;
+    if (image.entries.size() != static_cast<std::size_t>(image.head.tagCount))
+        icc::WriteBE32(bytes, 0, static_cast<std::uint32_t>(image.entries.size()));
+    return bytes;
+}
+
 Bytes tableBytes(const ProfileImage &image)
 {
     Bytes table(icc::TagEntrySize * image.entries.size());
@@ -171,7 +218,7 @@ void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::u
     fsys::ReplacementFile out(file);
     Emitter emitter(out, withId);
     emitter.emit(header, ProfileIdHashedForm(header));
-    emitter.emit(image.head.tagCountBytes);
+    emitter.emit(tagCountBytes(image));
     emitter.emit(tableBytes(image));
     for (const OutputEntry &entry : image.entries) {
         if (entry.sharedWith != 0)

@@ -20,6 +20,9 @@ constexpr Signature MakeSignature(const char (&text)[5])
 
 inline constexpr Signature ProfileFileSignature = MakeSignature("acsp");
 inline constexpr Signature DescriptionTag = MakeSignature("desc");
+// Apple's localized description, a multiLocalizedUnicodeType that colord
+// and macOS show in place of 'desc'.
+inline constexpr Signature AppleDescriptionTag = MakeSignature("dscm");
 
 // Header fields by byte offset.
 namespace header {

@@ -4,12 +4,14 @@
 #include "profile/ProfileDescription.h"
 #include "rename/ProfilePath.h"
 
+#include <algorithm>
 
 DescriptionStatus ReadDescriptionStatus(const std::filesystem::path &path)
 {
     DescriptionStatus status;
+    DescriptionText read;
     try {
-        DescriptionText read = ReadProfileDescription(path);
+        read = ReadProfileDescription(path);
         status.description = std::move(read.text);
         status.asciiPart = std::move(read.asciiPart);
     } catch (const UserError &error) {
@@ -17,6 +19,10 @@ DescriptionStatus ReadDescriptionStatus(const std::filesystem::path &path)
         return status;
     }
     status.readable = true;
-    status.matchesFileName = status.description == SplitProfilePath(path).name;
+    // Every description tag counts: programs differ in which they show.
+    const std::string name = SplitProfilePath(path).name;
+    status.matchesFileName = status.description == name &&
+                             std::all_of(read.otherTags.begin(), read.otherTags.end(),
+                                         [&](const auto &other) { return other == name; });
     return status;
 }

@@ -30,9 +30,9 @@ ProfileHandle open(const std::string &path)
     return ProfileHandle(cmsOpenProfileFromFile(path.c_str(), "r"), &cmsCloseProfile);
 }
 
-std::string description(cmsHPROFILE profile)
+std::string description(cmsHPROFILE profile, cmsTagSignature tag = cmsSigProfileDescriptionTag)
 {
-    const auto *mlu = static_cast<const cmsMLU *>(cmsReadTag(profile, cmsSigProfileDescriptionTag));
+    const auto *mlu = static_cast<const cmsMLU *>(cmsReadTag(profile, tag));
     if (!mlu)
         return "<no description>";
     const cmsUInt32Number bytes = cmsMLUgetWide(mlu, "en", "US", nullptr, 0);
@@ -42,12 +42,13 @@ std::string description(cmsHPROFILE profile)
     return EncodeUtf8(std::u32string(text.begin(), text.end()));
 }
 
+// Every tag but the two descriptions, 'desc' and Apple's 'dscm'.
 std::map<cmsTagSignature, Bytes> rawTagsBesidesDescription(cmsHPROFILE profile)
 {
     std::map<cmsTagSignature, Bytes> tags;
     for (cmsInt32Number i = 0; i < cmsGetTagCount(profile); ++i) {
         const cmsTagSignature signature = cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i));
-        if (signature == cmsSigProfileDescriptionTag)
+        if (signature == cmsSigProfileDescriptionTag || signature == cmsSigProfileDescriptionMLTag)
             continue;
         Bytes data(cmsReadRawTag(profile, signature, nullptr, 0));
         cmsReadRawTag(profile, signature, data.data(), static_cast<cmsUInt32Number>(data.size()));
@@ -282,6 +283,36 @@ std::string colordDescription(const std::string &path)
     return result.out.substr(start, end - start);
 }
 
+// cd-iccdump's text of the 'dscm' tag, or nothing when there is none.
+std::optional<std::string> colordAppleDescription(const std::string &path)
+{
+    const CommandResult result = RunCommand({"cd-iccdump", path});
+    const std::size_t tag = result.out.find("sig\t'dscm'");
+    if (tag == std::string::npos)
+        return std::nullopt;
+    const std::size_t start = result.out.find("en_US:\t", tag);
+    if (start == std::string::npos)
+        return "<no en_US text>";
+    const std::size_t end = result.out.rfind(" [", result.out.find('\n', start));
+    return result.out.substr(start + 7, end - start - 7);
+}
+
+// What Argyll's iccdump warns of. Its icclib takes 'dscm' for a v2 text
+// description, as Apple never wrote it, and says so for Apple's own
+// profiles too; that one warning is expected wherever there is a 'dscm'.
+std::vector<std::string> argyllWarnings(const std::string &path)
+{
+    const CommandResult result = RunCommand({"iccdump", "-v1", path});
+    std::vector<std::string> warnings;
+    std::istringstream lines(result.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Failed to read tag 'dscm'") == std::string::npos)
+            warnings.push_back(line);
+    if (result.exitStatus != 0)
+        warnings.push_back("exit status " + std::to_string(result.exitStatus));
+    return warnings;
+}
+
 std::vector<unsigned> utf16Units(const std::string &utf8)
 {
     std::vector<unsigned> units;
@@ -326,14 +357,25 @@ TEST(SystemProfiles, NamesInEveryScriptReadRightEverywhere)
             EXPECT_EQ(ours.text, name.name);
             if (version2)
                 EXPECT_EQ(ours.asciiPart, name.asciiView);
+            // None of these names is ASCII, so every v2 result carries
+            // the whole name in an added 'dscm' too; a v4 one gets none.
+            const ProfileHandle rewritten = open(copy);
+            ASSERT_TRUE(rewritten);
+            EXPECT_EQ(cmsIsTag(rewritten.get(), cmsSigProfileDescriptionMLTag), version2);
+            if (version2 && name.lcmsReadsV4)
+                EXPECT_EQ(description(rewritten.get(), cmsSigProfileDescriptionMLTag), name.name);
             if (colord && (version2 || name.lcmsReadsV4))
                 EXPECT_EQ(colordDescription(copy), version2 ? name.asciiView : name.name);
+            if (colord && version2)
+                EXPECT_EQ(colordAppleDescription(copy), name.name);
             if (argyll && version2) {
                 const auto dumped = argyllDescription(copy);
                 ASSERT_TRUE(dumped) << "iccdump failed";
                 EXPECT_EQ(dumped->ascii, name.asciiView);
                 EXPECT_EQ(dumped->unicode, utf16Units(name.name));
             }
+            if (argyll && version2) // Argyll's iccdump reads v2 only
+                EXPECT_EQ(argyllWarnings(copy), std::vector<std::string>{});
         }
     }
     std::printf("renamed %d v2 and %d v4 profiles, each to names in %zu scripts\n", v2 / 5, v4 / 5,

@@ -56,6 +56,12 @@ ProfileBuilder &ProfileBuilder::surplus(std::size_t bytes)
     return *this;
 }
 
+ProfileBuilder &ProfileBuilder::version(std::uint8_t major)
+{
+    m_major = major;
+    return *this;
+}
+
 ProfileBuilder &ProfileBuilder::unpadded()
 {
     m_pad = false;
@@ -67,7 +73,7 @@ Bytes ProfileBuilder::build() const
     const std::size_t tableEnd = 132 + 12 * m_tags.size();
     Bytes file(tableEnd, 0);
     putText(file, 4, "lcms");
-    file[8] = 2, file[9] = 0x10; // version 2.1
+    file[8] = m_major, file[9] = 0x10;
     putText(file, 12, "mntr");
     putText(file, 16, "RGB ");
     putText(file, 20, "XYZ ");

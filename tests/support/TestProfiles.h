@@ -20,6 +20,7 @@ public:
     // An entry pointing `skip` bytes into entry `index`'s block.
     ProfileBuilder &overlappingTag(const std::string &signature, std::size_t index, std::uint32_t skip);
     ProfileBuilder &profileId(std::uint8_t fill);
+    ProfileBuilder &version(std::uint8_t major); // 2.1 unless told
     ProfileBuilder &surplus(std::size_t bytes); // junk after the declared size
     ProfileBuilder &unpadded();                 // declared size = bytes written, no final padding
     Bytes build() const;
@@ -33,6 +34,7 @@ private:
     };
     std::vector<PlannedTag> m_tags;
     std::uint8_t m_idFill = 0;
+    std::uint8_t m_major = 2;
     std::size_t m_surplus = 0;
     bool m_pad = true;
 };
