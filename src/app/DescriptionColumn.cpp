@@ -8,11 +8,14 @@
 
 namespace {
 
-DescribedFile describe(const std::filesystem::path &path, const std::vector<std::filesystem::path> &installFolders)
+DescribedFile describe(const std::filesystem::path &path, const std::vector<std::filesystem::path> &installFolders,
+                       ProfileUsers *users)
 {
-    DescribedFile described{ReadDescriptionStatus(path), {}};
+    DescribedFile described{ReadDescriptionStatus(path), {}, {}};
     if (!described.status.readable)
         return described;
+    if (users)
+        described.usedBy = users->Describe(path);
     for (const std::filesystem::path &folder : installFolders) {
         if (const auto copy = InstalledCopy(path, folder)) {
             described.installedAs = PathToText(*copy);
@@ -25,8 +28,11 @@ DescribedFile describe(const std::filesystem::path &path, const std::vector<std:
 } // namespace
 
 TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> programFolders,
-                                       std::vector<std::filesystem::path> installFolders, QObject *parent)
-    : TReadingColumn([installFolders](const std::filesystem::path &path) { return describe(path, installFolders); },
+                                       std::vector<std::filesystem::path> installFolders,
+                                       std::shared_ptr<ProfileUsers> users, QObject *parent)
+    : TReadingColumn([installFolders, users](const std::filesystem::path &path) {
+          return describe(path, installFolders, users.get());
+      },
                      parent)
 {
     connect(this, &TListColumn::Changed, this, [this] { m_shownProfilesStale = true; });
@@ -109,5 +115,7 @@ QVariant TDescriptionColumn::Data(const TListRow &row, int role)
         notes << AsciiPartShows + QString::fromStdString(*read->asciiPart);
     if (described->installedAs)
         notes << InstalledAs + QString::fromStdString(*described->installedAs);
+    for (const std::string &use : described->usedBy)
+        notes << UsedBy + QString::fromStdString(use);
     return notes.isEmpty() ? QVariant() : QVariant(notes.join('\n'));
 }

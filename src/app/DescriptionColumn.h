@@ -8,20 +8,27 @@
 #include "app/ReadingColumn.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
+#include "rename/ProfileUsers.h"
 
 // What the column reads of a file.
 struct DescribedFile {
     DescriptionStatus status;
     std::optional<std::string> installedAs; // the same bytes in a folder profiles are installed to
+    std::vector<std::string> usedBy;        // devices that colord assigns it to
 };
+
+inline constexpr const char *UsedBy = "used by: ";
 
 class TDescriptionColumn : public TReadingColumn<DescribedFile> {
     Q_OBJECT
 public:
     // `programFolders`: where colour-managed programs look, read once in
-    // the background; `installFolders`: where profiles are installed.
+    // the background; `installFolders`: where profiles are installed;
+    // `users`, when given, are asked on the readers' threads, which share
+    // them until the last reader is done.
     TDescriptionColumn(std::vector<std::filesystem::path> programFolders,
-                       std::vector<std::filesystem::path> installFolders, QObject *parent = nullptr);
+                       std::vector<std::filesystem::path> installFolders, std::shared_ptr<ProfileUsers> users = {},
+                       QObject *parent = nullptr);
     ~TDescriptionColumn() override;
 
     QString Title() const override;

@@ -4,6 +4,7 @@
 #include "app/DescriptionColumn.h"
 #include "app/FactColumn.h"
 #include "fs/PathText.h"
+#include "links/ColordUsers.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellListView.h"
@@ -25,7 +26,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-TMainForm::TMainForm(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>())
+TMainForm::TMainForm(QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TMainForm>()), m_profileUsers(ColordWhenAsked())
 {
     createComponents();
     createColumns();
@@ -81,7 +83,7 @@ void TMainForm::createComponents()
 void TMainForm::createColumns()
 {
     DescriptionColumn = new TDescriptionColumn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString())),
-                                               {UserFolder, SystemFolder}, this);
+                                               {UserFolder, SystemFolder}, m_profileUsers, this);
     ShellListView1->Model()->AddColumn(DescriptionColumn);
     for (const auto &[title, fact] : {std::pair{tr("Version"), &HeaderFacts::version},
                                       {tr("Class"), &HeaderFacts::deviceClass},
@@ -124,6 +126,7 @@ void TMainForm::wireHandlers()
     connect(CloseBtn, &QPushButton::clicked, this, &TMainForm::CloseBtnClick);
     connect(RenameBtn, &QPushButton::clicked, this, [this] { RenameBtnClick(); });
     connect(RenameEdit, &QLineEdit::textChanged, this, [this] { RenameEditChange(); });
+    SetProfileUsers(m_profileUsers.get());
     BindRenameControls({RenameLabel, RenameEdit, RenameBtn, ShellListView1, AsciiNoteLabel,
                         [](const std::string &message, const std::string &detail) { ShowMessage(message, detail); }});
 }

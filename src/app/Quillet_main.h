@@ -79,5 +79,6 @@ private:
     void wireHandlers();
 
     std::unique_ptr<Ui::TMainForm> m_ui;
+    std::shared_ptr<ProfileUsers> m_profileUsers; // colord, asked when needed
     bool m_fittedWithFrame = false;
 };

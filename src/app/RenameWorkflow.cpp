@@ -60,7 +60,7 @@ void TRenameWorkflow::RenameBtnClick()
 {
     if (FProfileName.empty())
         return;
-    const RenameResult result = RenameProfile(FProfilePath, m_controls.RenameEdit->Text());
+    const RenameResult result = RenameProfile(FProfilePath, m_controls.RenameEdit->Text(), m_users);
     switch (result.outcome) {
     case RenameOutcome::NothingToDo:
         return;
@@ -72,6 +72,12 @@ void TRenameWorkflow::RenameBtnClick()
         break;
     case RenameOutcome::Done:
         break;
+    }
+    if (!result.lostUses.empty()) {
+        std::string lost;
+        for (const std::string &use : result.lostUses)
+            lost += (lost.empty() ? "" : "\n") + use;
+        m_controls.ShowMessage(lost, {});
     }
     m_controls.ShellListView1->ClearSelection();
     ResetRenamePanel();

@@ -4,6 +4,7 @@
 // the controls; tests bind their own implementations.
 
 #include "platform/Controls.h"
+#include "rename/ProfileUsers.h"
 
 #include <functional>
 #include <string>
@@ -24,6 +25,9 @@ struct TRenameControls {
 class TRenameWorkflow {
 public:
     void BindRenameControls(TRenameControls controls) { m_controls = std::move(controls); }
+    // Those who use profiles by their identity (colord), kept across a
+    // rename; none by default.
+    void SetProfileUsers(ProfileUsers *users) { m_users = users; }
 
     void ResetRenamePanel();
     void ShellListView1AddFolder(const TShellFolder &folder, bool &canAdd);
@@ -43,5 +47,6 @@ public:
 
 private:
     TRenameControls m_controls;
+    ProfileUsers *m_users = nullptr;
     bool m_textDescription = false; // the selected profile's description is v2
 };

@@ -2,6 +2,7 @@
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "links/ColordUsers.h"
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileFacts.h"
 #include "rename/DescriptionCollisions.h"
@@ -49,7 +50,10 @@ constexpr const char *Usage =
     "\n"
     "Prints the new path of each profile done. Exit status: 0 all done,\n"
     "1 refused (nothing changed), 2 renamed but the description could not be\n"
-    "written, 64 wrong usage.\n"
+    "written or a device lost the profile, 64 wrong usage.\n"
+    "\n"
+    "Devices that colord assigns the profile to (displays, printers) keep it\n"
+    "across the change, in the same place among their profiles.\n"
     "\n"
     "With --list, prints a line for each profile (a folder stands for the\n"
     "profiles directly in it): the path, a tab, the description (tab, newline,\n"
@@ -61,8 +65,9 @@ constexpr const char *Usage =
     "\n"
     "With --info, prints what each profile is, as \"key: value\" lines (file,\n"
     "description, version, class, colour space, connection space, created,\n"
-    "creator, size, copyright, profile ID, tags), a blank line between\n"
-    "profiles. Exit status 0 when every profile was read, 1 otherwise.\n"
+    "creator, size, copyright, profile ID, tags, and \"used by\" for each\n"
+    "device colord assigns it to), a blank line between profiles. Exit\n"
+    "status 0 when every profile was read, 1 otherwise.\n"
     "\n"
     "With --name-from-description, renames each profile to its description\n"
     "(\"/\" and \"\\\" as \"-\"), with the checks of a rename, and prints\n"
@@ -77,9 +82,26 @@ constexpr const char *Usage =
     "another is installed with a warning. Never replaces a file and never\n"
     "asks for a password. Exit status 0 when every profile is installed.\n";
 
+constexpr const char *WithoutColord = "\nThis build keeps no device assignments: it was built without sd-bus.\n";
+
 void complain(const std::string &file, const std::string &message)
 {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
+}
+
+// colord, asked only by the modes that change or show a profile's uses.
+ProfileUsers *colord()
+{
+    static const std::unique_ptr<ProfileUsers> connection = ConnectToColord();
+    return connection.get();
+}
+
+// Uses that did not survive a change that was made: exit 2.
+int reportLostUses(const RenameResult &result, int status)
+{
+    for (const std::string &lost : result.lostUses)
+        complain(PathToText(result.newPath), lost);
+    return result.lostUses.empty() ? status : std::max(status, ExitRenamedNotDescribed);
 }
 
 int report(const std::string &file, const RenameResult &result)
@@ -87,7 +109,7 @@ int report(const std::string &file, const RenameResult &result)
     switch (result.outcome) {
     case RenameOutcome::Done:
         std::printf("%s\n", PathToText(result.newPath).c_str());
-        return ExitDone;
+        return reportLostUses(result, ExitDone);
     case RenameOutcome::NothingToDo:
         complain(file, "the new name is empty!");
         return ExitRefused;
@@ -101,7 +123,7 @@ int report(const std::string &file, const RenameResult &result)
         }
         std::printf("%s\n", PathToText(result.newPath).c_str());
         complain(PathToText(result.newPath), result.message);
-        return ExitRenamedNotDescribed;
+        return reportLostUses(result, ExitRenamedNotDescribed);
     }
     return ExitRefused;
 }
@@ -223,6 +245,10 @@ int showFacts(const std::vector<std::string> &operands)
         first = false;
         for (const auto &[key, value] : FactLines(facts))
             std::printf("%s: %s\n", key.c_str(), escaped(value).c_str());
+        if (ProfileUsers *users = colord()) {
+            for (const std::string &use : users->Describe(TextToPath(operand)))
+                std::printf("used by: %s\n", escaped(use).c_str());
+        }
     }
     return status;
 }
@@ -243,7 +269,7 @@ int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
             continue;
         }
         const std::string name = NameFromDescription(described.description);
-        const RenameResult result = dryRun ? PlanRename(path, name) : RenameProfile(path, name);
+        const RenameResult result = dryRun ? PlanRename(path, name) : RenameProfile(path, name, colord());
         const bool renamed = result.outcome == RenameOutcome::Done || result.outcome == RenameOutcome::RenamedNotDescribed;
         if (!renamed) {
             status = std::max(status, report(file, result));
@@ -254,6 +280,7 @@ int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
             complain(PathToText(result.newPath), result.message);
             status = std::max(status, result.moved ? ExitRenamedNotDescribed : ExitRefused);
         }
+        status = reportLostUses(result, status);
     }
     return status;
 }
@@ -313,6 +340,8 @@ int run(const std::vector<std::string> &args)
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(Usage, stdout);
+            if (!ColordSupported())
+                std::fputs(WithoutColord, stdout);
             return ExitDone;
         } else if (arg == "--version") {
             std::printf("quillet-rename %s\n", QUILLET_VERSION);
@@ -359,7 +388,7 @@ int run(const std::vector<std::string> &args)
         std::vector<RenameResult> results;
         for (const std::string &file : operands) {
             const bool profile = IsProfilePath(TextToPath(file));
-            results.push_back(profile ? SyncProfileDescription(TextToPath(file), &batch)
+            results.push_back(profile ? SyncProfileDescription(TextToPath(file), &batch, colord())
                                       : RenameResult{RenameOutcome::Refused, {}, NotAProfileText});
         }
         batch.SyncAll();
@@ -373,7 +402,7 @@ int run(const std::vector<std::string> &args)
         return usageError("expected a profile and a new name");
     if (refuseNonProfile(operands[0]))
         return ExitRefused;
-    return report(operands[0], RenameProfile(TextToPath(operands[0]), operands[1]));
+    return report(operands[0], RenameProfile(TextToPath(operands[0]), operands[1], colord()));
 }
 
 // The arguments as UTF-8. Windows passes them in the ANSI code page

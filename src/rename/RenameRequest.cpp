@@ -132,25 +132,32 @@ std::string NameFromDescription(const std::string &description)
     return name.substr(first, name.find_last_not_of(" .") - first + 1);
 }
 
-RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText)
+RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText,
+                           ProfileUsers *users)
 {
     const RenameResult plan = planRename(profilePath, newNameText);
     if (plan.outcome != RenameOutcome::Done)
         return plan;
     const std::string newName = PathToText(plan.newPath.stem());
     const std::filesystem::path &newPath = plan.newPath;
+    // Asked first: once rewritten, the profile is known by another ID.
+    const std::unique_ptr<ProfileUses> uses = users ? users->Find(profilePath) : nullptr;
     if (const int error = fsys::RenameNoReplace(profilePath, newPath))
         return refused({renameText::CouldNotRename, NameReason(error)});
 
     // The rename stands whatever happens now; the rewrite replaces the
     // file atomically, so its bytes are whole either way.
     const bool moved = newPath != profilePath;
+    RenameResult result{RenameOutcome::Done, newPath, {}, {}, moved};
     if (const auto problem = writeDescription(newPath, newName))
-        return {RenameOutcome::RenamedNotDescribed, newPath, *problem, {}, moved};
-    return {RenameOutcome::Done, newPath, {}, {}, moved};
+        result = {RenameOutcome::RenamedNotDescribed, newPath, *problem, {}, moved};
+    if (uses)
+        result.lostUses = uses->Restore(newPath);
+    return result;
 }
 
-RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fsys::FolderSyncs *batch)
+RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fsys::FolderSyncs *batch,
+                                    ProfileUsers *users)
 {
     // Programs misbehave on an empty description (colord crashes on one).
     const std::string name = SplitProfilePath(profilePath).name;
@@ -158,7 +165,11 @@ RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fs
         return {RenameOutcome::NothingToDo, {}, {}};
     if (const auto refusal = checkProfileFile(profilePath))
         return refused(*refusal);
+    const std::unique_ptr<ProfileUses> uses = users ? users->Find(profilePath) : nullptr;
     if (const auto problem = writeDescription(profilePath, name, batch))
         return {RenameOutcome::RenamedNotDescribed, profilePath, *problem};
-    return {RenameOutcome::Done, profilePath, {}};
+    RenameResult result{RenameOutcome::Done, profilePath, {}};
+    if (uses)
+        result.lostUses = uses->Restore(profilePath);
+    return result;
 }

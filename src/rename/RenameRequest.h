@@ -5,6 +5,7 @@
 // description. Free of any window system.
 
 #include "fs/FileSystem.h"
+#include "rename/ProfileUsers.h"
 
 #include <filesystem>
 #include <string>
@@ -30,6 +31,9 @@ struct RenameResult {
     std::string message;           // the system's own text
     std::string detail = {};       // the reason behind it, where there is one
     bool moved = false;            // the file's path changed (not so for the unchanged name)
+    // Uses of the profile that did not survive the change (a display that
+    // no longer has it), each a sentence for the user.
+    std::vector<std::string> lostUses = {};
 };
 
 // Why a file could not take a name, from the system's error number: in
@@ -42,8 +46,10 @@ std::string NameReason(int error);
 std::string NewProfileName(const std::string &typed, const std::string &extension);
 
 // `profilePath` is the profile's real path on disk; `newNameText` the text
-// the user typed. The new file keeps the lower-cased extension.
-RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText);
+// the user typed. The new file keeps the lower-cased extension. The
+// `users` of the profile keep using it under its new identity.
+RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::string &newNameText,
+                           ProfileUsers *users = nullptr);
 
 // What RenameProfile would do, checked as far as can be without doing it
 // (a taken or too long name included): Done with the new path, or the
@@ -57,4 +63,5 @@ std::string NameFromDescription(const std::string &description);
 // Writes the profile's own base name into its description, without
 // renaming it; the checks are those of a rename. In a `batch`, nothing is
 // done for sure before the batch's SyncAll.
-RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fsys::FolderSyncs *batch = nullptr);
+RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fsys::FolderSyncs *batch = nullptr,
+                                    ProfileUsers *users = nullptr);

@@ -15,12 +15,13 @@ ALLOWED = {
     'fs': {'fs', 'Dstrmath'},
     'profile': {'profile', 'fs', 'Dstrmath'},
     'rename': {'rename'} | CORE,
+    'links': {'links', 'rename'} | CORE,  # seams to what lies outside
     'platform': {'platform', 'fs', 'Dstrmath'},
-    'cli': {'cli', 'rename'} | CORE,
-    'app': {'app', 'platform', 'rename'} | CORE,
+    'cli': {'cli', 'rename', 'links'} | CORE,
+    'app': {'app', 'platform', 'rename', 'links'} | CORE,
     '': {'app', 'platform'},  # the program's entry
 }
-WITHOUT_QT = CORE | {'rename', 'cli'}
+WITHOUT_QT = CORE | {'rename', 'links', 'cli'}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
