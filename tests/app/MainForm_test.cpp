@@ -204,6 +204,22 @@ private slots:
         QCOMPARE(listed(), (QStringList{"Bar.icc", "Mixed.IcC", "Other.ICM"}));
     }
 
+    // Run by tests/links/colord_test.py, which starts a private colord
+    // with a display that has the profile, and checks it afterwards.
+    void renameKeepsColordsAssignments()
+    {
+        const QString profile = qEnvironmentVariable("QUILLET_COLORD_PROFILE");
+        if (profile.isEmpty())
+            QSKIP("needs a private colord: tests/links/colord_test.py runs it");
+        QVERIFY(m_form->OpenPath(profile));
+        QVERIFY(descriptionData(QFileInfo(profile).fileName(), Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("used by: display DELL U2720Q (default)")));
+        typeNewName(qEnvironmentVariable("QUILLET_COLORD_NEW_NAME"));
+        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
+        QCOMPARE(m_messages, std::vector<std::string>{});
+    }
+
     void descriptionColumnMarksProfilesThatDrifted()
     {
         writeFile(path("Drift.icc"), SmallProfile("Old name"));

@@ -1,5 +1,7 @@
 #include "profile/BackgroundMd5.h"
 #include "profile/Md5.h"
+#include "profile/ProfileIdentity.h"
+#include "support/TempDir.h"
 #include "support/TestProfiles.h"
 
 #include <gtest/gtest.h>
@@ -73,3 +75,17 @@ TEST(BackgroundMd5, AFailedReadReachesTheCaller)
 }
 
 } // namespace
+
+// What colord keys profiles by: the header's ID, else the whole file's MD5.
+TEST(ProfileChecksum, IsTheIdElseTheMd5OfTheFile)
+{
+    TempDir dir;
+    const Bytes withId = ProfileBuilder().tag("desc", TextDescriptionPayload("x")).profileId(0xAB).build();
+    std::string id;
+    for (int i = 0; i < 16; ++i)
+        id += "ab";
+    EXPECT_EQ(ProfileChecksum(dir.write("id.icc", withId)), id);
+    const Bytes without = ProfileBuilder().tag("desc", TextDescriptionPayload("x")).surplus(3 << 20).build();
+    EXPECT_EQ(ProfileChecksum(dir.write("plain.icc", without)), Hex(Md5::of(without)));
+    EXPECT_EQ(ProfileChecksum(dir.write("short.icc", Bytes{'a', 'b', 'c'})), "900150983cd24fb0d6963f7d28e17f72");
+}
