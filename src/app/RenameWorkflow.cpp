@@ -71,6 +71,7 @@ void TRenameWorkflow::RenameBtnClick()
         m_controls.ShowMessage(result.message, result.detail);
         break;
     case RenameOutcome::Done:
+    case RenameOutcome::AlreadyInStep:
         break;
     }
     if (!result.lostUses.empty()) {

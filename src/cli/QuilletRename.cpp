@@ -46,7 +46,9 @@ constexpr const char *Usage =
     "\n"
     "Renames an ICC profile (.icc, .icm) within its folder and writes the new\n"
     "name into its description tag. With --sync, writes each profile's own\n"
-    "file name into its description without renaming it.\n"
+    "file name into its description without renaming it; a profile whose\n"
+    "descriptions already are its name is left as it is (\"PATH: already in\n"
+    "step\").\n"
     "\n"
     "Prints the new path of each profile done. Exit status: 0 all done,\n"
     "1 refused (nothing changed), 2 renamed but the description could not be\n"
@@ -110,6 +112,9 @@ int report(const std::string &file, const RenameResult &result)
     case RenameOutcome::Done:
         std::printf("%s\n", PathToText(result.newPath).c_str());
         return reportLostUses(result, ExitDone);
+    case RenameOutcome::AlreadyInStep:
+        std::printf("%s: already in step\n", PathToText(result.newPath).c_str());
+        return ExitDone;
     case RenameOutcome::NothingToDo:
         complain(file, "the new name is empty!");
         return ExitRefused;

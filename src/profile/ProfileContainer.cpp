@@ -4,6 +4,7 @@
 #include "Dstrmath/Dstrmath.h"
 #include "profile/BackgroundMd5.h"
 #include "profile/DescriptionPayload.h"
+#include "profile/ProfileDescription.h"
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileHeader.h"
 
@@ -242,12 +243,37 @@ void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::u
 
 } // namespace
 
+DescriptionWrite PlanProfileRewrite(const std::filesystem::path &fileName, const std::string &description)
+{
+    const fsys::InputFile file(fileName);
+    ProfileImage image = readProfile(file);
+    const DescriptionWrite result = rebuildDescriptions(file, image, description);
+    layOut(image);
+    return result;
+}
+
+// Every description tag reads as `description` already.
+bool inStep(const fsys::InputFile &file, const std::string &description)
+{
+    try {
+        const DescriptionText read = ReadProfileDescription(file);
+        return read.text == description && std::all_of(read.otherTags.begin(), read.otherTags.end(),
+                                                        [&](const auto &other) { return other == description; });
+    } catch (const MalformedProfileError &) {
+        return false; // the rewrite mends what it can, or says why not
+    }
+}
+
 DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
-                                           fsys::FolderSyncs *batch)
+                                           fsys::FolderSyncs *batch, RewriteMode mode)
 {
     const fsys::InputFile file(fileName, fsys::InputFile::Purpose::Replacing);
     ProfileImage image = readProfile(file);
+    const std::size_t tags = image.entries.size();
     const DescriptionWrite result = rebuildDescriptions(file, image, description);
+    if (mode == RewriteMode::UnlessInStep && result == DescriptionWrite::Written && image.entries.size() == tags &&
+        inStep(file, CutToChars(description)))
+        return DescriptionWrite::AlreadyInStep;
     const std::uint32_t profileSize = layOut(image);
     writeProfile(file, image, profileSize, batch);
     return result;

@@ -10,7 +10,19 @@ enum class DescriptionWrite {
     Written,
     NoDescriptionTag, // the profile has none; only the layout was renewed
     UnknownType,      // its payload is of a type that is left untouched
+    AlreadyInStep,    // asked to spare it: every description was the text already
 };
+
+enum class RewriteMode {
+    Always,
+    // Nothing is written when every description tag reads as the text
+    // already and no tag would be added.
+    UnlessInStep,
+};
+
+// What RewriteProfileDescription would do, found by the same reading and
+// layout without writing anything; throws what it would throw.
+DescriptionWrite PlanProfileRewrite(const std::filesystem::path &fileName, const std::string &description);
 
 // Writes `description` (UTF-8) into every description tag of the profile
 // at `fileName` and lays the tag data out afresh. Other tags travel through
@@ -19,4 +31,4 @@ enum class DescriptionWrite {
 // (ProfileError, fsys::FileIoError). In a `batch`, the folder is synced
 // when the batch says so.
 DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
-                                           fsys::FolderSyncs *batch = nullptr);
+                                           fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always);

@@ -39,7 +39,11 @@ std::optional<std::optional<std::string>> readAppleDescription(const fsys::Input
 
 DescriptionText ReadProfileDescription(const std::filesystem::path &path)
 {
-    const fsys::InputFile file(path);
+    return ReadProfileDescription(fsys::InputFile(path));
+}
+
+DescriptionText ReadProfileDescription(const fsys::InputFile &file)
+{
     const ProfileHead head = ReadProfileHead(file);
     const std::vector<TTagEntry> table = ReadTagTable(file, head);
     const auto tag = std::find_if(table.begin(), table.end(),

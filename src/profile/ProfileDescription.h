@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/FileSystem.h"
 #include "profile/DescriptionPayload.h"
 
 #include <cstdint>
@@ -16,3 +17,5 @@ inline constexpr std::uint32_t MaxDescriptionTagSize = 64 * 1024;
 // than MaxDescriptionTagSize is damaged. Throws
 // ProfileError or fsys::FileIoError with the reason when it cannot.
 DescriptionText ReadProfileDescription(const std::filesystem::path &path);
+// The same, of a file already open.
+DescriptionText ReadProfileDescription(const fsys::InputFile &file);

@@ -26,7 +26,7 @@ bool isInvalidFileName(const std::string &name)
 }
 
 struct Refusal {
-    const char *message;
+    std::string message;
     std::string detail = {};
 };
 
@@ -48,21 +48,46 @@ std::optional<Refusal> checkProfileFile(const std::filesystem::path &path)
     return std::nullopt;
 }
 
-
-// Rewrites the description; nothing, or why none was written.
-std::optional<std::string> writeDescription(const std::filesystem::path &path, const std::string &description,
-                                            fsys::FolderSyncs *batch = nullptr)
+// Why a rewrite wrote no description, or nothing when it did.
+std::optional<std::string> undescribedReason(DescriptionWrite result)
 {
-    try {
-        switch (RewriteProfileDescription(path, description, batch)) {
-        case DescriptionWrite::Written: return std::nullopt;
-        case DescriptionWrite::NoDescriptionTag: return NoDescriptionText;
-        case DescriptionWrite::UnknownType: return UnknownDescriptionText;
-        }
-    } catch (const UserError &error) {
-        return error.what();
+    switch (result) {
+    case DescriptionWrite::Written:
+    case DescriptionWrite::AlreadyInStep: return std::nullopt;
+    case DescriptionWrite::NoDescriptionTag: return NoDescriptionText;
+    case DescriptionWrite::UnknownType: return UnknownDescriptionText;
     }
     return std::nullopt;
+}
+
+// What the rewrite would refuse or leave undone, known before anything is
+// changed: a file that is no profile, a damaged table, no description.
+std::optional<Refusal> checkRewrite(const std::filesystem::path &path, const std::string &description)
+{
+    try {
+        if (const auto reason = undescribedReason(PlanProfileRewrite(path, description)))
+            return Refusal{*reason};
+    } catch (const UserError &error) {
+        return Refusal{error.what()};
+    }
+    return std::nullopt;
+}
+
+// What a rewrite did, or why it failed.
+struct Written {
+    DescriptionWrite result = DescriptionWrite::Written;
+    std::optional<std::string> problem;
+};
+
+Written writeDescription(const std::filesystem::path &path, const std::string &description,
+                         fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always)
+{
+    try {
+        const DescriptionWrite result = RewriteProfileDescription(path, description, batch, mode);
+        return {result, undescribedReason(result)};
+    } catch (const UserError &error) {
+        return {DescriptionWrite::Written, error.what()};
+    }
 }
 
 } // namespace
@@ -102,6 +127,8 @@ RenameResult planRename(const std::filesystem::path &profilePath, const std::str
     if (isInvalidFileName(newName))
         return refused({renameText::InvalidFileName});
     if (const auto refusal = checkProfileFile(profilePath))
+        return refused(*refusal);
+    if (const auto refusal = checkRewrite(profilePath, newName))
         return refused(*refusal);
     return {RenameOutcome::Done, TextToPath(parts.directory + newName + LowerStr(parts.extension)), {}};
 }
@@ -149,7 +176,7 @@ RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::
     // file atomically, so its bytes are whole either way.
     const bool moved = newPath != profilePath;
     RenameResult result{RenameOutcome::Done, newPath, {}, {}, moved};
-    if (const auto problem = writeDescription(newPath, newName))
+    if (const auto problem = writeDescription(newPath, newName).problem)
         result = {RenameOutcome::RenamedNotDescribed, newPath, *problem, {}, moved};
     if (uses)
         result.lostUses = uses->Restore(newPath);
@@ -166,8 +193,13 @@ RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fs
     if (const auto refusal = checkProfileFile(profilePath))
         return refused(*refusal);
     const std::unique_ptr<ProfileUses> uses = users ? users->Find(profilePath) : nullptr;
-    if (const auto problem = writeDescription(profilePath, name, batch))
-        return {RenameOutcome::RenamedNotDescribed, profilePath, *problem};
+    // A profile in step is spared: the same bytes again would only cost a
+    // new inode and time, and a write on a shared folder.
+    const Written written = writeDescription(profilePath, name, batch, RewriteMode::UnlessInStep);
+    if (written.problem)
+        return {RenameOutcome::Refused, {}, *written.problem};
+    if (written.result == DescriptionWrite::AlreadyInStep)
+        return {RenameOutcome::AlreadyInStep, profilePath, {}};
     RenameResult result{RenameOutcome::Done, profilePath, {}};
     if (uses)
         result.lostUses = uses->Restore(profilePath);

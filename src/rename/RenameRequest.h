@@ -23,6 +23,7 @@ enum class RenameOutcome {
     NothingToDo,            // the new name is empty after trimming
     Refused,                // nothing was changed; `message` says why
     RenamedNotDescribed,    // the file has its new name, but no description was written
+    AlreadyInStep,          // a sync found every description equal to the name: nothing written
 };
 
 struct RenameResult {
@@ -61,7 +62,8 @@ RenameResult PlanRename(const std::filesystem::path &profilePath, const std::str
 std::string NameFromDescription(const std::string &description);
 
 // Writes the profile's own base name into its description, without
-// renaming it; the checks are those of a rename. In a `batch`, nothing is
-// done for sure before the batch's SyncAll.
+// renaming it; the checks are those of a rename. A profile whose every
+// description already is its name is left as it is. In a `batch`, nothing
+// is done for sure before the batch's SyncAll.
 RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fsys::FolderSyncs *batch = nullptr,
                                     ProfileUsers *users = nullptr);

@@ -246,9 +246,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenameTest, testing::Values(
     RenameCase{"deleted behind the window's back", "Foo.icc", "Bar",
                [](const TempDir &d) { std::filesystem::remove(d.file("Foo.icc")); },
                {"Junk.icc", "Other.icc", "Upper.ICC"}, "file not found!", false},
-    RenameCase{"profile extension on something else", "Junk.icc", "Bar", nullptr,
-               {"Bar.icc", "Foo.icc", "Other.icc", "Upper.ICC"}, "no ICC/ICM file!", true},
-    RenameCase{"unchanged name of something else", "Junk.icc", "Junk", nullptr, allFour, "no ICC/ICM file!", true},
+    // What the rewrite would refuse is known before anything is renamed.
+    RenameCase{"profile extension on something else", "Junk.icc", "Bar", nullptr, allFour, "no ICC/ICM file!", false},
+    RenameCase{"unchanged name of something else", "Junk.icc", "Junk", nullptr, allFour, "no ICC/ICM file!", false},
     RenameCase{"spaces only do nothing", "Foo.icc", "    ", nullptr, allFour, "", false},
     RenameCase{"unchanged name rewrites the description", "Foo.icc", "Foo", nullptr, allFour, "", true, "Foo.icc"},
     RenameCase{"surrounding spaces are trimmed", "Foo.icc", "  Bar  ", nullptr,

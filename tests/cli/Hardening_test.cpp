@@ -211,7 +211,9 @@ std::ostream &operator<<(std::ostream &out, const UndescribedCase &c) { return o
 
 class UndescribedTest : public testing::TestWithParam<UndescribedCase> {};
 
-TEST_P(UndescribedTest, SaysThatNoDescriptionWasWritten)
+// Known before anything is changed, so refused with nothing changed, a
+// rename as much as a sync.
+TEST_P(UndescribedTest, IsRefusedBeforeTheRename)
 {
     TempDir dir;
     const std::string profile = dir.write("p.icc", GetParam().profile);
@@ -220,15 +222,21 @@ TEST_P(UndescribedTest, SaysThatNoDescriptionWasWritten)
     EXPECT_EQ(sync.err, profile + ": " + GetParam().reason + "\n");
 
     const CommandResult rename = quilletRename({profile, "q"});
-    EXPECT_EQ(rename.exitStatus, 2) << "renamed, but not described";
-    EXPECT_EQ(rename.err, dir.file("q.icc") + ": " + GetParam().reason + "\n");
+    EXPECT_EQ(rename.exitStatus, 1);
+    EXPECT_EQ(rename.out, "");
+    EXPECT_EQ(rename.err, profile + ": " + GetParam().reason + "\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
+    EXPECT_EQ(ReadFileBytes(profile), GetParam().profile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UndescribedTest, testing::Values(
     UndescribedCase{"no description tag", ProfileBuilder().tag("cprt", Filler(12, 1)).build(),
                     "the profile has no description!"},
     UndescribedCase{"a text description", ProfileBuilder().tag("desc", Bytes{'t', 'e', 'x', 't', 0, 0, 0, 0, 'h', 'i', 0, 0}).build(),
-                    "the description is of an unknown type!"}),
+                    "the description is of an unknown type!"},
+    UndescribedCase{"empty", {}, "no ICC/ICM file!"},
+    UndescribedCase{"cut to 200 bytes", [] { Bytes b = SmallProfile("cut"); b.resize(200); return b; }(),
+                    "no ICC/ICM file!"}),
     [](const auto &info) { std::string n = info.param.name; std::replace(n.begin(), n.end(), ' ', '_'); return n; });
 
 TEST(HonestResults, AFolderThatCannotBeReadIsNamed)

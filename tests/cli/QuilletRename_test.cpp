@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, testing::Values(
                 1, "", "{dir}/Foo.icc: the new name is empty!\n", untouched},
     CommandCase{"name with a slash", [](const TempDir &d) { return Args{d.file("Foo.icc"), "a/b"}; },
                 1, "", "{dir}/Foo.icc: invalid file name!\n", untouched},
-    CommandCase{"renamed but not a profile", [](const TempDir &d) { return Args{d.file("Junk.icc"), "Bar"}; },
-                2, "{dir}/Bar.icc\n", "{dir}/Bar.icc: no ICC/ICM file!\n", {"Bar.icc", "Foo.icc", "Other.ICM", "notes.txt"}},
+    CommandCase{"not a profile is refused before the rename", [](const TempDir &d) { return Args{d.file("Junk.icc"), "Bar"}; },
+                1, "", "{dir}/Junk.icc: no ICC/ICM file!\n", untouched},
     CommandCase{"unchanged name of something else changes nothing",
                 [](const TempDir &d) { return Args{d.file("Junk.icc"), "Junk"}; },
                 1, "", "{dir}/Junk.icc: no ICC/ICM file!\n", untouched},
@@ -142,6 +142,35 @@ TEST(Command, ListSaysSameAndEscapesTheDescription)
     EXPECT_EQ(result.out, dir.file("Same.icc") + "\tSame\tsame\n" +  //
                               dir.file("Same.icc") + "\tSame\tsame\n" + //
                               dir.file("Tab.icc") + "\ta\\tb\\\\c\tdiffers\n");
+}
+
+// A profile in step is left alone: same inode, same time, no write.
+TEST(Command, SyncLeavesAProfileInStepAsItIs)
+{
+    TempDir dir;
+    const std::string cyrillic = "\xD0\x9C\xD0\xBE\xD0\xBD\xD0\xB8\xD1\x82\xD0\xBE\xD1\x80";
+    const std::vector<std::string> files = {dir.write("Same.icc", SmallProfile("Same")),
+                                            dir.write(cyrillic + ".icc", SmallProfile("x"))};
+    // The v2 name beyond ASCII is in step only once it has its 'dscm'.
+    CommandResult result = quilletRename({"--sync", files[0], files[1]});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, files[0] + ": already in step\n" + files[1] + "\n");
+    struct stat before[2] {};
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(::stat(files[i].c_str(), &before[i]), 0);
+    const Bytes bytes = ReadFileBytes(files[1]);
+
+    result = quilletRename({"--sync", files[0], files[1]});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, files[0] + ": already in step\n" + files[1] + ": already in step\n");
+    for (int i = 0; i < 2; ++i) {
+        struct stat after {};
+        ASSERT_EQ(::stat(files[i].c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before[i].st_ino);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec);
+        EXPECT_EQ(after.st_mtim.tv_sec, before[i].st_mtim.tv_sec);
+    }
+    EXPECT_EQ(ReadFileBytes(files[1]), bytes);
 }
 
 // colord crashes on an empty description, so a file named ".icc" gets none.
