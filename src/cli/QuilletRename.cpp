@@ -261,6 +261,8 @@ int showFacts(const std::vector<std::string> &operands)
 int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
 {
     int status = ExitDone;
+    // The dry run plans the batch as the real run does it, one by one.
+    RenamePlanner planner;
     for (const std::string &file : operands) {
         if (refuseNonProfile(file)) {
             status = std::max(status, ExitRefused);
@@ -274,7 +276,7 @@ int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
             continue;
         }
         const std::string name = NameFromDescription(described.description);
-        const RenameResult result = dryRun ? PlanRename(path, name) : RenameProfile(path, name, colord());
+        const RenameResult result = dryRun ? planner.Plan(path, name) : RenameProfile(path, name, colord());
         const bool renamed = result.outcome == RenameOutcome::Done || result.outcome == RenameOutcome::RenamedNotDescribed;
         if (!renamed) {
             status = std::max(status, report(file, result));
@@ -327,18 +329,61 @@ int usageError(const char *problem)
     return ExitUsage;
 }
 
+// One batch: every folder is synced once, before anything is reported
+// done.
+int syncDescriptions(const std::vector<std::string> &operands)
+{
+    fsys::FolderSyncs batch;
+    std::vector<RenameResult> results;
+    for (const std::string &file : operands) {
+        const bool profile = IsProfilePath(TextToPath(file));
+        results.push_back(profile ? SyncProfileDescription(TextToPath(file), &batch, colord())
+                                  : RenameResult{RenameOutcome::Refused, {}, NotAProfileText});
+    }
+    batch.SyncAll();
+    int status = ExitDone;
+    for (std::size_t i = 0; i < operands.size(); ++i)
+        status = std::max(status, report(operands[i], results[i]));
+    return status;
+}
+
+struct Modifiers {
+    bool dryRun = false;
+    bool system = false;
+};
+
+// The modes, each with the one modifier it takes.
+struct Mode {
+    const char *flag;
+    const char *modifier; // or nullptr
+    const char *operands; // what it needs at least one of
+    int (*run)(const std::vector<std::string> &operands, const Modifiers &modifiers);
+};
+
+constexpr Mode Modes[] = {
+    {"--sync", nullptr, "profile", [](const auto &operands, const Modifiers &) { return syncDescriptions(operands); }},
+    {"--list", nullptr, "profile or folder",
+     [](const auto &operands, const Modifiers &) { return listDescriptions(operands); }},
+    {"--info", nullptr, "profile", [](const auto &operands, const Modifiers &) { return showFacts(operands); }},
+    {"--name-from-description", "--dry-run", "profile",
+     [](const auto &operands, const Modifiers &m) { return nameFromDescriptions(operands, m.dryRun); }},
+    {"--install", "--system", "profile",
+     [](const auto &operands, const Modifiers &m) { return installProfiles(operands, m.system); }},
+};
+
 int run(const std::vector<std::string> &args)
 {
-    bool sync = false, list = false, info = false, fromDescription = false, install = false;
-    bool dryRun = false, system = false;
-    const std::pair<const char *, bool *> flags[] = {
-        {"--sync", &sync},       {"--list", &list},       {"--info", &info}, {"--name-from-description", &fromDescription},
-        {"--install", &install}, {"--dry-run", &dryRun}, {"--system", &system},
-    };
+    Modifiers modifiers;
+    const std::pair<const char *, bool *> modifierFlags[] = {{"--dry-run", &modifiers.dryRun},
+                                                             {"--system", &modifiers.system}};
+    std::vector<const Mode *> modes;
+    std::vector<std::string> modifiersGiven;
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (const std::string &arg : args) {
-        const auto flag = std::find_if(std::begin(flags), std::end(flags), [&](const auto &f) { return arg == f.first; });
+        const auto mode = std::find_if(std::begin(Modes), std::end(Modes), [&](const Mode &m) { return arg == m.flag; });
+        const auto modifier = std::find_if(std::begin(modifierFlags), std::end(modifierFlags),
+                                           [&](const auto &m) { return arg == m.first; });
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             operands.push_back(arg);
         } else if (arg == "--") {
@@ -351,56 +396,31 @@ int run(const std::vector<std::string> &args)
         } else if (arg == "--version") {
             std::printf("quillet-rename %s\n", QUILLET_VERSION);
             return ExitDone;
-        } else if (flag != std::end(flags)) {
-            *flag->second = true;
+        } else if (mode != std::end(Modes)) {
+            if (std::find(modes.begin(), modes.end(), &*mode) == modes.end())
+                modes.push_back(&*mode);
+        } else if (modifier != std::end(modifierFlags)) {
+            *modifier->second = true;
+            modifiersGiven.push_back(arg);
         } else {
             return usageError(("unknown option " + arg).c_str());
         }
     }
 
-    if (sync + list + info + fromDescription + install > 1)
+    if (modes.size() > 1)
         return usageError("--sync, --list, --info, --name-from-description and --install exclude each other");
-    if (system && !install)
-        return usageError("--system goes with --install");
-    if (install) {
-        if (operands.empty())
-            return usageError("--install needs at least one profile");
-        return installProfiles(operands, system);
+    const Mode *mode = modes.empty() ? nullptr : modes.front();
+    for (const std::string &given : modifiersGiven) {
+        if (mode && mode->modifier && given == mode->modifier)
+            continue;
+        const auto owner =
+            std::find_if(std::begin(Modes), std::end(Modes), [&](const Mode &m) { return m.modifier && given == m.modifier; });
+        return usageError((given + " goes with " + owner->flag).c_str());
     }
-    if (dryRun && !fromDescription)
-        return usageError("--dry-run goes with --name-from-description");
-    if (fromDescription) {
+    if (mode) {
         if (operands.empty())
-            return usageError("--name-from-description needs at least one profile");
-        return nameFromDescriptions(operands, dryRun);
-    }
-    if (info) {
-        if (operands.empty())
-            return usageError("--info needs at least one profile");
-        return showFacts(operands);
-    }
-    if (list) {
-        if (operands.empty())
-            return usageError("--list needs at least one profile or folder");
-        return listDescriptions(operands);
-    }
-    if (sync) {
-        if (operands.empty())
-            return usageError("--sync needs at least one profile");
-        // One batch: every folder is synced once, before anything is
-        // reported done.
-        fsys::FolderSyncs batch;
-        std::vector<RenameResult> results;
-        for (const std::string &file : operands) {
-            const bool profile = IsProfilePath(TextToPath(file));
-            results.push_back(profile ? SyncProfileDescription(TextToPath(file), &batch, colord())
-                                      : RenameResult{RenameOutcome::Refused, {}, NotAProfileText});
-        }
-        batch.SyncAll();
-        int status = ExitDone;
-        for (std::size_t i = 0; i < operands.size(); ++i)
-            status = std::max(status, report(operands[i], results[i]));
-        return status;
+            return usageError((std::string(mode->flag) + " needs at least one " + mode->operands).c_str());
+        return mode->run(operands, modifiers);
     }
 
     if (operands.size() != 2)

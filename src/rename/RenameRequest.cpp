@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -135,17 +136,41 @@ RenameResult planRename(const std::filesystem::path &profilePath, const std::str
 
 } // namespace
 
-RenameResult PlanRename(const std::filesystem::path &profilePath, const std::string &newNameText)
+namespace {
+
+RenameResult planWith(const std::filesystem::path &profilePath, const std::string &newNameText,
+                      const std::function<bool(const std::filesystem::path &)> &taken)
 {
     RenameResult plan = planRename(profilePath, newNameText);
     if (plan.outcome != RenameOutcome::Done)
         return plan;
     // What the rename itself would meet.
-    if (plan.newPath != profilePath && fsys::FileExists(plan.newPath))
+    if (plan.newPath != profilePath && taken(plan.newPath))
         return refused({renameText::CouldNotRename, NameReason(EEXIST)});
     if (PathToText(plan.newPath.filename()).size() > MaxFileNameBytes)
         return refused({renameText::CouldNotRename, NameReason(ENAMETOOLONG)});
     plan.moved = plan.newPath != profilePath;
+    return plan;
+}
+
+} // namespace
+
+RenameResult PlanRename(const std::filesystem::path &profilePath, const std::string &newNameText)
+{
+    return planWith(profilePath, newNameText, [](const std::filesystem::path &path) { return fsys::FileExists(path); });
+}
+
+RenameResult RenamePlanner::Plan(const std::filesystem::path &profilePath, const std::string &newNameText)
+{
+    RenameResult plan = planWith(profilePath, newNameText, [this](const std::filesystem::path &path) {
+        return m_taken.count(path) || (!m_freed.count(path) && fsys::FileExists(path));
+    });
+    if (plan.outcome == RenameOutcome::Done && plan.moved) {
+        m_taken.insert(plan.newPath);
+        m_taken.erase(profilePath);
+        m_freed.insert(profilePath);
+        m_freed.erase(plan.newPath);
+    }
     return plan;
 }
 

@@ -8,6 +8,7 @@
 #include "rename/ProfileUsers.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 // The system's own texts.
@@ -56,6 +57,17 @@ RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::
 // (a taken or too long name included): Done with the new path, or the
 // refusal. Changes nothing.
 RenameResult PlanRename(const std::filesystem::path &profilePath, const std::string &newNameText);
+
+// Renames planned one after another as a batch does them, each with the
+// checks of PlanRename: a name that an earlier one takes is taken for the
+// later ones, and a name an earlier one leaves is free again.
+class RenamePlanner {
+public:
+    RenameResult Plan(const std::filesystem::path &profilePath, const std::string &newNameText);
+
+private:
+    std::set<std::filesystem::path> m_taken, m_freed;
+};
 
 // A file name from a description: "/" and "\" become "-", and spaces and
 // dots around it go.

@@ -29,7 +29,7 @@ struct CommandCase {
     std::function<std::vector<std::string>(const TempDir &)> args;
     int exitStatus;
     std::string out;                     // exactly, with the folder written as {dir}; a final * for any rest
-    std::string err;                     // exactly, likewise; "*" for anything non-empty
+    std::string err;                     // exactly, likewise; "*" alone for anything non-empty
     std::vector<std::string> filesAfter; // the folder afterwards
 };
 
@@ -62,6 +62,8 @@ TEST_P(CommandTest, StatusMessagesAndFiles)
         EXPECT_EQ(result.out, expand(c.out, dir));
     if (c.err == "*")
         EXPECT_FALSE(result.err.empty());
+    else if (!c.err.empty() && c.err.back() == '*')
+        EXPECT_EQ(result.err.substr(0, c.err.size() - 1), expand(c.err.substr(0, c.err.size() - 1), dir));
     else
         EXPECT_EQ(result.err, expand(c.err, dir));
     EXPECT_EQ(dir.names(), c.filesAfter);
@@ -118,7 +120,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, testing::Values(
     CommandCase{"one argument", [](const TempDir &d) { return Args{d.file("Foo.icc")}; }, 64, "", "*", untouched},
     CommandCase{"three arguments", [](const TempDir &d) { return Args{d.file("Foo.icc"), "a", "b"}; }, 64, "", "*", untouched},
     CommandCase{"unknown option", [](const TempDir &) { return Args{"--frobnicate"}; }, 64, "", "*", untouched},
-    CommandCase{"sync without files", [](const TempDir &) { return Args{"--sync"}; }, 64, "", "*", untouched}),
+    CommandCase{"sync without files", [](const TempDir &) { return Args{"--sync"}; }, 64, "", "*", untouched},
+    // A modifier that its mode does not take is a usage error, never
+    // ignored: an install is never a dry run.
+    CommandCase{"install with dry run", [](const TempDir &d) { return Args{"--install", "--dry-run", d.file("Foo.icc")}; },
+                64, "", "quillet-rename: --dry-run goes with --name-from-description\n*", untouched},
+    CommandCase{"sync with dry run", [](const TempDir &d) { return Args{"--sync", "--dry-run", d.file("Foo.icc")}; },
+                64, "", "quillet-rename: --dry-run goes with --name-from-description\n*", untouched},
+    CommandCase{"rename with system", [](const TempDir &d) { return Args{"--system", d.file("Foo.icc"), "Bar"}; },
+                64, "", "quillet-rename: --system goes with --install\n*", untouched},
+    CommandCase{"list with system", [](const TempDir &d) { return Args{"--list", "--system", d.file("Foo.icc")}; },
+                64, "", "quillet-rename: --system goes with --install\n*", untouched},
+    CommandCase{"two modes", [](const TempDir &d) { return Args{"--info", "--list", d.file("Foo.icc")}; },
+                64, "", "quillet-rename: --sync, --list, --info, --name-from-description and --install exclude each other\n*",
+                untouched}),
     RowName());
 
 TEST(Command, WritesTheDescriptions)
@@ -246,16 +261,25 @@ TEST(Command, NamesFromDescriptions)
         const std::string a = dir.write("X1B3.ICC", SmallProfile("Photo Rag / Matte"));
         const std::string b = dir.write("X1B4.icm", SmallProfile("Taken"));
         const std::string c = dir.write("X1B5.icc", SmallProfile(" .Studio. "));
+        // Two of one batch aiming at one name: the second is refused, and
+        // a name left by the batch is free for a later one.
+        const std::string d = dir.write("X1B6.icc", SmallProfile("Studio"));
+        const std::string f = dir.write("Alpha.icc", SmallProfile("Beta"));
+        const std::string g = dir.write("Gamma.icc", SmallProfile("Alpha"));
         dir.write("Taken.icm", SmallProfile("Taken"));
-        std::vector<std::string> args = {"--name-from-description", a, b, c};
+        std::vector<std::string> args = {"--name-from-description", a, b, c, d, f, g};
         if (dryRun)
             args.insert(args.begin() + 1, "--dry-run");
         const CommandResult result = quilletRename(args);
         EXPECT_EQ(result.exitStatus, 1);
-        EXPECT_EQ(result.out, a + " -> " + dir.file("Photo Rag - Matte.icc") + "\n" + c + " -> " + dir.file("Studio.icc") + "\n");
-        EXPECT_EQ(result.err, b + ": could not rename the file! a file of that name exists already\n");
-        const std::vector<std::string> before = {"Taken.icm", "X1B3.ICC", "X1B4.icm", "X1B5.icc"};
-        const std::vector<std::string> after = {"Photo Rag - Matte.icc", "Studio.icc", "Taken.icm", "X1B4.icm"};
+        EXPECT_EQ(result.out, a + " -> " + dir.file("Photo Rag - Matte.icc") + "\n" + c + " -> " + dir.file("Studio.icc") +
+                                  "\n" + f + " -> " + dir.file("Beta.icc") + "\n" + g + " -> " + dir.file("Alpha.icc") + "\n");
+        EXPECT_EQ(result.err, b + ": could not rename the file! a file of that name exists already\n" + d +
+                                  ": could not rename the file! a file of that name exists already\n");
+        const std::vector<std::string> before = {"Alpha.icc", "Gamma.icc", "Taken.icm", "X1B3.ICC",
+                                                 "X1B4.icm",  "X1B5.icc",  "X1B6.icc"};
+        const std::vector<std::string> after = {"Alpha.icc", "Beta.icc", "Photo Rag - Matte.icc", "Studio.icc",
+                                                "Taken.icm", "X1B4.icm", "X1B6.icc"};
         EXPECT_EQ(dir.names(), dryRun ? before : after);
         if (!dryRun)
             EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Photo Rag - Matte.icc"))), "Photo Rag - Matte");
