@@ -4,7 +4,8 @@
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+staged=$(mktemp -d)
+trap 'rm -rf "$prefix" "$staged"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/quillet bin/quillet-rename \
@@ -29,7 +30,29 @@ fi
 if command -v update-desktop-database >/dev/null; then
   grep -q '^application/vnd.iccprofile=.*org.ostvan.Quillet.desktop' "$prefix/share/applications/mimeinfo.cache"
 fi
+metainfo="$prefix/share/metainfo/org.ostvan.Quillet.metainfo.xml"
+for element in '<url type="homepage">' '<screenshot type="default">' '<developer_name>' '<category>2DGraphics</category>'; do
+  grep -qF "$element" "$metainfo" || { echo "metainfo lacks $element"; exit 1; }
+done
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$prefix/share/metainfo/org.ostvan.Quillet.metainfo.xml"
+  # Clean even by the pedantic rules: not one note.
+  report=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) || { echo "$report"; exit 1; }
+  if grep -E '^[EWIP]: ' <<<"$report"; then exit 1; fi
+fi
+# No debug information in what is installed.
+for program in bin/quillet bin/quillet-rename; do
+  if readelf -S "$prefix/$program" | grep -q '\.debug_info'; then
+    echo "not stripped: $program"; exit 1
+  fi
+done
+
+# A staged install (DESTDIR, as packagers make it) leaves the live system
+# alone: no MIME cache written under the prefix itself.
+live="$staged/live"
+mkdir -p "$live/share/applications"
+DESTDIR="$staged/root" cmake --install "$build" --prefix "$live" >/dev/null
+[ -e "$staged/root$live/bin/quillet" ] || { echo "DESTDIR install missing"; exit 1; }
+if [ -e "$live/share/applications/mimeinfo.cache" ]; then
+  echo "a DESTDIR install updated the live MIME cache"; exit 1
 fi
 echo "install: all files in place"
