@@ -1,5 +1,6 @@
 #include "profile/ProfileFacts.h"
 
+#include "Dstrmath/Dstrmath.h"
 #include "Dstrmath/UserError.h"
 #include "fs/FileSystem.h"
 #include "profile/DescriptionPayload.h"
@@ -52,19 +53,26 @@ HeaderFacts headerFacts(const ProfileHead &head)
     const auto field = [&](int i) { return unsigned{icc::ReadBE16(bytes, icc::header::DateTime + 2 * i)}; };
     std::snprintf(created, sizeof created, "%04u-%02u-%02uT%02u:%02u:%02u", field(0), field(1), field(2), field(3),
                   field(4), field(5));
-    facts.created = created;
-    facts.creator = signatureText(icc::ReadSignature(bytes, icc::header::Creator));
+    // Writers that leave a field out leave it zero.
+    const auto allZero = [&](std::size_t at, std::size_t length) {
+        return std::all_of(bytes.begin() + at, bytes.begin() + at + length, [](std::uint8_t b) { return b == 0; });
+    };
+    facts.created = allZero(icc::header::DateTime, 12) ? NoneText : created;
+    facts.creator = allZero(icc::header::Creator, 4) ? NoneText
+                                                     : signatureText(icc::ReadSignature(bytes, icc::header::Creator));
     return facts;
 }
 
 // textType (ICC.1:2001-04, 6.5.18): ASCII up to its first zero, after the
-// type and reserved field.
+// type and reserved field. Bytes above 127, which only non-conforming
+// writers leave, read as Latin-1, as in a description's ASCII part.
 std::optional<std::string> readCopyright(std::span<const std::uint8_t> payload)
 {
     if (payload.size() >= DescriptionHeadSize && std::equal(payload.begin(), payload.begin() + 4, "text")) {
-        std::string text(payload.begin() + DescriptionHeadSize, payload.end());
-        text.resize(std::min(text.size(), text.find('\0')));
-        return text;
+        std::u32string text;
+        for (std::size_t i = DescriptionHeadSize; i < payload.size() && payload[i] != 0; ++i)
+            text += static_cast<char32_t>(payload[i]);
+        return EncodeUtf8(text);
     }
     try {
         return ReadDescriptionPayload(payload).text;

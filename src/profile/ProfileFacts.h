@@ -18,14 +18,17 @@ struct TagFacts {
     std::uint32_t size = 0;
 };
 
+// What a field that a writer left zero reads as.
+inline constexpr const char *NoneText = "none";
+
 // The header's own fields, as people read them.
 struct HeaderFacts {
     std::string version;         // "2.1.0", "4.3.0"
     std::string deviceClass;     // "mntr (display)", "link", or the signature
     std::string colourSpace;     // "RGB", "CMYK", "GRAY", "Lab"...
     std::string connectionSpace; // "XYZ", "Lab"
-    std::string created;         // ISO 8601, "2023-03-02T10:45:31"
-    std::string creator;         // the signature, "lcms", "argl"
+    std::string created;         // ISO 8601, "2023-03-02T10:45:31", or "none"
+    std::string creator;         // the signature, "lcms", "argl", or "none"
 };
 
 struct ProfileFacts {

@@ -53,6 +53,16 @@ TEST(ProfileFacts, HeaderFieldsAsPeopleReadThem)
     EXPECT_EQ(ReadHeaderFacts(path).deviceClass, "prtr (output)");
 }
 
+// The builder leaves the date and the creator zero, as some writers do.
+TEST(ProfileFacts, FieldsLeftZeroReadAsNone)
+{
+    TempDir dir;
+    const Bytes profile = ProfileBuilder().tag("desc", TextDescriptionPayload("x")).build();
+    const HeaderFacts facts = ReadHeaderFacts(dir.write("p.icc", profile));
+    EXPECT_EQ(facts.created, "none");
+    EXPECT_EQ(facts.creator, "none");
+}
+
 TEST(ProfileFacts, ClassNames)
 {
     TempDir dir;
@@ -89,6 +99,9 @@ TEST(ProfileFacts, CopyrightOfTheOtherTypes)
     EXPECT_EQ(copyright(MultiLocalizedPayload({{"en", "US", u"Free"}})), "Free");
     EXPECT_EQ(copyright(TextDescriptionPayload("Public domain")), "Public domain");
     EXPECT_EQ(copyright(Filler(20, 1)), std::nullopt);
+    // Latin-1 bytes in a text type, never invalid UTF-8.
+    EXPECT_EQ(copyright(Bytes{'t', 'e', 'x', 't', 0, 0, 0, 0, 0xA9, ' ', 'M', 0xFC, 'n', 'c', 'h', 0}),
+              "\xC2\xA9 M\xC3\xBCnch");
 }
 
 class DamagedFactsTest : public testing::TestWithParam<HostileCase> {};
