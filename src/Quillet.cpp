@@ -31,11 +31,29 @@ QString startPath(int argc, char *argv[])
     return paths.isEmpty() ? QString() : paths.first();
 }
 
+// Qt aborts with advice about reinstalling when it finds no display;
+// the program says what is missing instead.
+bool hasDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const QString path = startPath(argc, argv);
+    if (!hasDisplay()) {
+        std::fputs("quillet: there is no display to show the window on (no X11 or Wayland session): "
+                   "start it on the desktop, or use quillet-rename in a terminal\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     Application::SetTitle(QStringLiteral("Quillet"));
 
@@ -46,8 +64,8 @@ int main(int argc, char *argv[])
 
     const auto deadline = std::chrono::steady_clock::now() + MinSplashTime;
     TMainForm mainForm;
-    if (!path.isEmpty() && !mainForm.OpenPath(path))
-        std::fprintf(stderr, "quillet: %s: no such file or folder\n", qPrintable(path));
+    if (!path.isEmpty())
+        mainForm.OpenStartPath(path);
     Application::SetMainForm(&mainForm);
     ShowAfterSplash(std::move(splash), &mainForm, deadline);
     return QApplication::exec();

@@ -9,6 +9,7 @@
 #include "rename/ProfileInstall.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -62,9 +63,13 @@ void TMainForm::InstallForAllUsers()
         ShowMessage(said.isEmpty() ? "could not install the profile! " + install->errorString().toStdString() : said.toStdString());
         install->deleteLater();
     });
-    connect(install, &QProcess::errorOccurred, this, [install](QProcess::ProcessError error) {
+    connect(install, &QProcess::errorOccurred, this, [this, install](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            ShowMessage(CouldNotInstall, install->errorString().toStdString());
+            // Most often the asking program is not installed at all.
+            const std::string asker = QFileInfo(install->program()).fileName().toStdString();
+            ShowMessage(CouldNotInstall, asker + " is not installed, so no password can be asked for: install " + asker +
+                                             ", or run as root: quillet-rename --install --system \"" +
+                                             PathToText(FProfilePath) + "\"");
             install->deleteLater();
         }
     });

@@ -203,9 +203,21 @@ bool TMainForm::OpenPath(const QString &path)
     return ShellListView1->SelectPath(info.absoluteFilePath());
 }
 
+void TMainForm::OpenStartPath(const QString &path)
+{
+    if (!OpenPath(path))
+        m_startProblem = tr("file not found: %1").arg(QDir::toNativeSeparators(path));
+}
+
 void TMainForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_startProblem.isEmpty()) {
+        // After the window is up, so that the box stands over it.
+        QMetaObject::invokeMethod(
+            this, [problem = std::exchange(m_startProblem, {})] { ShowMessage(problem.toStdString()); },
+            Qt::QueuedConnection);
+    }
     // Only now are the window manager's frame margins known.
     if (!m_fittedWithFrame) {
         m_fittedWithFrame = true;

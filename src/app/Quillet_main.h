@@ -37,6 +37,9 @@ public:
     // Shows a folder, or a profile's folder with the profile selected;
     // false when there is no such file or folder.
     bool OpenPath(const QString &path);
+    // The path the program was started with: opened, or else said in a
+    // message once the window shows; the last folder stays.
+    void OpenStartPath(const QString &path);
     // A first start's folder: the user's profile folder, else home.
     static QString FirstFolder();
     // What Alt+Enter shows of a profile below the file's properties.
@@ -81,4 +84,5 @@ private:
     std::unique_ptr<Ui::TMainForm> m_ui;
     std::shared_ptr<ProfileUsers> m_profileUsers; // colord, asked when needed
     bool m_fittedWithFrame = false;
+    QString m_startProblem; // said once the window shows
 };

@@ -350,10 +350,24 @@ private slots:
         m_form->InstallForAllUsers();
         QTRY_COMPARE(m_messages, (std::vector<std::string>{"installed: " + path("Foo.icc").toStdString()}));
         m_messages.clear();
+        // Without the program that asks for the password: what is missing,
+        // and what to do instead.
         m_form->SystemInstallCommand = {"/nonexistent/pkexec"};
         m_form->InstallForAllUsers();
         QTRY_COMPARE(m_messages.size(), std::size_t{1});
-        QVERIFY(QString::fromStdString(m_messages[0]).startsWith("could not install the profile! "));
+        QCOMPARE(m_messages[0], "could not install the profile! pkexec is not installed, so no password can be asked "
+                                "for: install pkexec, or run as root: quillet-rename --install --system \"" +
+                                    path("Foo.icc").toStdString() + "\"");
+    }
+
+    void aMissingStartPathIsSaidInTheWindow()
+    {
+        const QString folder = m_form->ShellTreeView1->Path();
+        m_form->OpenStartPath(path("missing/x.icc"));
+        QVERIFY(m_messages.empty()); // not before the window is there
+        m_form->show();
+        QTRY_COMPARE(m_messages, (std::vector<std::string>{"file not found: " + path("missing/x.icc").toStdString()}));
+        QCOMPARE(m_form->ShellTreeView1->Path(), folder);
     }
 
     void theInstallFoldersAreOneClickAway()

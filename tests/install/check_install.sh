@@ -16,6 +16,11 @@ for file in bin/quillet bin/quillet-rename \
 done
 [ -x "$prefix/bin/quillet" ] && [ -x "$prefix/bin/quillet-rename" ]
 "$prefix/bin/quillet-rename" --version
+# Without a display the program says so, instead of Qt's abort.
+status=0
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/quillet" 2>&1) || status=$?
+[ "$status" -eq 1 ] || { echo "without a display: exit $status: $said"; exit 1; }
+grep -q 'there is no display' <<<"$said" || { echo "without a display: $said"; exit 1; }
 
 desktop="$prefix/share/applications/org.ostvan.Quillet.desktop"
 grep -qx 'Name=Quillet' "$desktop"
