@@ -102,8 +102,11 @@ QVariant TDescriptionColumn::Data(const TListRow &row, int role)
     const DescriptionStatus *read = &described->status;
     if (role == Qt::DisplayRole)
         return QString::fromStdString(read->description);
+    // Something named like a profile that is none is marked as a
+    // confused one is: it would otherwise pass for a profile.
     if (!read->readable)
-        return role == Qt::DecorationRole ? QVariant() : QVariant(QString::fromStdString(read->reason));
+        return role == Qt::DecorationRole ? QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))
+                                          : QVariant(NotReadable + QString::fromStdString(read->reason));
     QStringList notes;
     if (!read->matchesFileName)
         notes << DescriptionDiffers;

@@ -18,6 +18,7 @@ struct DescribedFile {
 };
 
 inline constexpr const char *UsedBy = "used by: ";
+inline constexpr const char *NotReadable = "not a readable profile: ";
 
 class TDescriptionColumn : public TReadingColumn<DescribedFile> {
     Q_OBJECT

@@ -83,6 +83,8 @@ void TRenameWorkflow::RenameBtnClick()
     m_controls.ShellListView1->ClearSelection();
     ResetRenamePanel();
     m_controls.ShellListView1->Refresh();
+    // The renamed file may sort far from where it was.
+    m_controls.ShellListView1->ScrollTo(result.newPath);
 }
 
 void TRenameWorkflow::UseDescriptionAsName()

@@ -49,4 +49,6 @@ public:
     virtual void ClearSelection() = 0;
     // Reads the shown folder again, so the list reflects the disk.
     virtual void Refresh() = 0;
+    // Scrolls the item at `path` into view, selecting nothing.
+    virtual void ScrollTo(const std::filesystem::path &path) = 0;
 };

@@ -203,6 +203,9 @@ TShellListView::TShellListView(QWidget *parent)
     m_settle->setSingleShot(true);
     m_settle->setInterval(250);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_settle, qOverload<>(&QTimer::start));
+    // A file written in place (cp onto it, another program's save) makes
+    // no folder event.
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, m_settle, qOverload<>(&QTimer::start));
     connect(m_settle, &QTimer::timeout, this, &TShellListView::Refresh);
 }
 
@@ -221,6 +224,18 @@ void TShellListView::followDisk()
         m_watcher->addPath(m_folder);
 }
 
+void TShellListView::followShownFiles()
+{
+    if (const QStringList watched = m_watcher->files(); !watched.isEmpty())
+        m_watcher->removePaths(watched);
+    QStringList shown;
+    const int count = std::min(m_model->rowCount(), MaxWatchedFiles);
+    for (int row = 0; row < count; ++row)
+        shown << m_model->RowAt(row).path;
+    if (!shown.isEmpty())
+        m_watcher->addPaths(shown);
+}
+
 void TShellListView::Refresh()
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
@@ -231,6 +246,7 @@ void TShellListView::Refresh()
             OnAddFolder(TShellFolder(TextToPath(path.toStdString())), canAdd);
         return canAdd;
     });
+    followShownFiles();
     if (selected.isEmpty())
         return;
     // The selection survives while its file does, without telling anyone:
@@ -283,6 +299,12 @@ bool TShellListView::SelectPath(const QString &path)
     setCurrentIndex(m_model->index(row, 0));
     scrollTo(currentIndex());
     return true;
+}
+
+void TShellListView::ScrollTo(const std::filesystem::path &path)
+{
+    if (const int row = m_model->RowOf(QString::fromStdString(PathToText(path))); row >= 0)
+        scrollTo(m_model->index(row, 0));
 }
 
 std::optional<std::filesystem::path> TShellListView::SelectedPath() const

@@ -93,6 +93,7 @@ public:
     std::optional<std::filesystem::path> SelectedPath() const override;
     void ClearSelection() override;
     void Refresh() override;
+    void ScrollTo(const std::filesystem::path &path) override;
 
 signals:
     // Backspace: the folder above is wanted.
@@ -107,6 +108,10 @@ private:
     void showProperties(const QModelIndex &index);
 
     void followDisk();
+    void followShownFiles();
+    // Each watched file costs the system a watch of the user's limited
+    // number; beyond this, files follow the folder's events only.
+    static constexpr int MaxWatchedFiles = 4096;
     void showItemMenu(const QPoint &at);
     void showColumnMenu(const QPoint &at);
 

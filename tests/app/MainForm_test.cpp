@@ -220,6 +220,35 @@ private slots:
         QCOMPARE(m_messages, std::vector<std::string>{});
     }
 
+    void theRenamedFileIsScrolledIntoView()
+    {
+        for (int i = 0; i < 80; ++i)
+            writeFile(path(QStringLiteral("Middle %1.icc").arg(i, 2, 10, QChar('0'))), SmallProfile("x"));
+        m_form->ShellListView1->Refresh();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        select("Foo.icc");
+        typeNewName("Zebra");
+        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
+        const TShellListModel *model = m_form->ShellListView1->Model();
+        const QModelIndex renamed = model->index(model->RowOf(path("Zebra.icc")), 0);
+        QVERIFY(renamed.isValid());
+        QVERIFY(m_form->ShellListView1->viewport()->rect().contains(m_form->ShellListView1->visualRect(renamed)));
+        QVERIFY(!m_form->ShellListView1->SelectedPath());
+        expectPanelReset();
+    }
+
+    void aProfileRewrittenInPlaceShowsItsNewDescription()
+    {
+        QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(), QStringLiteral("Foo"));
+        // In place, as cp or another program's save does it: no folder event.
+        writeFile(path("Foo.icc"), SmallProfile("Rewritten elsewhere"));
+        const TShellListModel *model = m_form->ShellListView1->Model();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            model->data(model->index(model->RowOf(path("Foo.icc")), DescriptionColumnIndex), Qt::DisplayRole).toString(),
+            QStringLiteral("Rewritten elsewhere"), 1500);
+    }
+
     void descriptionColumnMarksProfilesThatDrifted()
     {
         writeFile(path("Drift.icc"), SmallProfile("Old name"));
@@ -236,8 +265,10 @@ private slots:
         QCOMPARE(descriptionData("Drift.icc", Qt::AccessibleDescriptionRole).toString(), QString(DescriptionDiffers));
 
         QCOMPARE(descriptionData("Junk.icc", Qt::DisplayRole).toString(), QString());
-        QCOMPARE(descriptionData("Junk.icc", Qt::ToolTipRole).toString(), QStringLiteral("no ICC/ICM file!"));
-        QVERIFY(descriptionData("Junk.icc", Qt::DecorationRole).isNull());
+        // Marked, with the reason: it would otherwise pass for a profile.
+        QCOMPARE(descriptionData("Junk.icc", Qt::ToolTipRole).toString(),
+                 QStringLiteral("not a readable profile: no ICC/ICM file!"));
+        QVERIFY(!descriptionData("Junk.icc", Qt::DecorationRole).value<QIcon>().isNull());
     }
 
     void v2NamesBeyondAsciiShowWhatAsciiReadersGet()
@@ -266,7 +297,7 @@ private slots:
 #endif
         m_form->ShellListView1->Refresh();
         QCOMPARE(descriptionData("x.icc", Qt::ToolTipRole).toString(),
-                 QStringLiteral("could not read the file: not a regular file!"));
+                 QStringLiteral("not a readable profile: could not read the file: not a regular file!"));
         select("x.icc");
         QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
         QCOMPARE(m_messages, (std::vector<std::string>{"file is not writeable! not a regular file"}));

@@ -38,9 +38,11 @@ struct FolderListStandIn : TFileListControl {
     std::optional<std::filesystem::path> selected;
     std::vector<std::string> items;
     int refreshes = 0;
+    std::optional<std::filesystem::path> scrolledTo;
 
     std::optional<std::filesystem::path> SelectedPath() const override { return selected; }
     void ClearSelection() override { selected.reset(); }
+    void ScrollTo(const std::filesystem::path &path) override { scrolledTo = path; }
     void Refresh() override
     {
         ++refreshes;
