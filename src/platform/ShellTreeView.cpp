@@ -1,47 +1,129 @@
 #include "platform/ShellTreeView.h"
 
-
+#include <QAction>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QSortFilterProxyModel>
 
 #include "Dstrmath/UserError.h"
 
-TShellTreeView::TShellTreeView(QWidget *parent) : QTreeView(parent), m_model(new QFileSystemModel(this))
+// Dot-folders stay out of the way, as in file managers, unless asked for
+// or on the way to the folder shown (~/.local/share/icc is where the
+// user's profiles live).
+class TShellTreeView::VisibleFolders : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setShowHidden(bool show)
+    {
+        m_showHidden = show;
+        invalidateFilter();
+    }
+    bool showHidden() const { return m_showHidden; }
+
+    // `path` and the folders above it are shown whatever their names.
+    void reveal(const QString &path)
+    {
+        if (path == m_revealed)
+            return;
+        m_revealed = path;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *folders = static_cast<const QFileSystemModel *>(sourceModel());
+        const QModelIndex index = folders->index(row, 0, parent);
+        if (m_showHidden || !folders->fileName(index).startsWith(QLatin1Char('.')))
+            return true;
+        const QString path = folders->filePath(index);
+        return m_revealed == path || m_revealed.startsWith(path + QLatin1Char('/'));
+    }
+
+private:
+    bool m_showHidden = false;
+    QString m_revealed;
+};
+
+TShellTreeView::TShellTreeView(QWidget *parent)
+    : QTreeView(parent), m_model(new QFileSystemModel(this)), m_folders(new VisibleFolders(this))
 {
     m_model->setOption(QFileSystemModel::DontWatchForChanges);
-    // Hidden folders too: ~/.local/share/icc is where profiles live.
     m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot | QDir::Hidden);
     m_model->setReadOnly(true);
     m_model->setRootPath(QDir::rootPath());
-    setModel(m_model);
-    for (int column = 1; column < m_model->columnCount(); ++column)
+    m_folders->setSourceModel(m_model);
+    setModel(m_folders);
+    for (int column = 1; column < m_folders->columnCount(); ++column)
         hideColumn(column);
     setHeaderHidden(true);
     setIndentation(19);
     setRootIsDecorated(false);
-    setContextMenuPolicy(Qt::NoContextMenu);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    expand(m_model->index(QDir::rootPath()));
+
+    m_showHidden = new QAction(tr("show hidden folders"), this);
+    m_showHidden->setCheckable(true);
+    m_showHidden->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_showHidden->setShortcutContext(Qt::WidgetShortcut);
+    addAction(m_showHidden);
+    connect(m_showHidden, &QAction::toggled, this, [this](bool show) {
+        m_folders->setShowHidden(show);
+        revealCurrent();
+    });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        menu.addAction(m_showHidden);
+        menu.exec(viewport()->mapToGlobal(at));
+    });
+
+    expand(m_folders->mapFromSource(m_model->index(QDir::rootPath())));
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TShellTreeView::folderChanged);
+    // The model reads folders in the background; each one read may move
+    // the shown folder's row, so it is brought into view again until the
+    // user takes the tree in hand.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (m_revealing)
+            revealCurrent();
+    });
 }
 
 QString TShellTreeView::Path() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? m_model->filePath(current) : QString();
+    return current.isValid() ? m_model->filePath(m_folders->mapToSource(current)) : QString();
+}
+
+bool TShellTreeView::ShowsHiddenFolders() const
+{
+    return m_folders->showHidden();
 }
 
 void TShellTreeView::SetPath(const QString &path)
 {
     const QFileInfo info(path);
-    const QModelIndex index = info.isDir() ? m_model->index(info.absoluteFilePath()) : QModelIndex();
+    if (!info.isDir())
+        throw UserError("invalid folder: " + path.toStdString());
+    m_folders->reveal(info.absoluteFilePath());
+    const QModelIndex index = m_folders->mapFromSource(m_model->index(info.absoluteFilePath()));
     if (!index.isValid())
         throw UserError("invalid folder: " + path.toStdString());
+    setCurrentIndex(index);
+    m_revealing = true;
+    revealCurrent();
+}
+
+void TShellTreeView::revealCurrent()
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         expand(parent);
-    setCurrentIndex(index);
     scrollTo(index);
 }
 
@@ -52,8 +134,21 @@ void TShellTreeView::GoUp()
         setCurrentIndex(parent);
 }
 
+void TShellTreeView::keyPressEvent(QKeyEvent *event)
+{
+    m_revealing = false;
+    QTreeView::keyPressEvent(event);
+}
+
+void TShellTreeView::wheelEvent(QWheelEvent *event)
+{
+    m_revealing = false;
+    QTreeView::wheelEvent(event);
+}
+
 void TShellTreeView::mousePressEvent(QMouseEvent *event)
 {
+    m_revealing = false;
     if (event->button() == Qt::RightButton) {
         const QModelIndex index = indexAt(event->position().toPoint());
         if (index.isValid())
@@ -66,6 +161,7 @@ void TShellTreeView::mousePressEvent(QMouseEvent *event)
 
 void TShellTreeView::folderChanged()
 {
+    m_folders->reveal(Path());
     emit FolderChanged(Path());
     if (OnChange)
         OnChange();

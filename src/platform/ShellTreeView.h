@@ -1,6 +1,7 @@
 #pragma once
-// The folder tree: folders only, hidden ones included, rooted at the file
-// system's root. A file list follows it through FolderChanged.
+// The folder tree: folders only, rooted at the file system's root; hidden
+// ones on request (Ctrl+H, or the context menu) and on the way to the
+// folder shown. A file list follows it through FolderChanged.
 
 #include <QTreeView>
 
@@ -17,9 +18,11 @@ public:
 
     // The selected folder's full path, or empty.
     QString Path() const;
-    // Expands down to `path` and selects it; throws UserError when it
-    // names no folder.
+    // Expands down to `path`, selects it and scrolls it into view, also
+    // as the folders above it are read; throws UserError when it names
+    // no folder.
     void SetPath(const QString &path);
+    bool ShowsHiddenFolders() const;
     void GoUp();
 
 signals:
@@ -27,9 +30,16 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    class VisibleFolders;
     void folderChanged();
+    void revealCurrent();
 
     QFileSystemModel *m_model;
+    VisibleFolders *m_folders;
+    class QAction *m_showHidden;
+    bool m_revealing = false; // SetPath's folder is kept in view as the tree loads
 };

@@ -220,6 +220,41 @@ private slots:
         QCOMPARE(m_messages, std::vector<std::string>{});
     }
 
+    // As after "my profiles" or `quillet FOLDER`: expanded to, selected
+    // and in view, a dot-folder on the way included.
+    void theTreeRevealsTheFolderShown()
+    {
+        QDir(m_folder->path()).mkpath(".local/share/icc/deep/er");
+        QDir(m_folder->path()).mkdir(".clutter");
+        for (int i = 0; i < 60; ++i)
+            QDir(m_folder->path()).mkdir(QStringLiteral("sibling %1").arg(i, 2, 10, QChar('0')));
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const QString shown = path(".local/share/icc/deep/er");
+        QVERIFY(m_form->OpenPath(shown));
+        TShellTreeView *tree = m_form->ShellTreeView1;
+        QCOMPARE(tree->Path(), shown);
+        QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+        QVERIFY(tree->isExpanded(tree->currentIndex().parent()));
+
+        // Other dot-folders stay out of the way unless asked for.
+        const auto childNames = [&] {
+            QStringList names;
+            QModelIndex folder = tree->currentIndex();
+            for (int up = 0; up < 5; ++up) // er, deep, icc, share, .local
+                folder = folder.parent();
+            for (int row = 0; row < tree->model()->rowCount(folder); ++row)
+                names << tree->model()->index(row, 0, folder).data().toString();
+            return names;
+        };
+        QVERIFY(childNames().contains(".local"));
+        QVERIFY(!childNames().contains(".clutter"));
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(tree->ShowsHiddenFolders());
+        QTRY_VERIFY(childNames().contains(".clutter"));
+    }
+
     void theRenamedFileIsScrolledIntoView()
     {
         for (int i = 0; i < 80; ++i)
