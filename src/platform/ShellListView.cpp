@@ -1,6 +1,7 @@
 #include "platform/ShellListView.h"
 
 #include "fs/PathText.h"
+#include "platform/ShellTreeView.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -166,6 +167,7 @@ TShellListView::TShellListView(QWidget *parent)
       m_settle(new QTimer(this))
 {
     setModel(m_model);
+    setStyleSheet(FocusFrameStyle);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

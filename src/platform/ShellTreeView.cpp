@@ -61,6 +61,7 @@ TShellTreeView::TShellTreeView(QWidget *parent)
     for (int column = 1; column < m_folders->columnCount(); ++column)
         hideColumn(column);
     setHeaderHidden(true);
+    setStyleSheet(FocusFrameStyle);
     setIndentation(19);
     setRootIsDecorated(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

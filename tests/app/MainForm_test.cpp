@@ -255,6 +255,27 @@ private slots:
         QTRY_VERIFY(childNames().contains(".clutter"));
     }
 
+    // The focus shows as a frame in the highlight colour, where it is only.
+    void theFocusIsClearlyVisible()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        const auto edgeColour = [](QWidget *view) {
+            const QImage image = view->grab().toImage();
+            return image.pixelColor(1, image.height() / 2);
+        };
+        const QColor highlight = m_form->palette().color(QPalette::Active, QPalette::Highlight);
+        QWidget *list = m_form->ShellListView1, *tree = m_form->ShellTreeView1;
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(edgeColour(list), highlight);
+        QVERIFY(edgeColour(tree) != highlight);
+        tree->setFocus();
+        QTRY_VERIFY(tree->hasFocus());
+        QCOMPARE(edgeColour(tree), highlight);
+        QVERIFY(edgeColour(list) != highlight);
+    }
+
     void theRenamedFileIsScrolledIntoView()
     {
         for (int i = 0; i < 80; ++i)
