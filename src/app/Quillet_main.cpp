@@ -166,16 +166,34 @@ void TMainForm::FormClose()
     SaveColumnLayout(this, ShellListView1->header());
 }
 
-std::vector<std::pair<QString, QString>> TMainForm::ProfileProperties(const QString &path)
+TPropertySection TMainForm::ProfileProperties(const QString &path)
 {
-    std::vector<std::pair<QString, QString>> rows;
+    TPropertySection section;
+    ProfileFacts facts;
     try {
-        for (const auto &[key, value] : FactLines(ReadProfileFacts(TextToPath(path.toStdString()))))
-            rows.emplace_back(QString::fromStdString(key) + ':', QString::fromStdString(value));
+        facts = ReadProfileFacts(TextToPath(path.toStdString()));
     } catch (const UserError &error) {
-        rows.emplace_back(tr("profile:"), QString::fromStdString(error.what()));
+        section.rows.emplace_back(tr("profile:"), QString::fromStdString(error.what()));
+        return section;
     }
-    return rows;
+    // The command's facts, named apart from the file's own rows above
+    // them; the tags get a table.
+    for (const auto &[key, value] : FactLines(facts)) {
+        if (key == "tags")
+            continue;
+        if (key == "size") {
+            section.rows.emplace_back(tr("size in header:"), QString::number(facts.declaredSize));
+            continue;
+        }
+        const QString label = key == "created" ? tr("date in header:") : QString::fromStdString(key) + ':';
+        section.rows.emplace_back(label, QString::fromStdString(value));
+    }
+    section.tableName = tr("tags");
+    section.tableHeaders = {tr("signature"), tr("type"), tr("size")};
+    for (const TagFacts &tag : facts.tags)
+        section.tableRows.push_back(
+            {QString::fromStdString(tag.signature), QString::fromStdString(tag.type), QString::number(tag.size)});
+    return section;
 }
 
 QString TMainForm::FirstFolder()

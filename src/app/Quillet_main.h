@@ -43,7 +43,7 @@ public:
     // A first start's folder: the user's profile folder, else home.
     static QString FirstFolder();
     // What Alt+Enter shows of a profile below the file's properties.
-    static std::vector<std::pair<QString, QString>> ProfileProperties(const QString &path);
+    static TPropertySection ProfileProperties(const QString &path);
 
     // Installs the selected profile for the user, or for all users; the
     // result goes to the message box.

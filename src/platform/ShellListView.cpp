@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QSignalBlocker>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 
@@ -271,12 +272,14 @@ void TShellListView::AddItemAction(const QString &text, std::function<void()> ac
 void TShellListView::showItemMenu(const QPoint &at)
 {
     const QModelIndex index = indexAt(at);
-    if (!index.isValid() || m_itemActions.empty())
+    if (!index.isValid())
         return;
     setCurrentIndex(index);
     QMenu menu(this);
     for (const auto &[text, act] : m_itemActions)
         connect(menu.addAction(text), &QAction::triggered, this, act);
+    menu.addSeparator();
+    connect(menu.addAction(tr("properties")), &QAction::triggered, this, [this] { showProperties(currentIndex()); });
     menu.exec(viewport()->mapToGlobal(at));
 }
 
@@ -370,19 +373,40 @@ void TShellListView::showProperties(const QModelIndex &index)
     const auto addRow = [&](const QString &label, const QString &value) {
         auto *text = new QLabel(value);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setWordWrap(true);
         text->setAccessibleName(label);
         form->addRow(label, text);
     };
     const QLocale locale;
     addRow(tr("Location:"), info.absoluteFilePath());
-    addRow(tr("Size:"), tr("%1 (%2 bytes)").arg(locale.formattedDataSize(info.size()), locale.toString(info.size())));
-    addRow(tr("Created:"), locale.toString(info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime()));
-    addRow(tr("Modified:"), locale.toString(info.lastModified()));
-    addRow(tr("Accessed:"), locale.toString(info.lastRead()));
+    addRow(tr("File size:"),
+           tr("%1 (%2 bytes)").arg(locale.formattedDataSize(info.size()), locale.toString(info.size())));
+    addRow(tr("File created:"),
+           locale.toString(info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime()));
+    addRow(tr("File date:"), locale.toString(info.lastModified()));
+    addRow(tr("File accessed:"), locale.toString(info.lastRead()));
     addRow(tr("Permissions:"), permissionsText(info.permissions()) + "  " + info.owner() + ":" + info.group());
-    if (OnMoreProperties)
-        for (const auto &[label, value] : OnMoreProperties(info.absoluteFilePath()))
+    if (OnMoreProperties) {
+        const TPropertySection more = OnMoreProperties(info.absoluteFilePath());
+        for (const auto &[label, value] : more.rows)
             addRow(label, value);
+        if (!more.tableRows.empty()) {
+            auto *table = new QTableWidget(static_cast<int>(more.tableRows.size()), more.tableHeaders.size());
+            table->setAccessibleName(more.tableName);
+            table->setHorizontalHeaderLabels(more.tableHeaders);
+            table->verticalHeader()->hide();
+            table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            for (int row = 0; row < table->rowCount(); ++row)
+                for (int column = 0; column < table->columnCount(); ++column)
+                    table->setItem(row, column,
+                                   new QTableWidgetItem(more.tableRows[static_cast<std::size_t>(row)].value(column)));
+            table->resizeColumnsToContents();
+            table->horizontalHeader()->setStretchLastSection(true);
+            form->addRow(new QLabel(more.tableName + ':'));
+            form->addRow(table);
+        }
+    }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     form->addRow(buttons);

@@ -67,6 +67,15 @@ private:
     std::vector<TListColumn *> m_columns;
 };
 
+// What the properties dialog shows below the file's own rows: label and
+// value rows, then a table (one row per item, under `tableHeaders`).
+struct TPropertySection {
+    std::vector<std::pair<QString, QString>> rows;
+    QString tableName; // its accessible name
+    QStringList tableHeaders;
+    std::vector<QStringList> tableRows;
+};
+
 class TShellListView : public QTreeView, public TFileListControl {
     Q_OBJECT
 public:
@@ -76,8 +85,9 @@ public:
     std::function<void(TItemChange change)> OnChange;
     // Asked before any in-place edit of an item's caption.
     std::function<void(const TShellFolder &folder, bool &allowEdit)> OnEditing;
-    // Rows the properties dialog (Alt+Enter) shows below the file's own.
-    std::function<std::vector<std::pair<QString, QString>>(const QString &path)> OnMoreProperties;
+    // What the properties dialog (Alt+Enter, or "properties" in the
+    // items' context menu) shows below the file's own rows.
+    std::function<TPropertySection(const QString &path)> OnMoreProperties;
 
     // An entry of the items' context menu; a right click selects the item
     // first, so `act` works on the selection.

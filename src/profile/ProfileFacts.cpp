@@ -121,6 +121,7 @@ ProfileFacts ReadProfileFacts(const std::filesystem::path &path)
     ProfileFacts facts;
     facts.header = headerFacts(head);
     facts.fileSize = file.length();
+    facts.declaredSize = icc::ReadBE32(head.header, icc::header::ProfileSize);
     for (const TTagEntry &entry : table) {
         TagFacts tag{signatureText(entry.signature), {}, entry.size};
         if (entry.size >= 4) { // within the file, as the table check made sure

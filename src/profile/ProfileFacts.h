@@ -34,6 +34,7 @@ struct HeaderFacts {
 struct ProfileFacts {
     HeaderFacts header;
     std::uint64_t fileSize = 0;
+    std::uint32_t declaredSize = 0; // the header's own profile size
     std::optional<std::string> description; // nothing when it cannot be read
     std::optional<std::string> copyright;   // from 'cprt', whatever its type
     std::string profileId;                  // "none", "valid" or "wrong"

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -660,23 +661,68 @@ private slots:
 
     void altEnterShowsTheProperties()
     {
-        select("Foo.icc");
+        // Fourteen tags made the dialog 1,387 px wide as one line.
+        ProfileBuilder many;
+        many.tag("desc", TextDescriptionPayload("Many"));
+        for (int i = 0; i < 13; ++i)
+            many.tag("t" + std::to_string(10 + i) + "x", Filler(40, static_cast<std::uint8_t>(i)));
+        writeFile(path("Many.icc"), many.build());
+        m_form->ShellListView1->Refresh();
+        select("Many.icc");
         QStringList texts;
+        int tagRows = -1, width = 0;
         QTimer::singleShot(0, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
             QVERIFY(dialog);
             for (const QLabel *label : dialog->findChildren<QLabel *>())
                 texts << label->text();
+            if (const auto *table = dialog->findChild<QTableWidget *>())
+                tagRows = table->accessibleName() == "tags" ? table->rowCount() : -2;
+            width = dialog->width();
             dialog->close();
         });
         QTest::keyClick(m_form->ShellListView1, Qt::Key_Return, Qt::AltModifier);
-        QVERIFY(texts.contains(path("Foo.icc")));
+        QVERIFY(texts.contains(path("Many.icc")));
         QVERIFY(texts.contains(QStringLiteral("Permissions:")));
         QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.startsWith("rw-"); }));
-        // Below them, what the profile is.
-        for (const char *fact : {"description:", "version:", "class:", "profile ID:", "tags:"})
+        // Below them, what the profile is, each label once.
+        for (const char *fact : {"description:", "version:", "class:", "profile ID:", "File size:", "size in header:",
+                                 "File date:", "date in header:"})
             QVERIFY2(texts.contains(fact), fact);
         QVERIFY(texts.contains(QStringLiteral("mntr (display)")));
+        QStringList labels;
+        for (const QString &text : texts)
+            if (text.endsWith(':'))
+                labels << text.toLower();
+        QCOMPARE(labels.removeDuplicates(), 0);
+        QCOMPARE(tagRows, 14);
+        QVERIFY2(width < 1024, qPrintable(QString::number(width)));
+    }
+
+    void thePropertiesAreInTheContextMenu()
+    {
+        select("Foo.icc");
+        const QRect cell = m_form->ShellListView1->visualRect(m_form->ShellListView1->currentIndex());
+        bool shown = false;
+        // The menu's entry opens the dialog, which is then closed.
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QTimer::singleShot(0, [&] {
+                if (QWidget *dialog = QApplication::activeModalWidget()) {
+                    shown = dialog->windowTitle().startsWith("Foo.icc");
+                    dialog->close();
+                }
+            });
+            for (QAction *action : menu->actions())
+                if (action->text() == "properties")
+                    action->trigger();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(),
+                                m_form->ShellListView1->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(m_form->ShellListView1->viewport(), &event);
+        QVERIFY(shown);
     }
 
     // Runs `act`, which opens a menu, and triggers the menu's entry `text`;
