@@ -21,7 +21,8 @@ QString startPath(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Renames ICC colour profiles and writes the new name into their description."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("profile-or-folder"),
+    // A name no longer than the options', which set the column's width.
+    parser.addPositionalArgument(QStringLiteral("path"),
                                  QStringLiteral("A folder to show, or a profile to select in its folder."),
                                  QStringLiteral("[PROFILE-OR-FOLDER]"));
     parser.process(probe);

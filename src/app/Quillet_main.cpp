@@ -101,6 +101,7 @@ void TMainForm::createColumns()
     columns->resizeSection(TShellListModel::ModifiedColumn, 110);
     for (int fact = DescriptionColumnIndex + 1; fact < columns->count(); ++fact)
         columns->setSectionHidden(fact, true); // the header's menu shows them
+    ShellListView1->SetGrowingColumns({TShellListModel::NameColumn, DescriptionColumnIndex});
 }
 
 void TMainForm::wireHandlers()

@@ -3,9 +3,14 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace {
+// What a window manager's title bar takes besides the title: its buttons
+// and margins, generously.
+constexpr int TitleButtonsRoom = 160;
+
 MessageHandler &handler()
 {
     static MessageHandler current;
@@ -23,6 +28,13 @@ void ShowMessage(const std::string &text, const std::string &detail)
                     QApplication::activeWindow());
     box.setInformativeText(QString::fromStdString(detail));
     box.setAccessibleName(Application::Title());
+    // A short message makes a box so narrow that window managers cut its
+    // title to "Q… t": room for the title and the frame's buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int titleRoom = box.fontMetrics().horizontalAdvance(Application::Title()) + TitleButtonsRoom;
+        grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
 }
 

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeDatabase>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
@@ -291,9 +292,64 @@ void TShellListView::showColumnMenu(const QPoint &at)
         QAction *shown = menu.addAction(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
         shown->setCheckable(true);
         shown->setChecked(!header()->isSectionHidden(column));
-        connect(shown, &QAction::toggled, this, [this, column](bool on) { header()->setSectionHidden(column, !on); });
+        connect(shown, &QAction::toggled, this, [this, column](bool on) {
+            header()->setSectionHidden(column, !on);
+            if (on)
+                showNextToGrowing(column);
+        });
     }
     menu.exec(header()->mapToGlobal(at));
+}
+
+void TShellListView::SetGrowingColumns(std::vector<int> columns)
+{
+    m_growing = std::move(columns);
+}
+
+void TShellListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    if (m_growing.empty() || viewport()->width() <= 0)
+        return;
+    if (!m_filled) {
+        // The first width known: fill it.
+        m_filled = true;
+        growColumns(viewport()->width() - header()->length());
+    } else if (event->oldSize().isValid()) {
+        growColumns(event->size().width() - event->oldSize().width());
+    }
+}
+
+void TShellListView::growColumns(int by)
+{
+    constexpr int Narrowest = 60;
+    int total = 0;
+    for (const int column : m_growing)
+        total += header()->isSectionHidden(column) ? 0 : header()->sectionSize(column);
+    if (by == 0 || total <= 0)
+        return;
+    int left = by;
+    for (std::size_t i = 0; i < m_growing.size(); ++i) {
+        const int column = m_growing[i];
+        if (header()->isSectionHidden(column))
+            continue;
+        const int size = header()->sectionSize(column);
+        const bool last = i + 1 == m_growing.size();
+        const int share = last ? left : static_cast<int>(static_cast<long long>(by) * size / total);
+        header()->resizeSection(column, std::max(Narrowest, size + share));
+        left -= share;
+    }
+}
+
+// A column switched on appears in view, not past the right edge.
+void TShellListView::showNextToGrowing(int column)
+{
+    if (m_growing.empty())
+        return;
+    const int after = header()->visualIndex(m_growing.back());
+    const int from = header()->visualIndex(column);
+    header()->moveSection(from, from < after ? after : after + 1);
+    scrollTo(model()->index(std::max(0, currentIndex().row()), column), EnsureVisible);
 }
 
 bool TShellListView::SelectPath(const QString &path)

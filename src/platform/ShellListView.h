@@ -95,6 +95,10 @@ public:
 
     // Shows `folder`, and follows what other programs do in it.
     void SetFolder(const QString &folder);
+    // Columns that take in proportion what the list's width gives beyond
+    // the others, and next to the last of which a column switched on from
+    // the header's menu appears; the user may still resize any.
+    void SetGrowingColumns(std::vector<int> columns);
     // Selects the file at `path` as a click would; false when it is not listed.
     bool SelectPath(const QString &path);
     TShellListModel *Model() const { return m_model; }
@@ -111,6 +115,7 @@ signals:
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -124,10 +129,14 @@ private:
     static constexpr int MaxWatchedFiles = 4096;
     void showItemMenu(const QPoint &at);
     void showColumnMenu(const QPoint &at);
+    void growColumns(int by);
+    void showNextToGrowing(int column);
 
     TShellListModel *m_model;
     QString m_folder;
     class QFileSystemWatcher *m_watcher;
     class QTimer *m_settle; // a burst of changes refreshes once
     std::vector<std::pair<QString, std::function<void()>>> m_itemActions;
+    std::vector<int> m_growing;
+    bool m_filled = false; // the growing columns took the first width
 };

@@ -257,6 +257,43 @@ private slots:
     }
 
     // The focus shows as a frame in the highlight colour, where it is only.
+    void nameAndDescriptionGrowWithTheWindow()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QHeaderView *columns = m_form->ShellListView1->header();
+        const auto grown = [&] {
+            return columns->sectionSize(TShellListModel::NameColumn) + columns->sectionSize(DescriptionColumnIndex);
+        };
+        // The list is filled, not left with a blank strip.
+        QTRY_COMPARE(columns->length(), m_form->ShellListView1->viewport()->width());
+        const int before = grown();
+        m_form->resize(m_form->width() + 300, m_form->height());
+        QTRY_COMPARE(grown(), before + 300);
+        QCOMPARE(columns->length(), m_form->ShellListView1->viewport()->width());
+    }
+
+    void aColumnSwitchedOnAppearsNextToTheDescription()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QHeaderView *columns = m_form->ShellListView1->header();
+        const int version = DescriptionColumnIndex + 1;
+        QVERIFY(columns->isSectionHidden(version));
+        const QStringList entries = chooseFromMenu(
+            [&] {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                        columns->viewport()->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(columns->viewport(), &event);
+            },
+            "Version");
+        QVERIFY(entries.contains("Version"));
+        QVERIFY(!columns->isSectionHidden(version));
+        QCOMPARE(columns->visualIndex(version), columns->visualIndex(DescriptionColumnIndex) + 1);
+        const int left = columns->sectionViewportPosition(version);
+        QVERIFY(left >= 0 && left + 20 < m_form->ShellListView1->viewport()->width());
+    }
+
     void theFocusIsClearlyVisible()
     {
         m_form->show();
@@ -513,19 +550,24 @@ private slots:
     {
         SetShowMessageHandler({});
         QString title, text;
-        int buttons = 0;
+        int buttons = 0, width = 0, titleWidth = 0;
         QTimer::singleShot(0, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
             title = box->windowTitle();
             text = box->text();
             buttons = static_cast<int>(box->buttons().size());
+            width = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(title);
             box->accept();
         });
-        ShowMessage("file not found!");
+        ShowMessage("ok!");
         QCOMPARE(title, QStringLiteral("Quillet"));
-        QCOMPARE(text, QStringLiteral("file not found!"));
+        QCOMPARE(text, QStringLiteral("ok!"));
         QCOMPARE(buttons, 1);
+        // Wide enough for the title beside a frame's buttons, however
+        // short the message.
+        QVERIFY2(width >= titleWidth + 150, qPrintable(QString("%1 for a title of %2").arg(width).arg(titleWidth)));
     }
 
     void panelFollowsItsWidth_data()

@@ -16,6 +16,9 @@ for file in bin/quillet bin/quillet-rename \
 done
 [ -x "$prefix/bin/quillet" ] && [ -x "$prefix/bin/quillet-rename" ]
 "$prefix/bin/quillet-rename" --version
+# --help keeps each argument's name whole.
+help=$("$prefix/bin/quillet" --help)
+grep -q '^  path  *A folder to show' <<<"$help" || { echo "--help: $help"; exit 1; }
 # Without a display the program says so, instead of Qt's abort.
 status=0
 said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/quillet" 2>&1) || status=$?
