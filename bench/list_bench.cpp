@@ -120,5 +120,25 @@ int main(int argc, char **argv)
     waitForDescriptions(column);
     std::printf("listing and reading all %d descriptions: %.1f ms (%.2f times the plain scan)\n", column.ReadsStarted(),
                 static_cast<double>(timer.nsecsElapsed()) / 1e6, static_cast<double>(timer.nsecsElapsed()) / median(scans));
+
+    // Closing while the folders programs read are still being indexed:
+    // the window goes at once, the index is dropped.
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(".local/share/icc");
+    for (int i = 0; i < 5000; ++i)
+        writeFile(home.path().toStdString() + "/.local/share/icc/installed" + std::to_string(i) + ".icc", profile);
+    qputenv("HOME", home.path().toLocal8Bit());
+    std::vector<double> closes;
+    for (int round = 0; round < 5; ++round) {
+        auto indexing = std::make_unique<TMainForm>();
+        indexing->show();
+        QApplication::processEvents();
+        timer.restart();
+        indexing->close();
+        indexing.reset();
+        closes.push_back(static_cast<double>(timer.nsecsElapsed()));
+    }
+    std::printf("closing the window while 5000 installed profiles are indexed: %.1f ms (median of 5; goal: under 200)\n",
+                median(closes) / 1e6);
     return 0;
 }

@@ -38,7 +38,9 @@ TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> progra
     connect(this, &TListColumn::Changed, this, [this] { m_shownProfilesStale = true; });
     m_indexer.start([this, folders = std::move(programFolders)] {
         DescriptionIndex index;
-        index.addProfiles(ProfilesIn(folders));
+        index.addProfiles(ProfilesIn(folders), [this] { return m_stopping.load(); });
+        if (m_stopping)
+            return;
         QMetaObject::invokeMethod(
             this, [this, index = std::move(index)]() mutable { programFoldersIndexed(std::move(index)); },
             Qt::QueuedConnection);
@@ -47,6 +49,8 @@ TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> progra
 
 TDescriptionColumn::~TDescriptionColumn()
 {
+    // The window is closing: the index is wanted no more.
+    m_stopping = true;
     m_indexer.waitForDone();
 }
 

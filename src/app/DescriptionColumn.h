@@ -10,6 +10,8 @@
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfileUsers.h"
 
+#include <atomic>
+
 // What the column reads of a file.
 struct DescribedFile {
     DescriptionStatus status;
@@ -50,5 +52,6 @@ private:
     bool m_shownProfilesStale = true;
     bool m_programFoldersRead = false;
     std::vector<TListRow> m_shown;
+    std::atomic<bool> m_stopping = false;
     QThreadPool m_indexer;
 };

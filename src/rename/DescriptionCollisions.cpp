@@ -33,9 +33,12 @@ std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem:
     return profiles;
 }
 
-void DescriptionIndex::addProfiles(const std::vector<std::filesystem::path> &profiles)
+void DescriptionIndex::addProfiles(const std::vector<std::filesystem::path> &profiles,
+                                   const std::function<bool()> &stopped)
 {
     for (const std::filesystem::path &profile : profiles) {
+        if (stopped && stopped())
+            return;
         const DescriptionStatus status = ReadDescriptionStatus(profile);
         if (status.readable)
             add(profile, status.description);
@@ -45,9 +48,8 @@ void DescriptionIndex::addProfiles(const std::vector<std::filesystem::path> &pro
 void DescriptionIndex::add(const std::filesystem::path &profile, const std::string &description)
 {
     const std::string key = TrimSpaces(description);
-    const auto [first, last] = m_byDescription.equal_range(key);
-    if (std::none_of(first, last, [&](const auto &entry) { return entry.second == profile; }))
-        m_byDescription.emplace(key, profile);
+    if (m_known.insert(key + '\0' + PathToText(profile)).second)
+        m_byDescription[key].push_back(profile);
 }
 
 std::optional<Collision> DescriptionIndex::collision(const std::filesystem::path &profile,
@@ -56,11 +58,13 @@ std::optional<Collision> DescriptionIndex::collision(const std::filesystem::path
     const std::string key = TrimSpaces(description);
     if (key.empty())
         return Collision{};
-    const auto [first, last] = m_byDescription.equal_range(key);
+    const auto found = m_byDescription.find(key);
+    if (found == m_byDescription.end())
+        return std::nullopt;
     std::error_code ignored;
-    for (auto entry = first; entry != last; ++entry)
-        if (entry->second != profile && !std::filesystem::equivalent(entry->second, profile, ignored))
-            return Collision{entry->second};
+    for (const std::filesystem::path &other : found->second)
+        if (other != profile && !std::filesystem::equivalent(other, profile, ignored))
+            return Collision{other};
     return std::nullopt;
 }
 

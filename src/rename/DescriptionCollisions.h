@@ -4,9 +4,11 @@
 // menus (and some keep only the first), and one without any vanishes.
 
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Where colour-managed programs look for profiles, under `home`.
@@ -29,8 +31,9 @@ std::string CollisionNote(const Collision &collision);
 
 class DescriptionIndex {
 public:
-    // Reads the descriptions of `profiles`; those that cannot be read are left out.
-    void addProfiles(const std::vector<std::filesystem::path> &profiles);
+    // Reads the descriptions of `profiles`; those that cannot be read are
+    // left out. Ends early, between two profiles, once `stopped` says so.
+    void addProfiles(const std::vector<std::filesystem::path> &profiles, const std::function<bool()> &stopped = {});
     void add(const std::filesystem::path &profile, const std::string &description);
     // Why `profile` with `description` would be confused: it is empty, or
     // another profile here has the same (compared after trimming spaces);
@@ -38,5 +41,8 @@ public:
     std::optional<Collision> collision(const std::filesystem::path &profile, const std::string &description) const;
 
 private:
-    std::multimap<std::string, std::filesystem::path> m_byDescription;
+    // Keyed containers: linear in the number of profiles, however many
+    // share one description.
+    std::unordered_map<std::string, std::vector<std::filesystem::path>> m_byDescription;
+    std::unordered_set<std::string> m_known; // "description\0path"
 };
