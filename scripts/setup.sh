@@ -14,11 +14,12 @@ packages=(build-essential cmake ninja-build pkg-config libsystemd-dev
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 fonts-dejavu-core)
 # Tests: GoogleTest; Little CMS, colord's cd-iccdump and Argyll's iccdump
 # as independent readers; the profiles Debian ships; clang's libFuzzer;
-# a real X server with the accessibility bus for the end-to-end test;
+# a real X server with the accessibility bus, and a window manager
+# (openbox, with x11-utils to read its frame), for the end-to-end test;
 # strace, acl and attr for the hardening tests; OpenSSL's MD5 as the
 # benchmark's yardstick; python3-dbus to check a private colord.
 test_packages=(libgtest-dev liblcms2-dev colord argyll icc-profiles-free colord-data libgs-common clang libclang-rt-dev
-               xvfb xauth xdotool dbus at-spi2-core python3 python3-pyatspi
+               xvfb xauth xdotool openbox x11-utils dbus at-spi2-core python3 python3-pyatspi
                desktop-file-utils appstream strace acl attr procps util-linux libssl-dev python3-dbus)
 case "$mode" in
   run) ;;

@@ -237,11 +237,33 @@ void TMainForm::showEvent(QShowEvent *event)
             this, [problem = std::exchange(m_startProblem, {})] { ShowMessage(problem.toStdString()); },
             Qt::QueuedConnection);
     }
-    // Only now are the window manager's frame margins known.
-    if (!m_fittedWithFrame) {
-        m_fittedWithFrame = true;
-        FitWindowToScreen(this);
-    }
+    refitForFrame();
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    refitForFrame();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refitForFrame();
+}
+
+// The window manager's frame comes some time after the window shows (an
+// X11 manager reparents it then): once its size is known, or changes,
+// the window is fitted to the screen again, frame and all.
+void TMainForm::refitForFrame()
+{
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame == m_fittedFrame)
+        return;
+    m_fittedFrame = frame;
+    FitWindowToScreen(this);
 }
 
 void TMainForm::CloseBtnClick()

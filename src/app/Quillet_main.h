@@ -75,6 +75,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void createComponents();
@@ -83,6 +85,7 @@ private:
 
     std::unique_ptr<Ui::TMainForm> m_ui;
     std::shared_ptr<ProfileUsers> m_profileUsers; // colord, asked when needed
-    bool m_fittedWithFrame = false;
+    void refitForFrame();
+    QSize m_fittedFrame{-1, -1}; // the frame the window was last fitted with
     QString m_startProblem; // said once the window shows
 };

@@ -103,11 +103,14 @@ void FitWindowToScreen(QWidget *form, std::optional<QRect> available)
     // The frame's margins, once the window manager has given it one.
     const QSize frame = form->frameGeometry().size() - form->size();
     const QSize most = area.size() - frame;
-    if (form->width() > most.width() || form->height() > most.height())
-        form->resize(std::min(form->width(), most.width()), std::min(form->height(), most.height()));
+    // The size asked for, not the one reported: a shown window's resize
+    // takes effect only when the window system has done it.
+    const QSize fitted = form->size().boundedTo(most);
+    if (fitted != form->size())
+        form->resize(fitted);
     // Past the right or bottom edge it comes back to it; partly off the
     // left or the top it stays, as the stored placement may want.
-    const QSize outer = form->size() + frame;
+    const QSize outer = fitted + frame;
     int left = std::min(form->x(), area.right() + 1 - outer.width());
     int top = std::min(form->y(), area.bottom() + 1 - outer.height());
     if (left + outer.width() <= area.left())

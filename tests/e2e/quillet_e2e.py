@@ -160,6 +160,48 @@ class QuilletEndToEnd(unittest.TestCase):
             proc.terminate()
             proc.wait(10)
 
+    def test_a_saved_size_beyond_a_small_screen_fits_frame_and_all(self):
+        if not all(shutil.which(tool) for tool in ("openbox", "xprop", "xwininfo")):
+            self.skipTest("openbox and x11-utils are needed for a window manager's frame")
+        self.home, self.folder = make_home({"Alpha.icc": "Alpha"},
+                                           {"TMainForm_W": 1200, "TMainForm_H": 900, "TMainForm_T": 50,
+                                            "TMainForm_L": 40})
+        self.env["HOME"] = self.home
+        self.env["XDG_CONFIG_HOME"] = os.path.join(self.home, ".config")
+        with XSession(1024, 768) as x:
+            x.start(["openbox", "--sm-disable"], {})
+            time.sleep(0.5)
+            proc = x.start([QUILLET], self.env)
+            window = self.main_window(x)
+            deadline = time.monotonic() + 10
+            while True:
+                left, top, width, height, frame = self.framed_geometry(x, window)
+                inside = left - frame[0] >= 0 and top - frame[2] >= 0 and \
+                    left + width + frame[1] <= 1024 and top + height + frame[3] <= 768
+                if (inside and frame != (0, 0, 0, 0)) or time.monotonic() > deadline:
+                    break
+                time.sleep(0.1)
+            self.assertNotEqual(frame, (0, 0, 0, 0), "the window manager gave no frame")
+            self.assertTrue(inside, (left, top, width, height, frame))
+            proc.terminate()
+            proc.wait(10)
+
+    @staticmethod
+    def framed_geometry(x, window):
+        """The client's place on the screen, and the frame's extents
+        (left, right, top, bottom) as the window manager states them.
+        xwininfo, not xdotool, which counts a reparented window's offset
+        twice."""
+        info = subprocess.run(["xwininfo", "-id", window], env=x.env, capture_output=True, text=True,
+                              check=True).stdout
+        fields = dict(line.strip().rsplit(":", 1) for line in info.splitlines() if line.count(":") == 1)
+        geometry = {"X": fields["Absolute upper-left X"], "Y": fields["Absolute upper-left Y"],
+                    "WIDTH": fields["Width"], "HEIGHT": fields["Height"]}
+        said = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=x.env, capture_output=True,
+                              text=True).stdout
+        frame = tuple(int(v) for v in said.split("=")[1].split(",")) if "=" in said else (0, 0, 0, 0)
+        return int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"]), frame
+
 
 if __name__ == "__main__":
     QUILLET = os.path.abspath(sys.argv.pop(1))
