@@ -21,6 +21,30 @@ FileIoError::FileIoError(const std::string &action, const std::string &reason) :
 {
 }
 
+namespace {
+constexpr char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t TemporaryLetterCount = sizeof TemporaryLetters - 1;
+} // namespace
+
+std::string TemporaryName(std::uint64_t random)
+{
+    std::string name = TemporaryPrefix;
+    for (std::size_t i = 0; i < TemporaryRandomLength; ++i, random /= TemporaryLetterCount)
+        name += TemporaryLetters[random % TemporaryLetterCount];
+    return name + TemporarySuffix;
+}
+
+bool IsTemporaryName(const std::string &name)
+{
+    const std::size_t prefix = std::strlen(TemporaryPrefix), suffix = std::strlen(TemporarySuffix);
+    if (name.size() != prefix + TemporaryRandomLength + suffix || name.compare(0, prefix, TemporaryPrefix) != 0 ||
+        name.compare(prefix + TemporaryRandomLength, suffix, TemporarySuffix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix),
+                       name.begin() + static_cast<std::ptrdiff_t>(prefix + TemporaryRandomLength),
+                       [](char c) { return std::strchr(TemporaryLetters, c) != nullptr && c != 0; });
+}
+
 void ReplacementFile::flush()
 {
     writeThrough(m_buffer.data(), m_buffer.size());

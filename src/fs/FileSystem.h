@@ -28,6 +28,19 @@ public:
     FileIoError(const std::string &action, const std::string &reason);
 };
 
+// Our temporary files' names, and only those: a prefix, eight lower-case
+// letters or digits, a suffix. A killed run's leftovers are known by it;
+// no name a profile can have matches it.
+inline constexpr const char *TemporaryPrefix = ".quillet-";
+inline constexpr const char *TemporarySuffix = ".part";
+inline constexpr std::size_t TemporaryRandomLength = 8;
+// The name for `random` (any number, of which 41 bits are used).
+std::string TemporaryName(std::uint64_t random);
+bool IsTemporaryName(const std::string &name);
+// A leftover is removed only when nothing has changed it for this long:
+// another run's file that it swaps out for a moment is never one.
+inline constexpr int LitterMinimumAgeSeconds = 600;
+
 // Anything but a regular file (a FIFO, a device, a socket) is refused at
 // once and never opened for a blocking read.
 inline constexpr const char *NotARegularFile = "not a regular file";

@@ -92,7 +92,8 @@ ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, 
         return ReplaceResult::Replaced;
     }
     // Another file had taken the name: it gets it back.
-    ::renameat2(directoryFd, temporary.c_str(), directoryFd, name.c_str(), RENAME_EXCHANGE);
+    if (::renameat2(directoryFd, temporary.c_str(), directoryFd, name.c_str(), RENAME_EXCHANGE) != 0)
+        return ReplaceResult::Stranded;
     return ReplaceResult::Changed;
 }
 

@@ -16,7 +16,7 @@ namespace fsys {
 
 namespace {
 
-constexpr const wchar_t *TempPrefix = L".quillet-";
+constexpr const wchar_t *TempPrefix = L".quillet-"; // as TemporaryPrefix, for the wide search
 
 // Windows' error codes in the words the POSIX build uses.
 int errnoFor(DWORD error)
@@ -94,12 +94,9 @@ std::wstring randomName()
 {
     static std::mutex guard;
     static std::mt19937_64 generator{std::random_device{}()};
-    static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
     const std::lock_guard lock(guard);
-    std::wstring name = TempPrefix;
-    for (int i = 0; i < 8; ++i)
-        name += letters[generator() % (std::size(letters) - 1)];
-    return name;
+    const std::string name = TemporaryName(generator());
+    return std::wstring(name.begin(), name.end()); // ASCII
 }
 
 void readFully(HANDLE file, std::uint64_t offset, std::span<std::uint8_t> into)
@@ -157,7 +154,12 @@ void removeLitter(const std::wstring &folder)
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        const std::wstring path = folder + L"\\" + found.cFileName;
+        // The pattern exactly: a user's own ".quillet-notes" is not ours.
+        const std::wstring name = found.cFileName;
+        if (!std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; }) ||
+            !IsTemporaryName(std::string(name.begin(), name.end())))
+            continue;
+        const std::wstring path = folder + L"\\" + name;
         Handle held(::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <random>
 #include <set>
@@ -27,11 +28,6 @@ namespace {
 
 using posix::RetryOnInterrupt;
 
-
-// Short, whatever the profile's name: a name of 255 bytes leaves no room
-// for a suffix. A later rewrite in the folder removes what a killed one
-// left under this prefix.
-constexpr const char *TempPrefix = ".quillet-";
 
 void closeIfOpen(int &fd) noexcept
 {
@@ -66,16 +62,26 @@ void readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> into)
     }
 }
 
+// Short, whatever the profile's name: a name of 255 bytes leaves no room
+// for a suffix to it.
 std::string randomName()
 {
     static std::mutex guard;
     static std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     const std::lock_guard lock(guard);
-    std::string name = TempPrefix;
-    for (int i = 0; i < 8; ++i)
-        name += letters[generator() % (sizeof letters - 1)];
-    return name;
+    return TemporaryName(generator());
+}
+
+// Changed too lately to be a killed run's leftover, by its status-change
+// time, which a rename or an exchange sets too.
+bool changedLately(const struct stat &info)
+{
+    static const int minimumAge = [] {
+        // For tests, which cannot age a file's status-change time.
+        const char *told = std::getenv("QUILLET_LITTER_MIN_AGE");
+        return told ? std::atoi(told) : LitterMinimumAgeSeconds;
+    }();
+    return std::time(nullptr) - info.st_ctime < minimumAge;
 }
 
 bool isMemberOf(gid_t group)
@@ -106,9 +112,11 @@ std::optional<std::string> refusalFor(const struct stat &info)
 }
 
 // Removes the replacement files that killed rewrites left in the folder:
-// ours by name and owner, and no writer holds their lock. Once per folder
-// and process; a batch in one folder pays for it once.
-void removeLitter(int directoryFd)
+// ours by exact name and owner, not the file being rewritten, no writer
+// holds their lock, and nothing has changed them for a while (another
+// run may have swapped a newer save out under such a name for a moment).
+// Once per folder and process; a batch in one folder pays for it once.
+void removeLitter(int directoryFd, const struct stat &rewritten)
 {
     struct stat folder {};
     if (::fstat(directoryFd, &folder) != 0)
@@ -128,12 +136,13 @@ void removeLitter(int directoryFd)
         return;
     }
     while (const dirent *entry = ::readdir(list)) {
-        if (std::strncmp(entry->d_name, TempPrefix, std::strlen(TempPrefix)) != 0)
+        if (!IsTemporaryName(entry->d_name))
             continue;
         int fd = ::openat(directoryFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat info {};
         if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            !(info.st_dev == rewritten.st_dev && info.st_ino == rewritten.st_ino) &&
+            !changedLately(info) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(directoryFd, entry->d_name, 0);
         closeIfOpen(fd);
     }
@@ -284,7 +293,7 @@ ReplacementFile::ReplacementFile(const InputFile &original) : m_original(origina
         throw FileIoError("could not open the file", errno);
     if (const auto refusal = refusalFor(held.info))
         throw FileIoError("could not write the file", *refusal);
-    removeLitter(held.directoryFd);
+    removeLitter(held.directoryFd, held.info);
 
     m_fd = createTemporary(held.directoryFd, m_tempName);
     m_unnamed = m_tempName.empty();
@@ -389,6 +398,14 @@ void ReplacementFile::commit(FolderSyncs *batch)
     case posix::ReplaceResult::Changed:
         discard();
         throw FileIoError("could not write the file", "it was moved or replaced meanwhile, and is left as it is");
+    case posix::ReplaceResult::Stranded: {
+        // The other file is under our temporary name now: it stays there,
+        // and the user is told where.
+        const std::string stranded = std::exchange(m_tempName, {});
+        discard();
+        throw FileIoError("could not write the file", "it was replaced meanwhile, and the newer file could not be "
+                                                      "put back: it is now " + stranded + " in the same folder");
+    }
     case posix::ReplaceResult::Failed: {
         const int error = errno;
         discard();

@@ -34,11 +34,15 @@ bool NameUnnamedFile(int fd, int directoryFd, const std::string &name);
 // that the system does not let us set are left to its policy.
 bool CopyExtendedAttributes(int from, int to, std::string &failed);
 
-enum class ReplaceResult { Replaced, Changed, Failed };
+enum class ReplaceResult {
+    Replaced,
+    Changed,  // `name` was another file: both are left as they were
+    Stranded, // `name` was another file, and putting it back failed: it is under `temporary` now
+    Failed,   // errno says why
+};
 
 // Renames `temporary` to `name` in the folder, if `name` is still the file
-// `original` describes; Changed leaves both as they were, Failed sets
-// errno.
+// `original` describes.
 ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, const std::string &name,
                                  const struct stat &original);
 

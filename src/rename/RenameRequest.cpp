@@ -127,6 +127,10 @@ RenameResult planRename(const std::filesystem::path &profilePath, const std::str
         return {RenameOutcome::NothingToDo, {}, {}};
     if (isInvalidFileName(newName))
         return refused({renameText::InvalidFileName});
+    // Our temporary files' names: a file under one could be taken for a
+    // killed run's leftover.
+    if (newName.rfind(fsys::TemporaryPrefix, 0) == 0)
+        return refused({renameText::InvalidFileName, "the name is reserved"});
     if (const auto refusal = checkProfileFile(profilePath))
         return refused(*refusal);
     if (const auto refusal = checkRewrite(profilePath, newName))

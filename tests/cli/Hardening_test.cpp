@@ -276,25 +276,49 @@ TEST(HonestResults, ListEscapesThePath)
 
 // ---- Litter --------------------------------------------------------------
 
-TEST(Litter, ARewriteRemovesWhatKilledOnesLeftButNotLiveOnes)
+// The sweep as if its leftovers were old: a test cannot age a file's
+// status-change time.
+std::vector<std::string> withOldLitter(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"env", "QUILLET_LITTER_MIN_AGE=0", QUILLET_RENAME});
+    return args;
+}
+
+TEST(Litter, ARewriteRemovesOnlyWhatKilledRunsOfOursLeft)
 {
     TempDir dir;
     const std::string profile = dir.write("p.icc", SmallProfile("old"));
-    dir.write(".quillet-killed1", Bytes(4096, 1));
-    const std::string live = dir.write(".quillet-inuse01", Bytes(16, 2));
-    dir.write(".quillet", Bytes(3, 3)); // not one of ours: no suffix
+    dir.write(".quillet-killed01.part", Bytes(4096, 1));
+    const std::string live = dir.write(".quillet-inuse001.part", Bytes(16, 2));
+    // The user's own files, whatever they start with.
+    for (const char *mine : {".quillet", ".quillet-notes.txt", ".quillet-calibrated.icc", ".quillet-killed01",
+                             ".quillet-KILLED01.part", ".quillet-killed0.part"})
+        dir.write(mine, Bytes(3, 3));
     const int held = ::open(live.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::vector<std::string> mineAndLive = {".quillet",          ".quillet-KILLED01.part", ".quillet-calibrated.icc",
+                                                  ".quillet-inuse001.part", ".quillet-killed0.part", ".quillet-killed01",
+                                                  ".quillet-notes.txt", "p.icc"};
 
+    // Left only lately, it may be another run's file swapped out for a
+    // moment: it stays.
     ASSERT_EQ(quilletRename({"--sync", profile}).exitStatus, 0);
+    std::vector<std::string> withKilled = mineAndLive;
+    withKilled.insert(withKilled.begin() + 6, ".quillet-killed01.part");
+    EXPECT_EQ(dir.names(), withKilled);
+
+    dir.write("q.icc", SmallProfile("old"));
+    ASSERT_EQ(RunCommand(withOldLitter({"--sync", dir.file("q.icc")})).exitStatus, 0);
     ::close(held);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{".quillet", ".quillet-inuse01", "p.icc"}));
+    std::vector<std::string> after = mineAndLive;
+    after.push_back("q.icc");
+    EXPECT_EQ(dir.names(), after);
 }
 
 // A kill between naming the replacement and renaming it leaves it behind
-// (unnamed replacement files have a name only then); the next rewrite in
+// (unnamed replacement files have a name only then); a later rewrite in
 // the folder removes it.
-TEST(Litter, WhatAKillLeavesTheNextRewriteRemoves)
+TEST(Litter, WhatAKillLeavesALaterRewriteRemoves)
 {
     TempDir dir;
     const Bytes profile = SmallProfile("old");
@@ -304,10 +328,25 @@ TEST(Litter, WhatAKillLeavesTheNextRewriteRemoves)
     if (!killed)
         GTEST_SKIP() << "strace is not installed";
     EXPECT_EQ(ReadFileBytes(path), profile);
-    EXPECT_EQ(dir.names().size(), 2u) << "the replacement, left under its temporary name";
+    ASSERT_EQ(dir.names().size(), 2u) << "the replacement, left under its temporary name";
+    EXPECT_TRUE(dir.names()[0].rfind(".quillet-", 0) == 0 && dir.names()[0].size() == 22) << dir.names()[0];
 
-    ASSERT_EQ(quilletRename({"--sync", dir.file("p.icc")}).exitStatus, 0);
+    ASSERT_EQ(RunCommand(withOldLitter({"--sync", dir.file("p.icc")})).exitStatus, 0);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
+}
+
+TEST(Litter, ANameLikeOurTemporariesIsReserved)
+{
+    TempDir dir;
+    const Bytes profile = SmallProfile("old");
+    const std::string path = dir.write("x.icc", profile);
+    for (const char *name : {".quillet-calibrated", ".quillet-abcdefgh.part"}) {
+        const CommandResult result = quilletRename({path, name});
+        EXPECT_EQ(result.exitStatus, 1) << name;
+        EXPECT_EQ(result.err, path + ": invalid file name! the name is reserved\n");
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"x.icc"});
+    EXPECT_EQ(ReadFileBytes(path), profile);
 }
 
 // ---- Memory --------------------------------------------------------------
