@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -34,6 +35,7 @@ namespace {
 constexpr int ExitDone = 0;
 constexpr int ExitRefused = 1;
 constexpr int ExitRenamedNotDescribed = 2;
+constexpr int ExitDoneUnreported = 3;
 constexpr int ExitUsage = 64;
 
 constexpr const char *Usage =
@@ -52,7 +54,8 @@ constexpr const char *Usage =
     "\n"
     "Prints the new path of each profile done. Exit status: 0 all done,\n"
     "1 refused (nothing changed), 2 renamed but the description could not be\n"
-    "written or a device lost the profile, 64 wrong usage.\n"
+    "written or a device lost the profile, 3 done but what was done could\n"
+    "not be printed (a full disk), 64 wrong usage.\n"
     "\n"
     "Devices that colord assigns the profile to (displays, printers) keep it\n"
     "across the change, in the same place among their profiles.\n"
@@ -86,6 +89,10 @@ constexpr const char *Usage =
 
 constexpr const char *WithoutColord = "\nThis build keeps no device assignments: it was built without sd-bus.\n";
 
+// Something on disk was changed: then a failed report must not look like
+// "nothing changed".
+bool changedSomething = false;
+
 void complain(const std::string &file, const std::string &message)
 {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
@@ -108,6 +115,8 @@ int reportLostUses(const RenameResult &result, int status)
 
 int report(const std::string &file, const RenameResult &result)
 {
+    changedSomething |= result.outcome == RenameOutcome::Done ||
+                        (result.outcome == RenameOutcome::RenamedNotDescribed && result.moved);
     switch (result.outcome) {
     case RenameOutcome::Done:
         std::printf("%s\n", PathToText(result.newPath).c_str());
@@ -282,6 +291,7 @@ int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
             status = std::max(status, report(file, result));
             continue;
         }
+        changedSomething |= !dryRun;
         std::printf("%s -> %s\n", PathToText(path).c_str(), PathToText(result.newPath).c_str());
         if (result.outcome == RenameOutcome::RenamedNotDescribed) {
             complain(PathToText(result.newPath), result.message);
@@ -307,6 +317,7 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
         const InstallResult result = InstallProfile(TextToPath(file), folder, programProfiles);
         switch (result.outcome) {
         case InstallOutcome::Installed:
+            changedSomething = true;
             std::printf("installed: %s\n", PathToText(result.path).c_str());
             if (result.warning)
                 complain(PathToText(result.path), "warning: " + *result.warning);
@@ -457,11 +468,16 @@ std::vector<std::string> arguments(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+#ifndef _WIN32
+    // A file-size limit (ulimit -f) would kill the process in the middle
+    // of a change; the write that meets it fails and is reported instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const int status = run(arguments(argc, argv));
     // Output that did not reach its file is a failure too (a full disk).
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "quillet-rename: could not write the output: %s!\n", fsys::ReasonText(errno).c_str());
-        return std::max(status, ExitRefused);
+        return changedSomething ? std::max(status, ExitDoneUnreported) : std::max(status, ExitRefused);
     }
     return status;
 }

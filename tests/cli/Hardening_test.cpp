@@ -264,6 +264,29 @@ TEST(HonestResults, OutputThatCannotBeWrittenFails)
         EXPECT_EQ(result.exitStatus, 1) << args;
         EXPECT_EQ(result.err, "quillet-rename: could not write the output: no space left on device!\n") << args;
     }
+    // A change that was made is never reported as "nothing changed".
+    const CommandResult renamed =
+        RunCommand({"sh", "-c", std::string(QUILLET_RENAME) + " " + dir.file("p.icc") + " q > /dev/full"});
+    EXPECT_EQ(renamed.exitStatus, 3);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"q.icc"});
+}
+
+// Under a file-size limit the write that meets it fails and is said; the
+// process is not killed halfway.
+TEST(HonestResults, AFileSizeLimitIsAWriteError)
+{
+    TempDir dir;
+    ProfileBuilder big;
+    big.tag("desc", TextDescriptionPayload("old")).tag("A2B0", Filler(64 * 1024, 1));
+    const Bytes profile = big.build();
+    const std::string path = dir.write("p.icc", profile);
+    const CommandResult result =
+        RunCommand({"sh", "-c", "ulimit -f 32; exec " + std::string(QUILLET_RENAME) + " --sync " + path});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.err, path + ": could not write the file: file too large!\n");
+    EXPECT_EQ(ReadFileBytes(path), profile);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
 }
 
 TEST(HonestResults, ListEscapesThePath)
