@@ -1,5 +1,7 @@
 #include "Dstrmath/Dstrmath.h"
 
+#include <algorithm>
+
 namespace {
 
 // Length of the valid UTF-8 sequence starting at text[pos], or 0 when the
@@ -134,4 +136,64 @@ std::string CutToChars(const std::string &text, std::size_t maxChars)
             end += length == 0 ? 1 : length;
     });
     return text.substr(0, end);
+}
+
+bool IsControlChar(char32_t c)
+{
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
+}
+
+bool HasControlChars(const std::string &text)
+{
+    const std::u32string chars = DecodeUtf8(text);
+    return std::any_of(chars.begin(), chars.end(), IsControlChar);
+}
+
+// Byte by byte, so that everything else is printed as it was, invalid
+// UTF-8 included.
+std::string EscapeControlChars(const std::string &text, Backslash backslash)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    const auto escape = [&](const char *prefix, unsigned code) {
+        out += prefix;
+        out += hex[(code >> 4) & 0xF];
+        out += hex[code & 0xF];
+    };
+    int continuations = 0; // still to come in the current UTF-8 sequence
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool continuation = byte >= 0x80 && byte <= 0xBF;
+        if (continuation && continuations > 0) {
+            --continuations;
+            out += text[i];
+            continue;
+        }
+        continuations = 0;
+        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            escape("\\u00", static_cast<unsigned char>(text[++i])); // C1, as UTF-8
+        } else if (byte == '\\' && backslash == Backslash::Escaped) {
+            out += "\\\\";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) {
+            escape("\\x", byte); // C0, DEL, and C1 as a lone byte
+        } else {
+            continuations = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string DropControlChars(const std::string &text)
+{
+    std::u32string chars = DecodeUtf8(text);
+    chars.erase(std::remove_if(chars.begin(), chars.end(), IsControlChar), chars.end());
+    return EncodeUtf8(chars);
 }

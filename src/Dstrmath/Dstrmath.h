@@ -27,3 +27,17 @@ std::string EncodeUtf8(const std::u32string &text);
 // The first `maxChars` characters of a UTF-8 text, never cutting inside
 // a character.
 std::string CutToChars(const std::string &text, std::size_t maxChars = ShortTextLength);
+
+// Control characters: C0 (below 32), DEL and C1 (U+0080-U+009F), which a
+// terminal takes for commands (OSC 52 sets the clipboard, CSI 2J clears
+// the screen).
+bool IsControlChar(char32_t c);
+bool HasControlChars(const std::string &text);
+// The text with each control character written out, so that it can be
+// printed safely: \t, \n and \r as such, others as \xHH (C0, DEL) or
+// \u00HH (C1); the backslash itself as \\ where a reader must tell them
+// apart (a field of --list). Every other byte stays as it was.
+enum class Backslash { Kept, Escaped };
+std::string EscapeControlChars(const std::string &text, Backslash backslash = Backslash::Kept);
+// The text without its control characters.
+std::string DropControlChars(const std::string &text);

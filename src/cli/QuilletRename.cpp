@@ -1,5 +1,6 @@
 // quillet-rename: the rename button for scripts and for many files at once.
 
+#include "Dstrmath/Dstrmath.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "links/ColordUsers.h"
@@ -93,9 +94,21 @@ constexpr const char *WithoutColord = "\nThis build keeps no device assignments:
 // "nothing changed".
 bool changedSomething = false;
 
+// Every name and text from outside is printed with its control
+// characters written out: a terminal would take them for commands.
+std::string printable(const std::string &text)
+{
+    return EscapeControlChars(text);
+}
+
+std::string printable(const std::filesystem::path &path)
+{
+    return EscapeControlChars(PathToText(path));
+}
+
 void complain(const std::string &file, const std::string &message)
 {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
+    std::fprintf(stderr, "%s: %s\n", printable(file).c_str(), printable(message).c_str());
 }
 
 // colord, asked only by the modes that change or show a profile's uses.
@@ -119,10 +132,10 @@ int report(const std::string &file, const RenameResult &result)
                         (result.outcome == RenameOutcome::RenamedNotDescribed && result.moved);
     switch (result.outcome) {
     case RenameOutcome::Done:
-        std::printf("%s\n", PathToText(result.newPath).c_str());
+        std::printf("%s\n", printable(result.newPath).c_str());
         return reportLostUses(result, ExitDone);
     case RenameOutcome::AlreadyInStep:
-        std::printf("%s: already in step\n", PathToText(result.newPath).c_str());
+        std::printf("%s: already in step\n", printable(result.newPath).c_str());
         return ExitDone;
     case RenameOutcome::NothingToDo:
         complain(file, "the new name is empty!");
@@ -135,7 +148,7 @@ int report(const std::string &file, const RenameResult &result)
             complain(file, result.message);
             return ExitRefused;
         }
-        std::printf("%s\n", PathToText(result.newPath).c_str());
+        std::printf("%s\n", printable(result.newPath).c_str());
         complain(PathToText(result.newPath), result.message);
         return reportLostUses(result, ExitRenamedNotDescribed);
     }
@@ -154,17 +167,7 @@ bool refuseNonProfile(const std::string &file)
 // One field of a tab-separated line.
 std::string escaped(const std::string &text)
 {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return EscapeControlChars(text, Backslash::Escaped);
 }
 
 // The profiles an operand stands for: a folder's own, sorted, or itself.
@@ -292,7 +295,7 @@ int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
             continue;
         }
         changedSomething |= !dryRun;
-        std::printf("%s -> %s\n", PathToText(path).c_str(), PathToText(result.newPath).c_str());
+        std::printf("%s -> %s\n", printable(path).c_str(), printable(result.newPath).c_str());
         if (result.outcome == RenameOutcome::RenamedNotDescribed) {
             complain(PathToText(result.newPath), result.message);
             status = std::max(status, result.moved ? ExitRenamedNotDescribed : ExitRefused);
@@ -318,12 +321,12 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
         switch (result.outcome) {
         case InstallOutcome::Installed:
             changedSomething = true;
-            std::printf("installed: %s\n", PathToText(result.path).c_str());
+            std::printf("installed: %s\n", printable(result.path).c_str());
             if (result.warning)
                 complain(PathToText(result.path), "warning: " + *result.warning);
             break;
         case InstallOutcome::AlreadyInstalled:
-            std::printf("already installed: %s\n", PathToText(result.path).c_str());
+            std::printf("already installed: %s\n", printable(result.path).c_str());
             break;
         case InstallOutcome::Refused:
             complain(file, result.message + " " + result.detail);

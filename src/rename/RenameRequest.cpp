@@ -127,6 +127,9 @@ RenameResult planRename(const std::filesystem::path &profilePath, const std::str
         return {RenameOutcome::NothingToDo, {}, {}};
     if (isInvalidFileName(newName))
         return refused({renameText::InvalidFileName});
+    // A terminal or a script would take them for commands or line ends.
+    if (HasControlChars(newName))
+        return refused({renameText::InvalidFileName, "the name holds control characters"});
     // Our temporary files' names: a file under one could be taken for a
     // killed run's leftover.
     if (newName.rfind(fsys::TemporaryPrefix, 0) == 0)
@@ -180,7 +183,7 @@ RenameResult RenamePlanner::Plan(const std::filesystem::path &profilePath, const
 
 std::string NameFromDescription(const std::string &description)
 {
-    std::string name = description;
+    std::string name = DropControlChars(description);
     std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
     const std::size_t first = name.find_first_not_of(" .");
     if (first == std::string::npos)

@@ -69,8 +69,8 @@ private:
     std::set<std::filesystem::path> m_taken, m_freed;
 };
 
-// A file name from a description: "/" and "\" become "-", and spaces and
-// dots around it go.
+// A file name from a description: control characters go, "/" and "\"
+// become "-", and spaces and dots around it go.
 std::string NameFromDescription(const std::string &description);
 
 // Writes the profile's own base name into its description, without

@@ -62,4 +62,29 @@ TEST(CutToChars, NeverSplitsACharacter)
     EXPECT_EQ(DecodeUtf8(CutToChars(emoji)).size(), 255u);
 }
 
+// What a terminal would take for a command is written out; every other
+// byte, invalid UTF-8 included, stays as it was.
+TEST(EscapeControlChars, WritesOutWhatATerminalWouldObey)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain \xC3\xA9 \xE6\x98\xBE", "plain \xC3\xA9 \xE6\x98\xBE"},
+        {"\x1B]52;c;aGk=\x07", "\\x1b]52;c;aGk=\\x07"}, // OSC 52: the clipboard
+        {"\x1B[2J", "\\x1b[2J"},                           // clears the screen
+        {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+        {"del\x7F", "del\\x7f"},
+        {"c1 \xC2\x9B", "c1 \\u009b"},  // CSI as UTF-8
+        {"lone \x9B", "lone \\x9b"},    // CSI as a byte of its own
+        {"\xE9t\xE9", "\xE9t\xE9"},    // Latin-1, not UTF-8: kept
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"}, // a continuation byte in 80-9F is no C1
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto &[text, printed] : cases)
+        EXPECT_EQ(EscapeControlChars(text), printed) << text;
+    EXPECT_EQ(EscapeControlChars("a\\b", Backslash::Escaped), "a\\\\b");
+    EXPECT_TRUE(HasControlChars("a\nb"));
+    EXPECT_TRUE(HasControlChars("\xC2\x85"));
+    EXPECT_FALSE(HasControlChars("Caf\xC3\xA9"));
+    EXPECT_EQ(DropControlChars("\x1B[2JEvil\x07 name"), "[2JEvil name");
+}
+
 } // namespace

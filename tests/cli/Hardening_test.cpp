@@ -297,6 +297,33 @@ TEST(HonestResults, ListEscapesThePath)
     EXPECT_EQ(result.out, dir.path() + "/a\\tb\\nc.icc\tx\tdiffers\n");
 }
 
+// A description made to command a terminal: the clipboard (OSC 52) and
+// a cleared screen (CSI 2J).
+TEST(HonestResults, ControlCharactersNeverReachTheTerminal)
+{
+    TempDir dir;
+    const std::string path = dir.write(
+        "p.icc", ProfileBuilder()
+                     .version(4)
+                     .tag("desc", MultiLocalizedPayload({{"en", "US", u"\x1B]52;c;aGk=\x07" u"Evil\x1B[2J\x9B"}}))
+                     .build());
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--info", path}, {"--list", path}, {"--name-from-description", "--dry-run", path}}) {
+        const CommandResult result = quilletRename(args);
+        EXPECT_EQ(result.out.find_first_of("\x1B\x07"), std::string::npos) << args[0] << ": " << result.out;
+        EXPECT_EQ(result.out.find("\xC2\x9B"), std::string::npos) << args[0];
+    }
+    EXPECT_NE(quilletRename({"--info", path}).out.find("description: \\x1b]52;c;aGk=\\x07Evil\\x1b[2J\\u009b\n"),
+              std::string::npos);
+    // A name from it has none of them; a typed name with one is refused.
+    const CommandResult named = quilletRename({"--name-from-description", path});
+    EXPECT_EQ(named.exitStatus, 0) << named.err;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"]52;c;aGk=Evil[2J.icc"});
+    const CommandResult typed = quilletRename({dir.file("]52;c;aGk=Evil[2J.icc"), "two\nlines"});
+    EXPECT_EQ(typed.exitStatus, 1);
+    EXPECT_EQ(typed.err, dir.file("]52;c;aGk=Evil[2J.icc") + ": invalid file name! the name holds control characters\n");
+}
+
 // ---- Litter --------------------------------------------------------------
 
 // The sweep as if its leftovers were old: a test cannot age a file's
