@@ -341,16 +341,17 @@ Bytes largeProfile()
     return ProfileBuilder().tag("desc", TextDescriptionPayload("old")).tag("A2B0", Filler(300 << 10, 4)).build();
 }
 
-// The command killed by a file-size limit half way through writing: the
-// profile (renamed already) still holds its old bytes whole.
+// The command killed half way through writing: the profile (renamed
+// already) still holds its old bytes whole.
 TEST(CommandFaults, KilledWhileWriting)
 {
     TempDir dir;
     const Bytes profile = largeProfile();
     dir.write("Foo.icc", profile);
-    const CommandResult result =
-        RunCommand({"prlimit", "--fsize=65536", QUILLET_RENAME, dir.file("Foo.icc"), "Bar"});
-    EXPECT_EQ(result.signal, SIGXFSZ) << result.err;
+    const auto result = RunHeld({QUILLET_RENAME, dir.file("Foo.icc"), "Bar"}, {"copy_file_range,write,pwrite64"},
+                                [&] { RunCommand({"pkill", "-KILL", "-f", "--", dir.file("Foo.icc") + " Bar"}); });
+    if (!result)
+        GTEST_SKIP() << "strace is not installed";
     EXPECT_EQ(dir.names(), std::vector<std::string>{"Bar.icc"});
     EXPECT_EQ(ReadFileBytes(dir.file("Bar.icc")), profile);
 }
