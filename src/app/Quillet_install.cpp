@@ -30,11 +30,12 @@ void reportInstall(const InstallResult &result)
     }
 }
 
-InstallResult installInto(const std::filesystem::path &profile, const std::filesystem::path &folder)
+InstallResult installInto(const std::filesystem::path &profile, const std::filesystem::path &folder,
+                          InstallFor audience)
 {
     DescriptionIndex programProfiles;
     programProfiles.addProfiles(ProfilesIn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString()))));
-    return InstallProfile(profile, folder, programProfiles);
+    return InstallProfile(profile, folder, programProfiles, audience);
 }
 
 } // namespace
@@ -42,7 +43,7 @@ InstallResult installInto(const std::filesystem::path &profile, const std::files
 void TMainForm::InstallForMe()
 {
     if (!FProfileName.empty())
-        reportInstall(installInto(FProfilePath, UserFolder));
+        reportInstall(installInto(FProfilePath, UserFolder, InstallFor::User));
 }
 
 void TMainForm::InstallForAllUsers()
@@ -50,7 +51,7 @@ void TMainForm::InstallForAllUsers()
     if (FProfileName.empty())
         return;
     if (IsAdministrator()) {
-        reportInstall(installInto(FProfilePath, SystemFolder));
+        reportInstall(installInto(FProfilePath, SystemFolder, InstallFor::Everyone));
         return;
     }
     // The desktop asks for the administrator's password, the usual way;

@@ -317,7 +317,8 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
             status = ExitRefused;
             continue;
         }
-        const InstallResult result = InstallProfile(TextToPath(file), folder, programProfiles);
+        const InstallResult result = InstallProfile(TextToPath(file), folder, programProfiles,
+                                                    forEveryone ? InstallFor::Everyone : InstallFor::User);
         switch (result.outcome) {
         case InstallOutcome::Installed:
             changedSomething = true;

@@ -63,8 +63,38 @@ std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &
     return std::nullopt;
 }
 
+namespace {
+
+// The folder and those above it that are missing; for everyone they are
+// made 0755, as a umask of 077 would leave them unreadable to the others.
+void makeFolders(const std::filesystem::path &folder, InstallFor audience, std::error_code &error)
+{
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path at = folder; !at.empty() && !std::filesystem::exists(at, error);
+         at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path())
+            break;
+    }
+    error.clear();
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+        std::filesystem::create_directory(*made, error);
+        if (error)
+            return;
+        if (audience == InstallFor::Everyone) {
+            using std::filesystem::perms;
+            std::filesystem::permissions(*made, perms::owner_all | perms::group_read | perms::group_exec |
+                                                    perms::others_read | perms::others_exec, error);
+            if (error)
+                return;
+        }
+    }
+}
+
+} // namespace
+
 InstallResult InstallProfile(const std::filesystem::path &profile, const std::filesystem::path &folder,
-                             const DescriptionIndex &programProfiles)
+                             const DescriptionIndex &programProfiles, InstallFor audience)
 {
     const DescriptionStatus status = ReadDescriptionStatus(profile);
     if (!status.readable)
@@ -73,7 +103,7 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
         return {InstallOutcome::AlreadyInstalled, *copy};
 
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    makeFolders(folder, audience, error);
     if (error)
         return refused("could not make the folder " + PathToText(folder) + ": " + fsys::ReasonText(error.value()));
     const std::filesystem::path target = folder / profile.filename();

@@ -31,8 +31,12 @@ inline constexpr const char *InstalledAs = "installed as ";
 std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &profile,
                                                    const std::filesystem::path &folder);
 
+// Who the installed profile is for: the folders made for all users are
+// readable by all whatever the umask, the user's own follow it.
+enum class InstallFor { User, Everyone };
+
 // Copies a readable profile into `folder` (made when missing) under its
 // own name, mode 0644. `programProfiles` tells what programs would confuse
 // it with.
 InstallResult InstallProfile(const std::filesystem::path &profile, const std::filesystem::path &folder,
-                             const DescriptionIndex &programProfiles);
+                             const DescriptionIndex &programProfiles, InstallFor audience = InstallFor::User);

@@ -145,6 +145,14 @@ RenameResult planRename(const std::filesystem::path &profilePath, const std::str
 
 namespace {
 
+// Anything under the name, a folder or a dangling link too: the rename
+// would meet it.
+bool nameTaken(const std::filesystem::path &path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
 RenameResult planWith(const std::filesystem::path &profilePath, const std::string &newNameText,
                       const std::function<bool(const std::filesystem::path &)> &taken)
 {
@@ -164,13 +172,13 @@ RenameResult planWith(const std::filesystem::path &profilePath, const std::strin
 
 RenameResult PlanRename(const std::filesystem::path &profilePath, const std::string &newNameText)
 {
-    return planWith(profilePath, newNameText, [](const std::filesystem::path &path) { return fsys::FileExists(path); });
+    return planWith(profilePath, newNameText, nameTaken);
 }
 
 RenameResult RenamePlanner::Plan(const std::filesystem::path &profilePath, const std::string &newNameText)
 {
     RenameResult plan = planWith(profilePath, newNameText, [this](const std::filesystem::path &path) {
-        return m_taken.count(path) || (!m_freed.count(path) && fsys::FileExists(path));
+        return m_taken.count(path) || (!m_freed.count(path) && nameTaken(path));
     });
     if (plan.outcome == RenameOutcome::Done && plan.moved) {
         m_taken.insert(plan.newPath);

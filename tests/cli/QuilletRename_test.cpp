@@ -253,6 +253,28 @@ TEST(Command, InfoPrintsWhatEachProfileIs)
 
 // Vendor profiles with cryptic names get their descriptions as names; a
 // taken name and a slash do not stop the others.
+// What the real run would meet under the name, the dry run meets too: a
+// folder, a dangling link.
+TEST(Command, TheDryRunMeetsWhatIsUnderTheName)
+{
+    TempDir dir;
+    const std::string a = dir.write("a.icc", SmallProfile("Folder"));
+    const std::string b = dir.write("b.icc", SmallProfile("Dangling"));
+    std::filesystem::create_directory(dir.file("Folder.icc"));
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("Dangling.icc"));
+    for (const bool dryRun : {true, false}) {
+        std::vector<std::string> args = {"--name-from-description", a, b};
+        if (dryRun)
+            args.insert(args.begin() + 1, "--dry-run");
+        const CommandResult result = quilletRename(args);
+        EXPECT_EQ(result.exitStatus, 1) << dryRun;
+        EXPECT_EQ(result.out, "") << dryRun;
+        EXPECT_EQ(result.err, a + ": could not rename the file! a file of that name exists already\n" + b +
+                                  ": could not rename the file! a file of that name exists already\n")
+            << dryRun;
+    }
+}
+
 TEST(Command, NamesFromDescriptions)
 {
     for (const bool dryRun : {true, false}) {

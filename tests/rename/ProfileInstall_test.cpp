@@ -24,6 +24,30 @@ struct Install : testing::Test {
     InstallResult install(const std::string &path) { return InstallProfile(path, folder, programs); }
 };
 
+#ifndef _WIN32
+// Under umask 077 folders made for everyone are still readable by all;
+// the user's own follow the umask.
+TEST_F(Install, FoldersForEveryoneAreReadableWhateverTheUmask)
+{
+    const mode_t before = ::umask(077);
+    const std::string profile = downloads.write("p.icc", SmallProfile("Umask test"));
+    const InstallResult everyone = InstallProfile(profile, target.file("all/color/icc"), programs, InstallFor::Everyone);
+    const InstallResult mine = InstallProfile(profile, target.file("mine/icc"), programs, InstallFor::User);
+    ::umask(before);
+    ASSERT_EQ(everyone.outcome, InstallOutcome::Installed) << everyone.message << everyone.detail;
+    ASSERT_EQ(mine.outcome, InstallOutcome::Installed);
+    const auto mode = [](const std::string &path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    for (const char *made : {"all", "all/color", "all/color/icc"})
+        EXPECT_EQ(mode(target.file(made)), 0755u) << made;
+    EXPECT_EQ(mode(target.file("all/color/icc/p.icc")), 0644u);
+    for (const char *made : {"mine", "mine/icc"})
+        EXPECT_EQ(mode(target.file(made)), 0700u) << made;
+}
+#endif
+
 TEST_F(Install, CopiesTheBytesUnderTheSameNameIntoAFolderItMakes)
 {
     const Bytes profile = SmallProfile("Photo Rag");
