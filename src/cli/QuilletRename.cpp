@@ -204,12 +204,22 @@ std::vector<std::filesystem::path> standardFolders()
     return StandardProfileFolders(homeFolder());
 }
 
+// Their profiles; a folder that cannot be read is named, the rest count.
+std::vector<std::filesystem::path> standardProfiles()
+{
+    std::vector<FolderProblem> problems;
+    std::vector<std::filesystem::path> profiles = ProfilesIn(standardFolders(), &problems);
+    for (const FolderProblem &problem : problems)
+        complain(PathToText(problem.folder), "could not read the folder: " + problem.reason + "!");
+    return profiles;
+}
+
 int listDescriptions(const std::vector<std::string> &operands)
 {
     int status = ExitDone;
     std::vector<std::pair<std::filesystem::path, DescriptionStatus>> rows;
     DescriptionIndex others;
-    others.addProfiles(ProfilesIn(standardFolders()));
+    others.addProfiles(standardProfiles());
     for (const std::string &operand : operands) {
         const auto profiles = profilesOf(TextToPath(operand));
         if (!profiles)
@@ -310,7 +320,7 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
     const std::filesystem::path folder =
         forEveryone ? SystemProfileFolder : UserProfileFolder(std::getenv("XDG_DATA_HOME"), homeFolder());
     DescriptionIndex programProfiles;
-    programProfiles.addProfiles(ProfilesIn(standardFolders()));
+    programProfiles.addProfiles(standardProfiles());
     int status = ExitDone;
     for (const std::string &file : operands) {
         if (refuseNonProfile(file)) {

@@ -14,8 +14,17 @@
 // Where colour-managed programs look for profiles, under `home`.
 std::vector<std::filesystem::path> StandardProfileFolders(const std::filesystem::path &home);
 
-// The profiles in `folders` and in their subfolders, one level deep.
-std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem::path> &folders);
+// A folder that could not be read, and why.
+struct FolderProblem {
+    std::filesystem::path folder;
+    std::string reason;
+};
+
+// The profiles in `folders` and in their subfolders, one level deep. A
+// folder that cannot be read (other than one that does not exist) goes
+// to `problems`; the rest are read all the same.
+std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem::path> &folders,
+                                              std::vector<FolderProblem> *problems = nullptr);
 
 // Why programs would confuse a profile: it has no description, or
 // another profile has the same.

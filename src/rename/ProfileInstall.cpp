@@ -47,13 +47,14 @@ std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &
     try {
         const fsys::InputFile wanted(profile);
         std::error_code error;
-        for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+        std::filesystem::directory_iterator entries(folder, error);
+        for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
             std::error_code ignored;
-            if (!entry.is_regular_file(ignored) || entry.file_size(ignored) != wanted.length())
+            if (!entries->is_regular_file(ignored) || entries->file_size(ignored) != wanted.length())
                 continue;
             try {
-                if (sameBytes(wanted, fsys::InputFile(entry.path())))
-                    return entry.path();
+                if (sameBytes(wanted, fsys::InputFile(entries->path())))
+                    return entries->path();
             } catch (const UserError &) {
                 // one that cannot be read is no copy
             }

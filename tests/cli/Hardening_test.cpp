@@ -255,6 +255,27 @@ TEST(HonestResults, AFolderThatCannotBeReadIsNamed)
     EXPECT_EQ(result.err, closed + ": could not read the folder: permission denied!\n");
 }
 
+// One folder that programs read cannot be read: it is named, and the
+// list goes on.
+TEST(HonestResults, AStandardFolderThatCannotBeReadIsNamed)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to run as another user";
+    TempDir home, dir;
+    const std::string closed = home.file(".local/share/icc");
+    fs::create_directories(closed);
+    for (const std::string &folder : {home.path(), home.file(".local"), home.file(".local/share"), closed})
+        ASSERT_EQ(::chown(folder.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string profile = dir.write("p.icc", SmallProfile("p"));
+    const CommandResult result =
+        RunCommand(AsUnprivilegedUser({"env", "HOME=" + home.path(), QUILLET_RENAME, "--list", profile}));
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, profile + "\tp\tsame\n");
+    EXPECT_EQ(result.err, closed + ": could not read the folder: permission denied!\n");
+}
+
 TEST(HonestResults, OutputThatCannotBeWrittenFails)
 {
     TempDir dir;
