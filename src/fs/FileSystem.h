@@ -147,6 +147,9 @@ bool FileExists(const std::filesystem::path &path);
 // user may not write it. The first rule holds for root too, as the
 // read-only attribute would elsewhere.
 bool IsFileReadOnly(const std::filesystem::path &path);
+// Why it is (a read-only file system, no permission), or nothing where
+// the read-only mark alone says it.
+std::optional<std::string> ReadOnlyReason(const std::filesystem::path &path);
 
 // Why the file at `path` cannot be replaced keeping everything it has (it
 // is no regular file, has other hard links, or belongs to an owner or a

@@ -371,6 +371,11 @@ bool FileExists(const std::filesystem::path &path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::optional<std::string> ReadOnlyReason(const std::filesystem::path &)
+{
+    return std::nullopt; // the read-only attribute says it all
+}
+
 bool IsFileReadOnly(const std::filesystem::path &path)
 {
     const std::wstring native = nativePath(path);

@@ -494,6 +494,18 @@ bool IsFileReadOnly(const std::filesystem::path &path)
     return (info.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
+std::optional<std::string> ReadOnlyReason(const std::filesystem::path &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return ReasonText(errno);
+    if (::access(path.c_str(), W_OK) != 0 && errno != EACCES)
+        return ReasonText(errno); // EROFS: "read-only file system"
+    if ((info.st_mode & S_IWUSR) == 0)
+        return std::nullopt; // the mark itself
+    return ReasonText(EACCES);
+}
+
 std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path)
 {
     struct stat info {};

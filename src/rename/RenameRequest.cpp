@@ -42,7 +42,7 @@ std::optional<Refusal> checkProfileFile(const std::filesystem::path &path)
     if (!fsys::FileExists(path))
         return Refusal{renameText::FileNotFound};
     if (fsys::IsFileReadOnly(path))
-        return Refusal{renameText::NotWriteable};
+        return Refusal{renameText::NotWriteable, fsys::ReadOnlyReason(path).value_or("")};
     // What the rewrite would refuse, before the rename happens.
     if (const auto reason = fsys::ReplaceRefusal(path))
         return Refusal{renameText::NotWriteable, *reason};

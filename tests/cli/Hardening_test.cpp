@@ -276,6 +276,24 @@ TEST(HonestResults, AStandardFolderThatCannotBeReadIsNamed)
     EXPECT_EQ(result.err, closed + ": could not read the folder: permission denied!\n");
 }
 
+TEST(HonestResults, AReadOnlyFileSystemIsNamed)
+{
+    TempDir dir;
+    const std::string mountPoint = dir.file("ro");
+    fs::create_directory(mountPoint);
+    if (RunCommand({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", mountPoint}).exitStatus != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string profile = mountPoint + "/p.icc";
+    WriteFileBytes(profile, SmallProfile("old"));
+    ASSERT_EQ(RunCommand({"mount", "-o", "remount,ro", mountPoint}).exitStatus, 0);
+    for (const std::vector<std::string> &args : {std::vector<std::string>{profile, "q"}, {"--sync", profile}}) {
+        const CommandResult result = quilletRename(args);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.err, profile + ": file is not writeable! read-only file system\n");
+    }
+    RunCommand({"umount", mountPoint});
+}
+
 TEST(HonestResults, OutputThatCannotBeWrittenFails)
 {
     TempDir dir;
