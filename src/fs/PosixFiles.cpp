@@ -260,6 +260,10 @@ void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
     readFully(m_held->fd, offset, into);
 }
 
+// Folders a batch keeps open for its final sync, well within the usual
+// limit of 1024 open files.
+constexpr std::size_t MaxHeldFolders = 64;
+
 struct FolderSyncs::Pending {
     std::set<std::pair<dev_t, ino_t>> seen;
     std::vector<int> folders;
@@ -418,13 +422,18 @@ void ReplacementFile::commit(FolderSyncs *batch)
         throw FileIoError("could not write the file", errno);
     struct stat folder {};
     if (batch && ::fstat(held.directoryFd, &folder) == 0) {
-        if (batch->m_pending->seen.insert({folder.st_dev, folder.st_ino}).second) {
-            const int kept = ::fcntl(held.directoryFd, F_DUPFD_CLOEXEC, 0);
-            if (kept < 0)
-                ::fsync(held.directoryFd);
-            else
-                batch->m_pending->folders.push_back(kept);
+        FolderSyncs::Pending &pending = *batch->m_pending;
+        if (pending.seen.count({folder.st_dev, folder.st_ino}))
+            return;
+        // Within the open-file limit: past the budget a folder is synced
+        // now, and again for each later replacement in it.
+        const int kept = pending.folders.size() < MaxHeldFolders ? ::fcntl(held.directoryFd, F_DUPFD_CLOEXEC, 0) : -1;
+        if (kept < 0) {
+            ::fsync(held.directoryFd);
+            return;
         }
+        pending.seen.insert({folder.st_dev, folder.st_ino});
+        pending.folders.push_back(kept);
         return;
     }
     ::fsync(held.directoryFd); // best effort: the rename is done and cannot be taken back

@@ -294,6 +294,26 @@ TEST(HonestResults, AReadOnlyFileSystemIsNamed)
     RunCommand({"umount", mountPoint});
 }
 
+// A batch over more folders than files may be open at once.
+TEST(HonestResults, ASyncAcrossManyFoldersStaysWithinTheOpenFileLimit)
+{
+    TempDir dir;
+    std::string command = "ulimit -n 128; exec " + std::string(QUILLET_RENAME) + " --sync";
+    std::vector<std::string> profiles;
+    for (int i = 0; i < 300; ++i) {
+        const std::string folder = dir.file("f" + std::to_string(i));
+        fs::create_directory(folder);
+        profiles.push_back(folder + "/p.icc");
+        WriteFileBytes(profiles.back(), SmallProfile("old"));
+        command += " " + profiles.back();
+    }
+    const CommandResult result = RunCommand({"sh", "-c", command});
+    EXPECT_EQ(result.exitStatus, 0) << result.err.substr(0, 300);
+    EXPECT_EQ(result.err, "");
+    for (const std::string &profile : profiles)
+        EXPECT_EQ(DescriptionOf(ReadFileBytes(profile)), "p") << profile;
+}
+
 TEST(HonestResults, OutputThatCannotBeWrittenFails)
 {
     TempDir dir;
