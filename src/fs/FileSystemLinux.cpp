@@ -65,8 +65,10 @@ bool CopyExtendedAttributes(int from, int to, std::string &failed)
         });
         if (read && ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0)
             continue;
-        if (name.rfind("security.", 0) == 0)
-            continue; // a label the policy sets for the new file
+        // A label the system's policy gave the new file itself (SELinux,
+        // Smack) stands; one that nobody set would be lost unseen.
+        if (name.rfind("security.", 0) == 0 && ::fgetxattr(to, name.c_str(), nullptr, 0) >= 0)
+            continue;
         failed = name;
         return false;
     }

@@ -186,6 +186,27 @@ TEST(Metadata, AFileOfAnotherOwnerIsRefused)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
 }
 
+// A security attribute the user cannot set again, which no policy gives
+// the new file: refused with the reason, never dropped unseen.
+TEST(Metadata, ASecurityAttributeThatCannotBeKeptIsNamed)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to set the attribute and to run as another user";
+    TempDir dir;
+    giveToUnprivilegedUser(dir);
+    const Bytes before = SmallProfile("old");
+    const std::string profile = dir.write("p.icc", before);
+    ASSERT_EQ(::chown(profile.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+    if (::setxattr(profile.c_str(), "security.quillet-test", "1", 1, 0) != 0)
+        GTEST_SKIP() << "this file system takes no security attributes";
+    const CommandResult result = RunCommand(AsUnprivilegedUser(command({"--sync", profile})));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, profile + ": could not write the file: its extended attribute security.quillet-test cannot "
+                                    "be kept!\n");
+    EXPECT_EQ(ReadFileBytes(profile), before);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
+}
+
 TEST(Metadata, AHardLinkedProfileIsRefused)
 {
     TempDir dir;
