@@ -21,7 +21,12 @@ constexpr std::uint64_t CopyPiece = 2 << 20;
 struct OutputEntry {
     TTagEntry tag;                 // offset: where its data lies in the file read
     const Bytes *rebuilt = nullptr; // the new payload of a description, else the data is copied
-    std::size_t sharedWith = 0;     // 0: owns its block; k: uses entry k's (1-based)
+    std::size_t sharedWith = 0;     // 0: owns its block; k: lies in entry k's (1-based)
+    bool ownCopy = false;           // shared a description's old block: keeps a block of its own
+    // An owner's block: the bytes of the file read that it copies, which
+    // may hold the data of overlapping tags too.
+    std::uint64_t blockStart = 0, blockSize = 0;
+    std::uint32_t within = 0; // where in its block (its owner's) the entry's data starts
     std::uint32_t newOffset = 0;
 };
 
@@ -55,8 +60,57 @@ void unshare(ProfileImage &image, std::size_t index)
 {
     image.entries[index].sharedWith = 0;
     for (OutputEntry &other : image.entries) {
-        if (other.sharedWith == index + 1)
+        if (other.sharedWith == index + 1) {
             other.sharedWith = 0;
+            other.ownCopy = true;
+        }
+    }
+}
+
+// The copied tags' blocks: tags whose data overlap, or are the same,
+// keep their overlap in one block (the first in table order owns it),
+// so that the new file holds each byte of tag data once, as the old one
+// did; a crafted table of a thousand overlapping tags cannot make it
+// grow a thousandfold. Tags that only touch keep blocks of their own.
+void groupOverlaps(ProfileImage &image)
+{
+    std::vector<std::size_t> copied;
+    for (std::size_t i = 0; i < image.entries.size(); ++i) {
+        OutputEntry &entry = image.entries[i];
+        entry.blockStart = entry.tag.offset;
+        entry.blockSize = entry.tag.size;
+        entry.within = 0;
+        if (!entry.rebuilt && !entry.ownCopy) {
+            entry.sharedWith = 0;
+            copied.push_back(i);
+        }
+    }
+    std::sort(copied.begin(), copied.end(), [&](std::size_t a, std::size_t b) {
+        const TTagEntry &x = image.entries[a].tag, &y = image.entries[b].tag;
+        return x.offset != y.offset ? x.offset < y.offset : a < b;
+    });
+    for (std::size_t first = 0; first < copied.size();) {
+        const TTagEntry &start = image.entries[copied[first]].tag;
+        std::uint64_t end = std::uint64_t{start.offset} + start.size;
+        std::size_t last = first + 1;
+        for (; last < copied.size(); ++last) {
+            const TTagEntry &next = image.entries[copied[last]].tag;
+            const bool same = next.offset == start.offset && next.size == start.size;
+            if (!same && next.offset >= end)
+                break;
+            end = std::max(end, std::uint64_t{next.offset} + next.size);
+        }
+        const std::size_t owner = *std::min_element(copied.begin() + static_cast<std::ptrdiff_t>(first),
+                                                    copied.begin() + static_cast<std::ptrdiff_t>(last));
+        image.entries[owner].blockStart = start.offset;
+        image.entries[owner].blockSize = end - start.offset;
+        for (std::size_t k = first; k < last; ++k) {
+            OutputEntry &member = image.entries[copied[k]];
+            member.within = member.tag.offset - start.offset;
+            if (copied[k] != owner)
+                member.sharedWith = owner + 1;
+        }
+        first = last;
     }
 }
 
@@ -123,7 +177,7 @@ std::uint32_t layOut(ProfileImage &image)
         if (entry.sharedWith != 0)
             continue;
         entry.newOffset = static_cast<std::uint32_t>(pos);
-        pos += entry.tag.size;
+        pos += entry.rebuilt ? entry.tag.size : entry.blockSize;
         if (pos > UINT32_MAX)
             throw ProfileTooLargeError();
     }
@@ -157,7 +211,7 @@ public:
 
     // Tag data as it lies in the file, copied by the system piece by
     // piece, each hashed while the next is copied.
-    void copy(const fsys::InputFile &file, std::uint64_t offset, std::uint32_t size)
+    void copy(const fsys::InputFile &file, std::uint64_t offset, std::uint64_t size)
     {
         for (std::uint64_t done = 0; done < size;) {
             const std::uint64_t length = std::min<std::uint64_t>(CopyPiece, size - done);
@@ -203,7 +257,7 @@ Bytes tableBytes(const ProfileImage &image)
         const OutputEntry &owner = entry.sharedWith == 0 ? entry : image.entries[entry.sharedWith - 1];
         const std::span<std::uint8_t> raw{table.data() + i * icc::TagEntrySize, icc::TagEntrySize};
         std::copy(entry.tag.signature.begin(), entry.tag.signature.end(), raw.begin() + icc::tagEntry::Signature);
-        icc::WriteBE32(raw, icc::tagEntry::Offset, owner.newOffset);
+        icc::WriteBE32(raw, icc::tagEntry::Offset, owner.newOffset + entry.within);
         icc::WriteBE32(raw, icc::tagEntry::Size, entry.tag.size);
     }
     return table;
@@ -228,7 +282,7 @@ void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::u
         if (entry.rebuilt)
             emitter.emit(*entry.rebuilt);
         else
-            emitter.copy(file, entry.tag.offset, entry.tag.size);
+            emitter.copy(file, entry.blockStart, entry.blockSize);
     }
     emitter.padTo(profileSize);
     if (withId) {
@@ -248,6 +302,7 @@ DescriptionWrite PlanProfileRewrite(const std::filesystem::path &fileName, const
     const fsys::InputFile file(fileName);
     ProfileImage image = readProfile(file);
     const DescriptionWrite result = rebuildDescriptions(file, image, description);
+    groupOverlaps(image);
     layOut(image);
     return result;
 }
@@ -271,6 +326,7 @@ DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName
     ProfileImage image = readProfile(file);
     const std::size_t tags = image.entries.size();
     const DescriptionWrite result = rebuildDescriptions(file, image, description);
+    groupOverlaps(image);
     if (mode == RewriteMode::UnlessInStep && result == DescriptionWrite::Written && image.entries.size() == tags &&
         inStep(file, CutToChars(description)))
         return DescriptionWrite::AlreadyInStep;

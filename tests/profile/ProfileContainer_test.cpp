@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharingTest, testing::Values(
     SharingCase{"three non-description tags keep one block",
                 ProfileBuilder().tag("rTRC", Filler(14, 1)).sharedTag("gTRC", 0).sharedTag("bTRC", 0),
                 {{0, 1, 2}}, {{2, Filler(14, 1)}}},
-    SharingCase{"overlapping data gets separate blocks",
+    // One block holding both, gTRC four bytes into it (its offset is one
+    // of its own, so it counts as a group here; see below).
+    SharingCase{"overlapping data keeps its overlap",
                 ProfileBuilder().tag("rTRC", Filler(16, 1)).overlappingTag("gTRC", 0, 4),
                 {{0}, {1}}, {{0, Filler(16, 1)}, {1, tail(Filler(16, 1), 4)}}},
     // The last owned block is 5 bytes long; the shared entries after it
@@ -147,6 +149,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharingTest, testing::Values(
                 ProfileBuilder().tag("rTRC", Filler(5, 1)).sharedTag("gTRC", 0).sharedTag("bTRC", 0),
                 {{0, 1, 2}}, {{0, Filler(5, 1)}}}),
     RowName());
+
+// A thousand tags that overlap on one 512 KiB block once grew the file to
+// nearly 500 MiB: the overlap is kept, each byte of tag data copied once.
+TEST(RewriteProfileDescription, OverlappingTagsAreLaidOutOnce)
+{
+    ProfileBuilder builder;
+    const Bytes big = Filler(512 << 10, 7);
+    builder.tag("desc", oldDesc).tag("A2B0", big);
+    for (int i = 0; i < 998; ++i)
+        builder.overlappingTag("t" + std::to_string(100 + i % 900).substr(0, 3), 1, static_cast<std::uint32_t>(4 * i));
+    const Bytes in = builder.build();
+    const Bytes out = rewrite(in, "abc");
+    expectWellFormed(out);
+    EXPECT_LE(out.size(), in.size() + 144);
+    const ReadProfile before = ParseForTest(in), after = ParseForTest(out);
+    ASSERT_EQ(after.entries.size(), before.entries.size());
+    for (std::size_t i = 1; i < after.entries.size(); ++i) {
+        ASSERT_EQ(after.entries[i].size, before.entries[i].size) << i;
+        EXPECT_EQ(after.entries[i].offset - after.entries[1].offset, before.entries[i].offset - before.entries[1].offset)
+            << i;
+    }
+    // The data of a few, byte for byte.
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}, std::size_t{500}, after.entries.size() - 1})
+        EXPECT_EQ(after.data(out, i), before.data(in, i)) << i;
+}
 
 TEST(RewriteProfileDescription, DropsSurplusAndPadsToAMultipleOfFour)
 {
