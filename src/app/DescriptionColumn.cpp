@@ -6,22 +6,31 @@
 #include <QIcon>
 #include <QStyle>
 
+std::shared_ptr<const InstalledProfiles> InstalledIndex::profiles() const
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_profiles)
+        m_profiles = std::make_shared<const InstalledProfiles>(folders);
+    return m_profiles;
+}
+
+void InstalledIndex::stale()
+{
+    const std::lock_guard lock(m_mutex);
+    m_profiles.reset();
+}
+
 namespace {
 
-DescribedFile describe(const std::filesystem::path &path, const std::vector<std::filesystem::path> &installFolders,
-                       ProfileUsers *users)
+DescribedFile describe(const std::filesystem::path &path, const InstalledIndex &installed, ProfileUsers *users)
 {
     DescribedFile described{ReadDescriptionStatus(path), {}, {}};
     if (!described.status.readable)
         return described;
     if (users)
         described.usedBy = users->Describe(path);
-    for (const std::filesystem::path &folder : installFolders) {
-        if (const auto copy = InstalledCopy(path, folder)) {
-            described.installedAs = PathToText(*copy);
-            break;
-        }
-    }
+    if (const auto copy = installed.profiles()->CopyOf(path))
+        described.installedAs = PathToText(*copy);
     return described;
 }
 
@@ -30,10 +39,21 @@ DescribedFile describe(const std::filesystem::path &path, const std::vector<std:
 TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> programFolders,
                                        std::vector<std::filesystem::path> installFolders,
                                        std::shared_ptr<ProfileUsers> users, QObject *parent)
-    : TReadingColumn([installFolders, users](const std::filesystem::path &path) {
-          return describe(path, installFolders, users.get());
+    : TDescriptionColumn(std::move(programFolders), std::make_shared<InstalledIndex>(), std::move(users), parent)
+{
+    m_installed->folders = std::move(installFolders);
+}
+
+// The readers share the installed index with the column: it is made
+// before either.
+TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> programFolders,
+                                       std::shared_ptr<InstalledIndex> installed, std::shared_ptr<ProfileUsers> users,
+                                       QObject *parent)
+    : TReadingColumn([installed, users](const std::filesystem::path &path) {
+          return describe(path, *installed, users.get());
       },
-                     parent)
+                     parent),
+      m_installed(std::move(installed))
 {
     connect(this, &TListColumn::Changed, this, [this] { m_shownProfilesStale = true; });
     m_indexer.start([this, folders = std::move(programFolders)] {
@@ -69,6 +89,7 @@ void TDescriptionColumn::programFoldersIndexed(DescriptionIndex index)
 
 void TDescriptionColumn::Shown(const std::vector<TListRow> &rows)
 {
+    m_installed->stale();
     TReadingColumn::Shown(rows);
     m_shown = rows;
     m_shownProfilesStale = true;

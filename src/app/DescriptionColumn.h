@@ -8,9 +8,12 @@
 #include "app/ReadingColumn.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
+#include "rename/ProfileInstall.h"
 #include "rename/ProfileUsers.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 // What the column reads of a file.
 struct DescribedFile {
@@ -21,6 +24,19 @@ struct DescribedFile {
 
 inline constexpr const char *UsedBy = "used by: ";
 inline constexpr const char *NotReadable = "not a readable profile: ";
+
+// The folders profiles are installed to, indexed once for all the rows
+// that the readers describe, and again once the folder is read again.
+class InstalledIndex {
+public:
+    std::vector<std::filesystem::path> folders;
+    std::shared_ptr<const InstalledProfiles> profiles() const;
+    void stale();
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::shared_ptr<const InstalledProfiles> m_profiles;
+};
 
 class TDescriptionColumn : public TReadingColumn<DescribedFile> {
     Q_OBJECT
@@ -42,6 +58,8 @@ public:
     bool ProgramFoldersRead() const { return m_programFoldersRead; }
 
 private:
+    TDescriptionColumn(std::vector<std::filesystem::path> programFolders, std::shared_ptr<InstalledIndex> installed,
+                       std::shared_ptr<ProfileUsers> users, QObject *parent);
     std::optional<Collision> collision(const TListRow &row, const DescriptionStatus &status);
     void programFoldersIndexed(DescriptionIndex index);
 
@@ -53,5 +71,6 @@ private:
     bool m_programFoldersRead = false;
     std::vector<TListRow> m_shown;
     std::atomic<bool> m_stopping = false;
+    std::shared_ptr<InstalledIndex> m_installed;
     QThreadPool m_indexer;
 };

@@ -41,20 +41,33 @@ std::filesystem::path UserProfileFolder(const char *xdgDataHome, const std::file
     return home / ".local" / "share" / "icc";
 }
 
-std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &profile,
-                                                   const std::filesystem::path &folder)
+InstalledProfiles::InstalledProfiles(const std::vector<std::filesystem::path> &folders)
 {
-    try {
-        const fsys::InputFile wanted(profile);
+    for (const std::filesystem::path &folder : folders) {
         std::error_code error;
         std::filesystem::directory_iterator entries(folder, error);
         for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
             std::error_code ignored;
-            if (!entries->is_regular_file(ignored) || entries->file_size(ignored) != wanted.length())
+            if (!entries->is_regular_file(ignored))
                 continue;
+            const std::uint64_t size = entries->file_size(ignored);
+            if (!ignored)
+                m_bySize[size].push_back(entries->path());
+        }
+    }
+}
+
+std::optional<std::filesystem::path> InstalledProfiles::CopyOf(const std::filesystem::path &profile) const
+{
+    try {
+        const fsys::InputFile wanted(profile);
+        const auto candidates = m_bySize.find(wanted.length());
+        if (candidates == m_bySize.end())
+            return std::nullopt;
+        for (const std::filesystem::path &candidate : candidates->second) {
             try {
-                if (sameBytes(wanted, fsys::InputFile(entries->path())))
-                    return entries->path();
+                if (sameBytes(wanted, fsys::InputFile(candidate)))
+                    return candidate;
             } catch (const UserError &) {
                 // one that cannot be read is no copy
             }
@@ -62,6 +75,12 @@ std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &
     } catch (const UserError &) {
     }
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &profile,
+                                                   const std::filesystem::path &folder)
+{
+    return InstalledProfiles({folder}).CopyOf(profile);
 }
 
 namespace {

@@ -5,9 +5,12 @@
 
 #include "rename/DescriptionCollisions.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 // $XDG_DATA_HOME/icc, or ~/.local/share/icc when it is unset or empty.
 std::filesystem::path UserProfileFolder(const char *xdgDataHome, const std::filesystem::path &home);
@@ -30,6 +33,19 @@ inline constexpr const char *InstalledAs = "installed as ";
 // Where the same bytes lie in `folder` already, under any name.
 std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &profile,
                                                    const std::filesystem::path &folder);
+
+// The files of the folders profiles are installed to, by size, read once:
+// finding a copy then reads only the files of the same length, however
+// many rows ask.
+class InstalledProfiles {
+public:
+    explicit InstalledProfiles(const std::vector<std::filesystem::path> &folders);
+    // Where the same bytes as `profile` lie, under any name.
+    std::optional<std::filesystem::path> CopyOf(const std::filesystem::path &profile) const;
+
+private:
+    std::unordered_map<std::uint64_t, std::vector<std::filesystem::path>> m_bySize;
+};
 
 // Who the installed profile is for: the folders made for all users are
 // readable by all whatever the umask, the user's own follow it.
