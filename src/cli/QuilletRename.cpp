@@ -175,8 +175,15 @@ std::string escaped(const std::string &text)
 std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesystem::path &operand)
 {
     std::error_code error;
-    if (!std::filesystem::is_directory(operand, error))
+    if (!std::filesystem::is_directory(operand, error)) {
+        // Not even its kind can be known (a folder above it may not be
+        // entered): the reason, not "no ICC/ICM file!".
+        if (error && error != std::errc::no_such_file_or_directory) {
+            complain(PathToText(operand), "could not read it: " + fsys::ReasonText(error.value()) + "!");
+            return std::nullopt;
+        }
         return std::vector{operand};
+    }
     std::vector<std::filesystem::path> profiles;
     std::filesystem::directory_iterator entries(operand, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {

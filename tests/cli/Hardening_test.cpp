@@ -276,6 +276,24 @@ TEST(HonestResults, AFolderThatCannotBeReadIsNamed)
     EXPECT_EQ(result.err, closed + ": could not read the folder: permission denied!\n");
 }
 
+// A folder inside one that may not be entered: what it is cannot even be
+// known, and the command says why.
+TEST(HonestResults, AFolderThatCannotBeReachedIsNamed)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to run as another user";
+    TempDir dir;
+    const std::string inner = dir.file("closed/profiles");
+    fs::create_directories(inner);
+    WriteFileBytes(inner + "/p.icc", SmallProfile("p"));
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.file("closed").c_str(), 0700), 0);
+    const CommandResult result = RunCommand(AsUnprivilegedUser(command({"--list", inner})));
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, inner + ": could not read it: permission denied!\n");
+}
+
 // One folder that programs read cannot be read: it is named, and the
 // list goes on.
 TEST(HonestResults, AStandardFolderThatCannotBeReadIsNamed)
