@@ -19,7 +19,9 @@
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QResizeEvent>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
@@ -418,6 +420,41 @@ void TShellListView::openItem(const QModelIndex &index)
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->RowAt(index.row()).path));
 }
 
+namespace {
+
+void addValueRow(QFormLayout &form, int at, const QString &label, const QString &value)
+{
+    auto *text = new QLabel(value);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setWordWrap(true);
+    text->setAccessibleName(label);
+    form.insertRow(at, label, text);
+}
+
+// A section's rows, then its table, from row `at` of the form on.
+void addPropertySection(QFormLayout &form, const TPropertySection &section, int at)
+{
+    for (const auto &[label, value] : section.rows)
+        addValueRow(form, at++, label, value);
+    if (section.tableRows.empty())
+        return;
+    auto *table = new QTableWidget(static_cast<int>(section.tableRows.size()), section.tableHeaders.size());
+    table->setAccessibleName(section.tableName);
+    table->setHorizontalHeaderLabels(section.tableHeaders);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            table->setItem(row, column, new QTableWidgetItem(section.tableRows[static_cast<std::size_t>(row)].value(column)));
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    form.insertRow(at++, new QLabel(section.tableName + ':'));
+    form.insertRow(at, table);
+}
+
+} // namespace
+
 void TShellListView::showProperties(const QModelIndex &index)
 {
     if (!index.isValid())
@@ -426,13 +463,7 @@ void TShellListView::showProperties(const QModelIndex &index)
     QDialog dialog(this);
     dialog.setWindowTitle(tr("%1 Properties").arg(info.fileName()));
     auto *form = new QFormLayout(&dialog);
-    const auto addRow = [&](const QString &label, const QString &value) {
-        auto *text = new QLabel(value);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setWordWrap(true);
-        text->setAccessibleName(label);
-        form->addRow(label, text);
-    };
+    const auto addRow = [&](const QString &label, const QString &value) { addValueRow(*form, form->rowCount(), label, value); };
     const QLocale locale;
     addRow(tr("Location:"), info.absoluteFilePath());
     addRow(tr("File size:"),
@@ -443,25 +474,25 @@ void TShellListView::showProperties(const QModelIndex &index)
     addRow(tr("File accessed:"), locale.toString(info.lastRead()));
     addRow(tr("Permissions:"), permissionsText(info.permissions()) + "  " + info.owner() + ":" + info.group());
     if (OnMoreProperties) {
-        const TPropertySection more = OnMoreProperties(info.absoluteFilePath());
-        for (const auto &[label, value] : more.rows)
-            addRow(label, value);
-        if (!more.tableRows.empty()) {
-            auto *table = new QTableWidget(static_cast<int>(more.tableRows.size()), more.tableHeaders.size());
-            table->setAccessibleName(more.tableName);
-            table->setHorizontalHeaderLabels(more.tableHeaders);
-            table->verticalHeader()->hide();
-            table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            table->setSelectionBehavior(QAbstractItemView::SelectRows);
-            for (int row = 0; row < table->rowCount(); ++row)
-                for (int column = 0; column < table->columnCount(); ++column)
-                    table->setItem(row, column,
-                                   new QTableWidgetItem(more.tableRows[static_cast<std::size_t>(row)].value(column)));
-            table->resizeColumnsToContents();
-            table->horizontalHeader()->setStretchLastSection(true);
-            form->addRow(new QLabel(more.tableName + ':'));
-            form->addRow(table);
-        }
+        // Read on a worker: a profile may take long to check (its ID is the
+        // hash of up to 4 GiB), and the window must go on meanwhile.
+        auto *reading = new QLabel(tr("reading the profile..."));
+        form->addRow(reading);
+        QPointer<QDialog> shown(&dialog);
+        QThreadPool::globalInstance()->start([shown, reading, more = OnMoreProperties, path = info.absoluteFilePath()] {
+            TPropertySection section = more(path);
+            QMetaObject::invokeMethod(qApp, [shown, reading, section = std::move(section)] {
+                if (!shown)
+                    return; // closed meanwhile
+                auto *rows = qobject_cast<QFormLayout *>(shown->layout());
+                const int at = rows->indexOf(reading);
+                int row = 0;
+                QFormLayout::ItemRole role;
+                rows->getItemPosition(at, &row, &role);
+                rows->removeRow(row);
+                addPropertySection(*rows, section, row);
+            });
+        });
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

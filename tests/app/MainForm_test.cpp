@@ -27,10 +27,14 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -713,16 +717,15 @@ private slots:
         select("Many.icc");
         QStringList texts;
         int tagRows = -1, width = 0;
-        QTimer::singleShot(0, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            for (const QLabel *label : dialog->findChildren<QLabel *>())
-                texts << label->text();
-            if (const auto *table = dialog->findChild<QTableWidget *>())
-                tagRows = table->accessibleName() == "tags" ? table->rowCount() : -2;
-            width = dialog->width();
-            dialog->close();
-        });
+        // The profile's part comes from a worker: collected once it is in.
+        whenDialogShows([](QWidget *dialog) { return dialog->findChild<QTableWidget *>() != nullptr; },
+                        [&](QWidget *dialog) {
+                            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                                texts << label->text();
+                            if (const auto *table = dialog->findChild<QTableWidget *>())
+                                tagRows = table->accessibleName() == "tags" ? table->rowCount() : -2;
+                            width = dialog->sizeHint().width();
+                        });
         QTest::keyClick(m_form->ShellListView1, Qt::Key_Return, Qt::AltModifier);
         QVERIFY(texts.contains(path("Many.icc")));
         QVERIFY(texts.contains(QStringLiteral("Permissions:")));
@@ -739,6 +742,51 @@ private slots:
         QCOMPARE(labels.removeDuplicates(), 0);
         QCOMPARE(tagRows, 14);
         QVERIFY2(width < 1024, qPrintable(QString::number(width)));
+    }
+
+    // Runs `act` on the modal dialog once `ready` says it is filled (or
+    // after five seconds), then closes it.
+    void whenDialogShows(std::function<bool(QWidget *)> ready, std::function<void(QWidget *)> act)
+    {
+        auto *poll = new QTimer(this);
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        connect(poll, &QTimer::timeout, this, [=] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || (!ready(dialog) && started->elapsed() < 5000))
+                return;
+            act(dialog);
+            dialog->close();
+            poll->deleteLater();
+        });
+        poll->start(10);
+    }
+
+    // A slow profile keeps neither the window nor the dialog waiting.
+    void thePropertiesAreReadOffTheGuiThread()
+    {
+        select("Foo.icc");
+        std::atomic<bool> offTheGuiThread = false;
+        m_form->ShellListView1->OnMoreProperties = [&](const QString &) {
+            offTheGuiThread = QThread::currentThread() != qApp->thread();
+            QThread::msleep(300);
+            return TPropertySection{{{QStringLiteral("late:"), QStringLiteral("yes")}}, {}, {}, {}};
+        };
+        bool placeholderFirst = false, lateAfter = false;
+        whenDialogShows(
+            [&](QWidget *dialog) {
+                QStringList texts;
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    texts << label->text();
+                if (texts.contains("reading the profile..."))
+                    placeholderFirst = !texts.contains("late:");
+                return texts.contains("late:");
+            },
+            [&](QWidget *) { lateAfter = true; });
+        QTest::keyClick(m_form->ShellListView1, Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(placeholderFirst);
+        QVERIFY(lateAfter);
+        QVERIFY(offTheGuiThread);
     }
 
     void thePropertiesAreInTheContextMenu()
