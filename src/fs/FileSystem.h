@@ -59,6 +59,10 @@ public:
     std::uint64_t length() const { return m_length; }
     // Fills `into` completely from `offset`, or throws.
     void readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
+    // Whether the user `uid` may read this very file by its permissions
+    // (owner, group or others): what root does for another must not give
+    // that user more than the user has.
+    bool ReadableBy(unsigned uid) const;
 
 private:
     friend class ReplacementFile;

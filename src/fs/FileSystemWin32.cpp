@@ -202,6 +202,11 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_hel
 
 InputFile::~InputFile() = default;
 
+bool InputFile::ReadableBy(unsigned) const
+{
+    return true; // the installer's elevation asks for the user's consent itself
+}
+
 void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
     readFully(m_held->file.value, offset, into);

@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,6 +255,30 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_hel
 }
 
 InputFile::~InputFile() = default;
+
+bool InputFile::ReadableBy(unsigned uid) const
+{
+    const struct stat &info = m_held->info;
+    if (info.st_mode & S_IROTH)
+        return true;
+    if (info.st_uid == uid)
+        return (info.st_mode & S_IRUSR) != 0;
+    if (!(info.st_mode & S_IRGRP))
+        return false;
+    // The user's groups, as the system knows them.
+    struct passwd entry {}, *found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return false;
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
+            return false;
+    }
+    return std::find(groups.begin(), groups.begin() + count, info.st_gid) != groups.begin() + count;
+}
 
 void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 {

@@ -3,6 +3,7 @@
 #include "Dstrmath/UserError.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "profile/ProfileDescription.h"
 #include "rename/DescriptionStatus.h"
 #include "rename/RenameRequest.h"
 
@@ -60,7 +61,15 @@ InstalledProfiles::InstalledProfiles(const std::vector<std::filesystem::path> &f
 std::optional<std::filesystem::path> InstalledProfiles::CopyOf(const std::filesystem::path &profile) const
 {
     try {
-        const fsys::InputFile wanted(profile);
+        return CopyOf(fsys::InputFile(profile));
+    } catch (const UserError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::filesystem::path> InstalledProfiles::CopyOf(const fsys::InputFile &wanted) const
+{
+    try {
         const auto candidates = m_bySize.find(wanted.length());
         if (candidates == m_bySize.end())
             return std::nullopt;
@@ -114,12 +123,22 @@ void makeFolders(const std::filesystem::path &folder, InstallFor audience, std::
 } // namespace
 
 InstallResult InstallProfile(const std::filesystem::path &profile, const std::filesystem::path &folder,
-                             const DescriptionIndex &programProfiles, InstallFor audience)
+                             const DescriptionIndex &programProfiles, InstallFor audience,
+                             std::optional<unsigned> onBehalfOf)
 {
-    const DescriptionStatus status = ReadDescriptionStatus(profile);
-    if (!status.readable)
-        return refused(status.reason);
-    if (const auto copy = InstalledCopy(profile, folder))
+    // Opened once: what is checked is what is copied, whatever happens to
+    // the path meanwhile.
+    std::optional<fsys::InputFile> from;
+    std::string description;
+    try {
+        from.emplace(profile);
+        if (onBehalfOf && !from->ReadableBy(*onBehalfOf))
+            return refused(NotYoursToRead);
+        description = ReadProfileDescription(*from).text;
+    } catch (const UserError &failure) {
+        return refused(failure.what());
+    }
+    if (const auto copy = InstalledProfiles({folder}).CopyOf(*from))
         return {InstallOutcome::AlreadyInstalled, *copy};
 
     std::error_code error;
@@ -128,15 +147,19 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
         return refused("could not make the folder " + PathToText(folder) + ": " + fsys::ReasonText(error.value()));
     const std::filesystem::path target = folder / profile.filename();
     try {
-        const fsys::InputFile from(profile);
-        if (const int taken = fsys::CopyToNewFile(from, target))
+        if (const int taken = fsys::CopyToNewFile(*from, target))
             return refused(NameReason(taken));
+        // What was written is what was checked, byte for byte.
+        if (!sameBytes(*from, fsys::InputFile(target))) {
+            std::filesystem::remove(target, error);
+            return refused("the profile changed while it was copied");
+        }
     } catch (const UserError &failure) {
         return refused(failure.what());
     }
 
     InstallResult result{InstallOutcome::Installed, target};
-    if (const auto collision = programProfiles.collision(profile, status.description))
+    if (const auto collision = programProfiles.collision(profile, description))
         result.warning = CollisionNote(*collision);
     return result;
 }

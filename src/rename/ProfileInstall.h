@@ -3,6 +3,7 @@
 // profile folder or the one for all users. A copy made like a rewrite,
 // that never replaces anything and is never made twice.
 
+#include "fs/FileSystem.h"
 #include "rename/DescriptionCollisions.h"
 
 #include <cstdint>
@@ -42,6 +43,7 @@ public:
     explicit InstalledProfiles(const std::vector<std::filesystem::path> &folders);
     // Where the same bytes as `profile` lie, under any name.
     std::optional<std::filesystem::path> CopyOf(const std::filesystem::path &profile) const;
+    std::optional<std::filesystem::path> CopyOf(const fsys::InputFile &profile) const;
 
 private:
     std::unordered_map<std::uint64_t, std::vector<std::filesystem::path>> m_bySize;
@@ -51,8 +53,14 @@ private:
 // readable by all whatever the umask, the user's own follow it.
 enum class InstallFor { User, Everyone };
 
+// Root installing for another (through pkexec or sudo) gives that user
+// nothing the user may not read.
+inline constexpr const char *NotYoursToRead = "the user who asked for it may not read it";
+
 // Copies a readable profile into `folder` (made when missing) under its
-// own name, mode 0644. `programProfiles` tells what programs would confuse
-// it with.
+// own name, mode 0644, from the file as it was checked, and compares what
+// was written. `programProfiles` tells what programs would confuse it
+// with; `onBehalfOf`, the user root installs it for.
 InstallResult InstallProfile(const std::filesystem::path &profile, const std::filesystem::path &folder,
-                             const DescriptionIndex &programProfiles, InstallFor audience = InstallFor::User);
+                             const DescriptionIndex &programProfiles, InstallFor audience = InstallFor::User,
+                             std::optional<unsigned> onBehalfOf = std::nullopt);

@@ -97,6 +97,47 @@ TEST(Races, AProfileRenamedMeanwhileKeepsItsOneName)
     EXPECT_EQ(ReadFileBytes(dir.file("q.icc")), before);
 }
 
+// Root installing for everyone, as the window's pkexec does, in a mount
+// namespace of its own (a tmpfs over /usr/local/share), for the user
+// that pkexec names.
+CommandResult installForEveryone(const std::string &script)
+{
+    return RunCommand({"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                       "mount -t tmpfs tmpfs /usr/local/share && " + script});
+}
+
+TEST(Races, InstallForEveryoneCopiesWhatItChecked)
+{
+    if (!isRoot() || installForEveryone("true").exitStatus != 0)
+        GTEST_SKIP() << "needs root and a private mount namespace";
+    TempDir dir;
+    const Bytes secret = SmallProfile("root only");
+    const std::string secretPath = dir.write("secret.icc", secret);
+    ASSERT_EQ(::chmod(secretPath.c_str(), 0600), 0);
+    const Bytes mine = SmallProfile("mine");
+    const std::string profile = dir.write("p.icc", mine);
+    const std::string installed = "/usr/local/share/color/icc/p.icc";
+
+    // A root-only profile named directly is not the asking user's to publish.
+    CommandResult result = installForEveryone("PKEXEC_UID=65534 " + std::string(QUILLET_RENAME) +
+                                              " --install --system " + secretPath);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, secretPath + ": could not install the profile! the user who asked for it may not read it\n");
+
+    // The path swapped for a link to it while the profile is being read
+    // (held there by strace): what is copied is what was checked.
+    if (RunCommand({"strace", "-V"}).exitStatus != 0)
+        GTEST_SKIP() << "strace is not installed";
+    WriteFileBytes(dir.file("expected"), mine);
+    result = installForEveryone("strace -f -qq -o /dev/null -e inject=pread64:delay_exit=1000000:when=1 -P " + profile +
+                                " -- env PKEXEC_UID=65534 " + QUILLET_RENAME + " --install --system " + profile +
+                                " & sleep 0.5; rm " + profile + "; ln -s " + secretPath + " " + profile +
+                                "; wait; cmp " + installed + " " + dir.file("expected") + " && stat -c %a " + installed);
+    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("installed: " + installed + "\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("644\n"), std::string::npos) << result.out;
+}
+
 // ---- Special files -------------------------------------------------------
 
 TEST(SpecialFiles, AFifoIsRefusedAtOnce)
