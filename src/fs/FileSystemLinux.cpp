@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/xattr.h>
+#include <sys/syscall.h>
+#include <linux/openat2.h>
 #include <unistd.h>
 
 namespace fsys::posix {
@@ -73,6 +75,17 @@ bool CopyExtendedAttributes(int from, int to, std::string &failed)
         return false;
     }
     return true;
+}
+
+int OpenFolderWithoutLinks(const std::string &path)
+{
+    struct open_how how {};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+        return static_cast<int>(fd);
+    return OpenFolderByWalk(path); // an older kernel, or a sandbox without it
 }
 
 ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, const std::string &name,

@@ -5,6 +5,11 @@
 
 namespace fsys::posix {
 
+int OpenFolderWithoutLinks(const std::string &path)
+{
+    return OpenFolderByWalk(path);
+}
+
 int OpenUnnamedFile(int)
 {
     return -1;

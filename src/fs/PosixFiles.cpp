@@ -1,6 +1,7 @@
 // What every POSIX system shares; PosixPlatform.h names the rest.
 
 #include "fs/FileSystem.h"
+#include "fs/PathText.h"
 #include "fs/PosixPlatform.h"
 
 #include <algorithm>
@@ -204,13 +205,27 @@ void keepMetadata(int from, int to, const struct stat &original)
         throw FileIoError("could not write the file", "its extended attribute " + failed + " cannot be kept");
 }
 
-std::pair<std::string, std::string> splitResolved(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 } // namespace
+
+int posix::OpenFolderByWalk(const std::string &path)
+{
+    // One component at a time, none of them a link.
+    int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::size_t at = 1;
+    while (fd >= 0 && at < path.size()) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty())
+            continue;
+        const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(fd);
+        fd = next;
+        errno = error;
+    }
+    return fd;
+}
 
 struct InputFile::Held {
     int fd = -1;
@@ -233,17 +248,35 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_hel
     if (purpose == Purpose::Reading) {
         held.fd = ::open(path.c_str(), flags);
     } else {
-        // The path is resolved once; from here on the held folder counts,
-        // and a link put in the file's place is not followed.
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) == nullptr)
-            throw FileIoError("could not open the file", errno);
-        const auto [folder, name] = splitResolved(resolved);
-        held.directoryFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (held.directoryFd < 0)
-            throw FileIoError("could not open the file", errno);
-        held.name = name;
-        held.fd = ::openat(held.directoryFd, name.c_str(), flags | O_NOFOLLOW);
+        // The folder's path is resolved once and opened with no link
+        // followed; from here on the held folder counts. The file itself
+        // is opened without following a link, unless the link is the
+        // user's own (root never follows another's into a file of its).
+        std::string given = path.string();
+        for (int link = 0;; ++link) {
+            const std::filesystem::path asGiven = TextToPath(given);
+            const std::string folderGiven = asGiven.has_parent_path() ? asGiven.parent_path().string() : ".";
+            char resolved[PATH_MAX];
+            if (::realpath(folderGiven.c_str(), resolved) == nullptr)
+                throw FileIoError("could not open the file", errno);
+            closeIfOpen(held.directoryFd);
+            held.directoryFd = posix::OpenFolderWithoutLinks(resolved);
+            if (held.directoryFd < 0)
+                throw FileIoError("could not open the file", errno == ELOOP ? "a folder on its path was replaced "
+                                                                              "by a link meanwhile" : ReasonText(errno));
+            held.name = asGiven.filename().string();
+            held.fd = ::openat(held.directoryFd, held.name.c_str(), flags | O_NOFOLLOW);
+            if (held.fd >= 0 || errno != ELOOP || link > 0)
+                break;
+            struct stat info {};
+            if (::fstatat(held.directoryFd, held.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                info.st_uid != ::geteuid())
+                throw FileIoError("could not open the file", "it is a link that another user made");
+            char target[PATH_MAX];
+            if (::realpath(path.c_str(), target) == nullptr)
+                throw FileIoError("could not open the file", errno);
+            given = target;
+        }
     }
     if (held.fd < 0)
         throw FileIoError("could not open the file", errno);

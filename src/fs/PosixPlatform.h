@@ -21,6 +21,13 @@ auto RetryOnInterrupt(Call call)
     }
 }
 
+// The folder at `path` (absolute, links resolved already), opened so that
+// no link on the way is followed: -1 with errno ELOOP where one is. Linux
+// asks the kernel (openat2); elsewhere it walks the path component by
+// component.
+int OpenFolderWithoutLinks(const std::string &path);
+int OpenFolderByWalk(const std::string &path);
+
 // An unnamed file for writing in the folder, which a crash cannot leave
 // behind, or -1 where the system or the file system has none.
 int OpenUnnamedFile(int directoryFd);

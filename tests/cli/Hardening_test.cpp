@@ -69,6 +69,73 @@ TEST(Races, ALinkPutInThePlaceOfTheProfileIsNotFollowed)
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.icc", "secret"}));
 }
 
+// Root asked to rewrite a profile that is a link another user made, in
+// that user's folder, to a root-owned profile: the link is not followed.
+TEST(Races, RootFollowsNoLinkOfAnotherUser)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to run as another user";
+    TempDir theirs, roots;
+    giveToUnprivilegedUser(theirs);
+    const Bytes victim = SmallProfile("root's own");
+    const std::string victimPath = roots.write("victim.icc", victim);
+    const std::string link = theirs.file("p.icc");
+    ASSERT_EQ(RunCommand(AsUnprivilegedUser({"ln", "-s", victimPath, link})).exitStatus, 0);
+    const CommandResult result = quilletRename({"--sync", link});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, link + ": could not open the file: it is a link that another user made!\n");
+    EXPECT_EQ(ReadFileBytes(victimPath), victim);
+}
+
+// The renamed file swapped for a link to a root-owned profile between the
+// rename and the rewrite: the rename stands, the victim is untouched.
+TEST(Races, ALinkPutInPlaceOfTheRenamedFileIsNotFollowed)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to run as another user";
+    TempDir theirs, roots;
+    giveToUnprivilegedUser(theirs);
+    const Bytes victim = SmallProfile("root's own");
+    const std::string victimPath = roots.write("victim.icc", victim);
+    const std::string profile = theirs.write("x.icc", SmallProfile("x"));
+    ASSERT_EQ(::chown(profile.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+    const std::string renamed = theirs.file("y.icc");
+    const auto result = RunHeld(command({profile, "y"}), {"renameat2,rename,renameat", {}, false}, [&] {
+        RunCommand(AsUnprivilegedUser({"sh", "-c", "rm " + renamed + " && ln -s " + victimPath + " " + renamed}));
+    });
+    if (!result)
+        GTEST_SKIP() << "strace is not installed";
+    EXPECT_EQ(result->exitStatus, 2) << result->err;
+    EXPECT_EQ(result->err, renamed + ": could not open the file: it is a link that another user made!\n");
+    EXPECT_EQ(ReadFileBytes(victimPath), victim);
+}
+
+// The folder swapped for a link to a root folder after its path was
+// resolved: nothing on the way is followed.
+TEST(Races, AFolderSwappedForALinkIsRefused)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to run as another user";
+    TempDir theirs, roots;
+    giveToUnprivilegedUser(theirs);
+    const std::string folder = theirs.file("profiles");
+    ASSERT_EQ(RunCommand(AsUnprivilegedUser({"mkdir", folder})).exitStatus, 0);
+    const std::string profile = folder + "/p.icc";
+    WriteFileBytes(profile, SmallProfile("x"));
+    ASSERT_EQ(::chown(profile.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+    const Bytes victim = SmallProfile("root's own");
+    const std::string victimPath = roots.write("p.icc", victim);
+    const auto result = RunHeld(command({"--sync", profile}), {"openat2", {}, true}, [&] {
+        RunCommand(AsUnprivilegedUser(
+            {"sh", "-c", "mv " + folder + " " + folder + ".old && ln -s " + roots.path() + " " + folder}));
+    });
+    if (!result)
+        GTEST_SKIP() << "strace is not installed";
+    EXPECT_EQ(result->exitStatus, 1) << result->err;
+    EXPECT_EQ(result->err, profile + ": could not open the file: a folder on its path was replaced by a link meanwhile!\n");
+    EXPECT_EQ(ReadFileBytes(victimPath), victim);
+}
+
 TEST(Races, AnotherFileMovedOntoTheProfileIsLeftAsItIs)
 {
     TempDir dir;
