@@ -16,11 +16,12 @@ packages=(build-essential cmake ninja-build pkg-config libsystemd-dev
 # as independent readers; the profiles Debian ships; clang's libFuzzer;
 # a real X server with the accessibility bus, and a window manager
 # (openbox, with x11-utils to read its frame), for the end-to-end test;
-# strace, acl and attr for the hardening tests; OpenSSL's MD5 as the
+# strace, acl, attr and bindfs (a FUSE file system) for the hardening
+# tests; OpenSSL's MD5 as the
 # benchmark's yardstick; python3-dbus to check a private colord.
 test_packages=(libgtest-dev liblcms2-dev colord argyll icc-profiles-free colord-data libgs-common clang libclang-rt-dev
                xvfb xauth xdotool openbox x11-utils dbus at-spi2-core python3 python3-pyatspi
-               desktop-file-utils appstream strace acl attr procps util-linux libssl-dev python3-dbus)
+               desktop-file-utils appstream strace acl attr bindfs fuse3 procps util-linux libssl-dev python3-dbus)
 case "$mode" in
   run) ;;
   test) packages+=("${test_packages[@]}") ;;

@@ -41,6 +41,11 @@ bool IsTemporaryName(const std::string &name);
 // another run's file that it swaps out for a moment is never one.
 inline constexpr int LitterMinimumAgeSeconds = 600;
 
+// A file system without an atomic exchange of two names (FUSE file
+// systems such as bindfs, NFS): a replacement there could lose another
+// program's save unseen, so none is made.
+inline constexpr const char *CannotReplaceSafely = "this file system cannot replace the file safely";
+
 // Anything but a regular file (a FIFO, a device, a socket) is refused at
 // once and never opened for a blocking read.
 inline constexpr const char *NotARegularFile = "not a regular file";
@@ -156,8 +161,9 @@ bool IsFileReadOnly(const std::filesystem::path &path);
 std::optional<std::string> ReadOnlyReason(const std::filesystem::path &path);
 
 // Why the file at `path` cannot be replaced keeping everything it has (it
-// is no regular file, has other hard links, or belongs to an owner or a
-// group the current user may not give a file), or nothing when it can.
+// is no regular file, has other hard links, belongs to an owner or a
+// group the current user may not give a file, or lies on a file system
+// that cannot replace it safely), or nothing when it can.
 std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path);
 
 // Renames without ever replacing an existing file: 0, or the system's

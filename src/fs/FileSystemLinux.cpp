@@ -1,8 +1,12 @@
 // Linux: unnamed replacement files (O_TMPFILE), extended attributes and
 // ACLs, renameat2 with RENAME_NOREPLACE and RENAME_EXCHANGE.
 
+#include "fs/FileSystem.h"
 #include "fs/PosixPlatform.h"
 
+#include <map>
+#include <mutex>
+#include <random>
 #include <vector>
 
 #include <fcntl.h>
@@ -77,6 +81,51 @@ bool CopyExtendedAttributes(int from, int to, std::string &failed)
     return true;
 }
 
+bool CanExchange(int directoryFd)
+{
+    struct stat folder {};
+    if (::fstat(directoryFd, &folder) != 0)
+        return true;
+    static std::mutex guard;
+    static std::map<dev_t, bool> known;
+    {
+        const std::lock_guard lock(guard);
+        if (const auto found = known.find(folder.st_dev); found != known.end())
+            return found->second;
+    }
+    // Two empty files of ours, exchanged and removed.
+    static std::mt19937_64 generator{std::random_device{}()};
+    std::string names[2];
+    for (std::string &name : names) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            {
+                const std::lock_guard lock(guard);
+                name = TemporaryName(generator());
+            }
+            const int fd = ::openat(directoryFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                ::close(fd);
+                break;
+            }
+            if (errno != EEXIST) {
+                name.clear();
+                break;
+            }
+        }
+    }
+    bool exchanged = true;
+    if (!names[0].empty() && !names[1].empty()) {
+        exchanged = ::renameat2(directoryFd, names[0].c_str(), directoryFd, names[1].c_str(), RENAME_EXCHANGE) == 0 ||
+                    (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP);
+        const std::lock_guard lock(guard);
+        known[folder.st_dev] = exchanged;
+    }
+    for (const std::string &name : names)
+        if (!name.empty())
+            ::unlinkat(directoryFd, name.c_str(), 0);
+    return exchanged;
+}
+
 int OpenFolderWithoutLinks(const std::string &path)
 {
     struct open_how how {};
@@ -96,8 +145,11 @@ ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, 
     if (::renameat2(directoryFd, temporary.c_str(), directoryFd, name.c_str(), RENAME_EXCHANGE) != 0) {
         if (errno == ENOENT)
             return ReplaceResult::Changed; // moved away meanwhile
+        // Without the exchange no replacement is safe: a save made by
+        // another program between a check and a rename would be lost
+        // unseen. The file stays as it was, and the user is told why.
         if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
-            return ReplaceAfterCheck(directoryFd, temporary, name, original);
+            return ReplaceResult::Unsupported;
         return ReplaceResult::Failed;
     }
     struct stat swapped {};

@@ -10,6 +10,13 @@ int OpenFolderWithoutLinks(const std::string &path)
     return OpenFolderByWalk(path);
 }
 
+// Plain POSIX has no exchange: its replacement is a check and a rename
+// (ReplaceAfterCheck), documented as the weaker path.
+bool CanExchange(int)
+{
+    return true;
+}
+
 int OpenUnnamedFile(int)
 {
     return -1;

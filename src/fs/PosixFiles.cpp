@@ -460,6 +460,9 @@ void ReplacementFile::commit(FolderSyncs *batch)
     case posix::ReplaceResult::Changed:
         discard();
         throw FileIoError("could not write the file", "it was moved or replaced meanwhile, and is left as it is");
+    case posix::ReplaceResult::Unsupported:
+        discard();
+        throw FileIoError("could not write the file", CannotReplaceSafely);
     case posix::ReplaceResult::Stranded: {
         // The other file is under our temporary name now: it stays there,
         // and the user is told where.
@@ -575,10 +578,28 @@ std::optional<std::string> ReadOnlyReason(const std::filesystem::path &path)
 
 std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path)
 {
+    // The open file's status: a FUSE file system (bindfs) answers a stat
+    // by path from a cache that may still count the name a rename has
+    // just removed.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return ReasonText(errno);
-    return refusalFor(info);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int status = fd >= 0 ? ::fstat(fd, &info) : ::stat(path.c_str(), &info);
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (status != 0)
+        return ReasonText(error);
+    if (auto refusal = refusalFor(info))
+        return refusal;
+    // Known before anything is done: a rename must not go ahead of a
+    // rewrite that the file system would refuse.
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const int directoryFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directoryFd < 0)
+        return std::nullopt; // the rewrite says why
+    const bool safe = posix::CanExchange(directoryFd);
+    ::close(directoryFd);
+    return safe ? std::nullopt : std::optional<std::string>(CannotReplaceSafely);
 }
 
 int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)

@@ -41,10 +41,17 @@ bool NameUnnamedFile(int fd, int directoryFd, const std::string &name);
 // that the system does not let us set are left to its policy.
 bool CopyExtendedAttributes(int from, int to, std::string &failed);
 
+// Whether the folder's file system exchanges two names atomically, which a
+// safe replacement needs; asked once per file system. Where it cannot
+// tell (no right to make a file there), it says yes and lets the
+// replacement find out.
+bool CanExchange(int directoryFd);
+
 enum class ReplaceResult {
     Replaced,
     Changed,  // `name` was another file: both are left as they were
     Stranded, // `name` was another file, and putting it back failed: it is under `temporary` now
+    Unsupported, // the file system cannot exchange two names: nothing was done
     Failed,   // errno says why
 };
 

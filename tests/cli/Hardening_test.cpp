@@ -205,6 +205,27 @@ TEST(Races, InstallForEveryoneCopiesWhatItChecked)
     EXPECT_NE(result.out.find("644\n"), std::string::npos) << result.out;
 }
 
+// A FUSE file system without the exchange (bindfs): no replacement there
+// is safe, so none is made, and the rename is refused before it is done.
+TEST(Races, AFileSystemThatCannotExchangeIsRefusedBeforeAnything)
+{
+    TempDir under, over;
+    if (RunCommand({"sh", "-c", "command -v bindfs"}).exitStatus != 0 ||
+        RunCommand({"bindfs", under.path(), over.path()}).exitStatus != 0)
+        GTEST_SKIP() << "bindfs (FUSE) is not available here";
+    const Bytes before = SmallProfile("old");
+    const std::string profile = over.write("p.icc", before);
+    for (const std::vector<std::string> &args : {std::vector<std::string>{profile, "q"}, {"--sync", profile}}) {
+        const CommandResult result = quilletRename(args);
+        EXPECT_EQ(result.exitStatus, 1) << args[0];
+        EXPECT_EQ(result.err, profile + ": file is not writeable! this file system cannot replace the file safely\n");
+    }
+    EXPECT_EQ(ReadFileBytes(profile), before);
+    EXPECT_EQ(over.names(), std::vector<std::string>{"p.icc"});
+    RunCommand({"fusermount3", "-u", over.path()});
+    RunCommand({"umount", over.path()});
+}
+
 // ---- Special files -------------------------------------------------------
 
 TEST(SpecialFiles, AFifoIsRefusedAtOnce)
