@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/xattr.h>
+#include <sys/vfs.h>
+#include <linux/magic.h>
 #include <sys/syscall.h>
 #include <linux/openat2.h>
 #include <unistd.h>
@@ -81,8 +83,35 @@ bool CopyExtendedAttributes(int from, int to, std::string &failed)
     return true;
 }
 
+// Not every header names these.
+#ifndef CIFS_SUPER_MAGIC
+#define CIFS_SUPER_MAGIC 0xFF534D42
+#endif
+#ifndef SMB2_MAGIC_NUMBER
+#define SMB2_MAGIC_NUMBER 0xFE534D42
+#endif
+
 bool CanExchange(int directoryFd)
 {
+    // The common file systems are known by their type; another (a FUSE
+    // one, which may or may not) is asked, by trying.
+    struct statfs system {};
+    if (::fstatfs(directoryFd, &system) == 0) {
+        switch (static_cast<unsigned long>(system.f_type)) {
+        case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4 alike
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+            return true;
+        case NFS_SUPER_MAGIC:
+        case SMB_SUPER_MAGIC:
+        case SMB2_MAGIC_NUMBER:
+        case CIFS_SUPER_MAGIC:
+            return false;
+        }
+    }
     struct stat folder {};
     if (::fstat(directoryFd, &folder) != 0)
         return true;
