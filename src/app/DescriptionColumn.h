@@ -56,6 +56,9 @@ public:
 
     // For tests: the folders programs read have been indexed.
     bool ProgramFoldersRead() const { return m_programFoldersRead; }
+    // Their index, once read (empty before): the install actions share it
+    // rather than read every profile of those folders again.
+    const DescriptionIndex &ProgramProfiles() const { return m_programProfiles; }
 
 private:
     TDescriptionColumn(std::vector<std::filesystem::path> programFolders, std::shared_ptr<InstalledIndex> installed,

@@ -3,6 +3,8 @@
 
 #include "app/Quillet_main.h"
 
+#include "app/DescriptionColumn.h"
+
 #include "fs/PathText.h"
 #include "platform/MessageBox.h"
 #include "rename/DescriptionCollisions.h"
@@ -31,10 +33,8 @@ void reportInstall(const InstallResult &result)
 }
 
 InstallResult installInto(const std::filesystem::path &profile, const std::filesystem::path &folder,
-                          InstallFor audience)
+                          const DescriptionIndex &programProfiles, InstallFor audience)
 {
-    DescriptionIndex programProfiles;
-    programProfiles.addProfiles(ProfilesIn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString()))));
     return InstallProfile(profile, folder, programProfiles, audience);
 }
 
@@ -43,7 +43,7 @@ InstallResult installInto(const std::filesystem::path &profile, const std::files
 void TMainForm::InstallForMe()
 {
     if (!FProfileName.empty())
-        reportInstall(installInto(FProfilePath, UserFolder, InstallFor::User));
+        reportInstall(installInto(FProfilePath, UserFolder, DescriptionColumn->ProgramProfiles(), InstallFor::User));
 }
 
 void TMainForm::InstallForAllUsers()
@@ -51,7 +51,8 @@ void TMainForm::InstallForAllUsers()
     if (FProfileName.empty())
         return;
     if (IsAdministrator()) {
-        reportInstall(installInto(FProfilePath, SystemFolder, InstallFor::Everyone));
+        reportInstall(
+            installInto(FProfilePath, SystemFolder, DescriptionColumn->ProgramProfiles(), InstallFor::Everyone));
         return;
     }
     // The desktop asks for the administrator's password, the usual way;
