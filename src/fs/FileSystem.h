@@ -50,6 +50,26 @@ inline constexpr const char *CannotReplaceSafely = "this file system cannot repl
 // once and never opened for a blocking read.
 inline constexpr const char *NotARegularFile = "not a regular file";
 
+// A folder opened once: its path resolved once, and no link followed on
+// the way, so that a rename and the rewrite after it act on this folder,
+// whatever happens to its path meanwhile. Throws FileIoError.
+class HeldFolder {
+public:
+    explicit HeldFolder(const std::filesystem::path &folder);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    // Renames `from` to `to` within the folder without ever replacing a
+    // file: 0, or the system's error number (EEXIST for a taken name).
+    int RenameNoReplace(const std::string &from, const std::string &to) const;
+
+private:
+    friend class InputFile;
+    struct Held;
+    std::unique_ptr<Held> m_held;
+};
+
 // A regular file opened for reading. Opened for replacing, the folder it
 // lies in is held open too and links are resolved once: whatever happens
 // to the path meanwhile, this file is what is read and replaced.
@@ -57,6 +77,8 @@ class InputFile {
 public:
     enum class Purpose { Reading, Replacing };
     explicit InputFile(const std::filesystem::path &path, Purpose purpose = Purpose::Reading);
+    // The file `name` of a held folder, for replacing.
+    InputFile(const HeldFolder &folder, const std::string &name);
     ~InputFile();
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
@@ -72,6 +94,12 @@ public:
 private:
     friend class ReplacementFile;
     friend int CopyToNewFile(const InputFile &from, const std::filesystem::path &to);
+#ifndef _WIN32
+    // For replacing: the file `name` of the folder, a link followed only
+    // where `ownLink` allows it once and the link is the user's own.
+    void openIn(const HeldFolder &folder, const std::string &name, bool ownLink);
+    void finishOpening();
+#endif
     struct Held; // the system's handles; only replacing needs the folder's
     std::unique_ptr<Held> m_held;
     std::uint64_t m_length = 0;

@@ -225,4 +225,13 @@ bool RenameNoReplace(const char *from, const char *to)
     return RenameByLink(from, to);
 }
 
+bool RenameNoReplaceAt(int directoryFd, const char *from, const char *to)
+{
+    if (::renameat2(directoryFd, from, directoryFd, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    return RenameByLinkAt(directoryFd, from, to);
+}
+
 } // namespace fsys::posix

@@ -54,4 +54,9 @@ bool RenameNoReplace(const char *from, const char *to)
     return RenameByLink(from, to);
 }
 
+bool RenameNoReplaceAt(int directoryFd, const char *from, const char *to)
+{
+    return RenameByLinkAt(directoryFd, from, to);
+}
+
 } // namespace fsys::posix

@@ -3,6 +3,7 @@
 // keeps the original's attributes, ACL and creation time.
 
 #include "fs/FileSystem.h"
+#include "fs/PathText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -198,6 +199,29 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_hel
             held.path = nativePath(path);
         held.folder = held.path.substr(0, held.path.find_last_of(L'\\'));
     }
+}
+
+InputFile::InputFile(const HeldFolder &folder, const std::string &name)
+    : InputFile(folder.m_held->path / TextToPath(name), Purpose::Replacing)
+{
+}
+
+// Windows folders are held by path: the identity check of the replacement
+// guards the file, and links need a privilege that users do not have.
+struct HeldFolder::Held {
+    std::filesystem::path path;
+};
+
+HeldFolder::HeldFolder(const std::filesystem::path &folder) : m_held(std::make_unique<Held>())
+{
+    m_held->path = folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+HeldFolder::~HeldFolder() = default;
+
+int HeldFolder::RenameNoReplace(const std::string &from, const std::string &to) const
+{
+    return fsys::RenameNoReplace(m_held->path / TextToPath(from), m_held->path / TextToPath(to));
 }
 
 InputFile::~InputFile() = default;

@@ -240,44 +240,83 @@ struct InputFile::Held {
     }
 };
 
+struct HeldFolder::Held {
+    int fd = -1;
+    std::string resolved; // its path, links resolved
+    ~Held() { closeIfOpen(fd); }
+};
+
+HeldFolder::HeldFolder(const std::filesystem::path &folder) : m_held(std::make_unique<Held>())
+{
+    char resolved[PATH_MAX];
+    if (::realpath(folder.empty() ? "." : folder.c_str(), resolved) == nullptr)
+        throw FileIoError("could not open the file", errno);
+    m_held->resolved = resolved;
+    m_held->fd = posix::OpenFolderWithoutLinks(resolved);
+    if (m_held->fd < 0)
+        throw FileIoError("could not open the file", errno == ELOOP ? "a folder on its path was replaced by a link "
+                                                                      "meanwhile"
+                                                                    : ReasonText(errno));
+}
+
+HeldFolder::~HeldFolder() = default;
+
+int HeldFolder::RenameNoReplace(const std::string &from, const std::string &to) const
+{
+    if (from == to) {
+        struct stat info {};
+        return ::fstatat(m_held->fd, from.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    }
+    return posix::RenameNoReplaceAt(m_held->fd, from.c_str(), to.c_str()) ? 0 : errno;
+}
+
+// Root never follows another user's link into a file of its.
+void InputFile::openIn(const HeldFolder &heldFolder, const std::string &name, bool ownLink)
+{
+    Held &held = *m_held;
+    const HeldFolder::Held &folder = *heldFolder.m_held;
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    held.directoryFd = ::fcntl(folder.fd, F_DUPFD_CLOEXEC, 0);
+    if (held.directoryFd < 0)
+        throw FileIoError("could not open the file", errno);
+    held.name = name;
+    held.fd = ::openat(held.directoryFd, name.c_str(), flags | O_NOFOLLOW);
+    if (held.fd >= 0 || errno != ELOOP || !ownLink)
+        return;
+    struct stat info {};
+    if (::fstatat(held.directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid())
+        throw FileIoError("could not open the file", "it is a link that another user made");
+    char target[PATH_MAX];
+    if (::realpath((folder.resolved + "/" + name).c_str(), target) == nullptr)
+        throw FileIoError("could not open the file", errno);
+    const std::filesystem::path resolved = target;
+    const HeldFolder linked(resolved.parent_path());
+    closeIfOpen(held.directoryFd);
+    openIn(linked, resolved.filename().string(), false);
+}
+
 InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_held(std::make_unique<Held>())
 {
     Held &held = *m_held;
-    // Never blocks: a FIFO opens at once, and is refused below.
-    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
     if (purpose == Purpose::Reading) {
-        held.fd = ::open(path.c_str(), flags);
+        // Never blocks: a FIFO opens at once, and is refused below.
+        held.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } else {
-        // The folder's path is resolved once and opened with no link
-        // followed; from here on the held folder counts. The file itself
-        // is opened without following a link, unless the link is the
-        // user's own (root never follows another's into a file of its).
-        std::string given = path.string();
-        for (int link = 0;; ++link) {
-            const std::filesystem::path asGiven = TextToPath(given);
-            const std::string folderGiven = asGiven.has_parent_path() ? asGiven.parent_path().string() : ".";
-            char resolved[PATH_MAX];
-            if (::realpath(folderGiven.c_str(), resolved) == nullptr)
-                throw FileIoError("could not open the file", errno);
-            closeIfOpen(held.directoryFd);
-            held.directoryFd = posix::OpenFolderWithoutLinks(resolved);
-            if (held.directoryFd < 0)
-                throw FileIoError("could not open the file", errno == ELOOP ? "a folder on its path was replaced "
-                                                                              "by a link meanwhile" : ReasonText(errno));
-            held.name = asGiven.filename().string();
-            held.fd = ::openat(held.directoryFd, held.name.c_str(), flags | O_NOFOLLOW);
-            if (held.fd >= 0 || errno != ELOOP || link > 0)
-                break;
-            struct stat info {};
-            if (::fstatat(held.directoryFd, held.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-                info.st_uid != ::geteuid())
-                throw FileIoError("could not open the file", "it is a link that another user made");
-            char target[PATH_MAX];
-            if (::realpath(path.c_str(), target) == nullptr)
-                throw FileIoError("could not open the file", errno);
-            given = target;
-        }
+        const HeldFolder folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+        openIn(folder, path.filename().string(), true);
     }
+    finishOpening();
+}
+
+InputFile::InputFile(const HeldFolder &folder, const std::string &name) : m_held(std::make_unique<Held>())
+{
+    openIn(folder, name, true);
+    finishOpening();
+}
+
+void InputFile::finishOpening()
+{
+    Held &held = *m_held;
     if (held.fd < 0)
         throw FileIoError("could not open the file", errno);
     if (::fstat(held.fd, &held.info) != 0)
@@ -643,6 +682,28 @@ bool RenameByLink(const char *from, const char *to)
     if (::unlink(from) != 0) {
         const int error = errno;
         ::unlink(to);
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+bool RenameByLinkAt(int directoryFd, const char *from, const char *to)
+{
+    // As RenameByLink, within one held folder.
+    struct stat file {}, folder {};
+    if (::fstatat(directoryFd, from, &file, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(directoryFd, &folder) != 0)
+        return false;
+    const uid_t user = ::geteuid();
+    if ((folder.st_mode & S_ISVTX) && user != 0 && file.st_uid != user && folder.st_uid != user) {
+        errno = EPERM;
+        return false;
+    }
+    if (::linkat(directoryFd, from, directoryFd, to, 0) != 0)
+        return false;
+    if (::unlinkat(directoryFd, from, 0) != 0) {
+        const int error = errno;
+        ::unlinkat(directoryFd, to, 0);
         errno = error;
         return false;
     }

@@ -75,9 +75,12 @@ long long CopyRange(int from, std::uint64_t offset, int to, std::uint64_t length
 
 // Renames without replacing; false with errno set.
 bool RenameNoReplace(const char *from, const char *to);
+// The same within one held folder.
+bool RenameNoReplaceAt(int directoryFd, const char *from, const char *to);
 
 // RenameNoReplace by a hard link and an unlink: what every POSIX system
 // can do, for those without an atomic call.
 bool RenameByLink(const char *from, const char *to);
+bool RenameByLinkAt(int directoryFd, const char *from, const char *to);
 
 } // namespace fsys::posix

@@ -307,6 +307,8 @@ DescriptionWrite PlanProfileRewrite(const std::filesystem::path &fileName, const
     return result;
 }
 
+namespace {
+
 // Every description tag reads as `description` already.
 bool inStep(const fsys::InputFile &file, const std::string &description)
 {
@@ -319,10 +321,9 @@ bool inStep(const fsys::InputFile &file, const std::string &description)
     }
 }
 
-DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
-                                           fsys::FolderSyncs *batch, RewriteMode mode)
+DescriptionWrite rewrite(const fsys::InputFile &file, const std::string &description, fsys::FolderSyncs *batch,
+                         RewriteMode mode)
 {
-    const fsys::InputFile file(fileName, fsys::InputFile::Purpose::Replacing);
     ProfileImage image = readProfile(file);
     const std::size_t tags = image.entries.size();
     const DescriptionWrite result = rebuildDescriptions(file, image, description);
@@ -333,4 +334,18 @@ DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName
     const std::uint32_t profileSize = layOut(image);
     writeProfile(file, image, profileSize, batch);
     return result;
+}
+
+} // namespace
+
+DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
+                                           fsys::FolderSyncs *batch, RewriteMode mode)
+{
+    return rewrite(fsys::InputFile(fileName, fsys::InputFile::Purpose::Replacing), description, batch, mode);
+}
+
+DescriptionWrite RewriteProfileDescription(const fsys::HeldFolder &folder, const std::string &name,
+                                           const std::string &description, fsys::FolderSyncs *batch, RewriteMode mode)
+{
+    return rewrite(fsys::InputFile(folder, name), description, batch, mode);
 }

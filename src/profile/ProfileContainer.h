@@ -32,3 +32,7 @@ DescriptionWrite PlanProfileRewrite(const std::filesystem::path &fileName, const
 // when the batch says so.
 DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
                                            fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always);
+// The same for the file `name` of a folder held since before a rename.
+DescriptionWrite RewriteProfileDescription(const fsys::HeldFolder &folder, const std::string &name,
+                                           const std::string &description, fsys::FolderSyncs *batch = nullptr,
+                                           RewriteMode mode = RewriteMode::Always);

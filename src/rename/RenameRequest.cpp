@@ -80,15 +80,26 @@ struct Written {
     std::optional<std::string> problem;
 };
 
-Written writeDescription(const std::filesystem::path &path, const std::string &description,
-                         fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always)
+template <class Rewrite>
+Written written(Rewrite rewrite)
 {
     try {
-        const DescriptionWrite result = RewriteProfileDescription(path, description, batch, mode);
+        const DescriptionWrite result = rewrite();
         return {result, undescribedReason(result)};
     } catch (const UserError &error) {
         return {DescriptionWrite::Written, error.what()};
     }
+}
+
+Written writeDescription(const std::filesystem::path &path, const std::string &description,
+                         fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always)
+{
+    return written([&] { return RewriteProfileDescription(path, description, batch, mode); });
+}
+
+Written writeDescription(const fsys::HeldFolder &folder, const std::string &name, const std::string &description)
+{
+    return written([&] { return RewriteProfileDescription(folder, name, description); });
 }
 
 } // namespace
@@ -207,16 +218,25 @@ RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::
         return plan;
     const std::string newName = PathToText(plan.newPath.stem());
     const std::filesystem::path &newPath = plan.newPath;
+    // The folder is held from here on: the rename and the rewrite act on
+    // it, whatever happens to its path meanwhile.
+    std::optional<fsys::HeldFolder> folder;
+    try {
+        folder.emplace(profilePath.parent_path());
+    } catch (const UserError &error) {
+        return refused({renameText::CouldNotRename, error.what()});
+    }
     // Asked first: once rewritten, the profile is known by another ID.
     const std::unique_ptr<ProfileUses> uses = users ? users->Find(profilePath) : nullptr;
-    if (const int error = fsys::RenameNoReplace(profilePath, newPath))
+    if (const int error =
+            folder->RenameNoReplace(PathToText(profilePath.filename()), PathToText(newPath.filename())))
         return refused({renameText::CouldNotRename, NameReason(error)});
 
     // The rename stands whatever happens now; the rewrite replaces the
     // file atomically, so its bytes are whole either way.
     const bool moved = newPath != profilePath;
     RenameResult result{RenameOutcome::Done, newPath, {}, {}, moved};
-    if (const auto problem = writeDescription(newPath, newName).problem)
+    if (const auto problem = writeDescription(*folder, PathToText(newPath.filename()), newName).problem)
         result = {RenameOutcome::RenamedNotDescribed, newPath, *problem, {}, moved};
     if (uses)
         result.lostUses = uses->Restore(newPath);

@@ -136,6 +136,32 @@ TEST(Races, AFolderSwappedForALinkIsRefused)
     EXPECT_EQ(ReadFileBytes(victimPath), victim);
 }
 
+// The folder swapped for a link to a root folder between the rename and
+// the rewrite: the rewrite acts on the folder the rename did.
+TEST(Races, TheRewriteFollowsTheRenamedFileNotItsFolderPath)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to run as another user";
+    TempDir theirs, roots;
+    giveToUnprivilegedUser(theirs);
+    const std::string folder = theirs.file("profiles");
+    ASSERT_EQ(RunCommand(AsUnprivilegedUser({"mkdir", folder})).exitStatus, 0);
+    const std::string profile = folder + "/x.icc";
+    WriteFileBytes(profile, SmallProfile("x"));
+    ASSERT_EQ(::chown(profile.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+    const Bytes victim = SmallProfile("root's own");
+    const std::string victimPath = roots.write("y.icc", victim);
+    const auto result = RunHeld(command({profile, "y"}), {"renameat2,rename,renameat", {}, false}, [&] {
+        RunCommand(AsUnprivilegedUser(
+            {"sh", "-c", "mv " + folder + " " + folder + ".old && ln -s " + roots.path() + " " + folder}));
+    });
+    if (!result)
+        GTEST_SKIP() << "strace is not installed";
+    EXPECT_EQ(result->exitStatus, 0) << result->err;
+    EXPECT_EQ(ReadFileBytes(victimPath), victim);
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(folder + ".old/y.icc")), "y");
+}
+
 TEST(Races, AnotherFileMovedOntoTheProfileIsLeftAsItIs)
 {
     TempDir dir;
