@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <list>
+#include <optional>
 
 namespace {
 
@@ -100,15 +101,36 @@ void groupOverlaps(ProfileImage &image)
                 break;
             end = std::max(end, std::uint64_t{next.offset} + next.size);
         }
-        const std::size_t owner = *std::min_element(copied.begin() + static_cast<std::ptrdiff_t>(first),
-                                                    copied.begin() + static_cast<std::ptrdiff_t>(last));
-        image.entries[owner].blockStart = start.offset;
-        image.entries[owner].blockSize = end - start.offset;
-        for (std::size_t k = first; k < last; ++k) {
-            OutputEntry &member = image.entries[copied[k]];
-            member.within = member.tag.offset - start.offset;
-            if (copied[k] != owner)
-                member.sharedWith = owner + 1;
+        // Every tag must start on a 4-byte boundary in the new file too:
+        // tags a multiple of four apart share a block; a non-conforming
+        // table whose overlaps are not gets one block per remainder, so
+        // at most four copies.
+        for (std::uint32_t remainder = 0; remainder < 4; ++remainder) {
+            std::optional<std::size_t> owner;
+            std::uint64_t classStart = 0, classEnd = 0;
+            for (std::size_t k = first; k < last; ++k) {
+                const TTagEntry &tag = image.entries[copied[k]].tag;
+                if ((tag.offset - start.offset) % 4 != remainder)
+                    continue;
+                if (!owner) {
+                    owner = copied[k];
+                    classStart = tag.offset; // the sort put the lowest first
+                }
+                owner = std::min(*owner, copied[k]);
+                classEnd = std::max(classEnd, std::uint64_t{tag.offset} + tag.size);
+            }
+            if (!owner)
+                continue;
+            image.entries[*owner].blockStart = classStart;
+            image.entries[*owner].blockSize = classEnd - classStart;
+            for (std::size_t k = first; k < last; ++k) {
+                OutputEntry &member = image.entries[copied[k]];
+                if ((member.tag.offset - start.offset) % 4 != remainder)
+                    continue;
+                member.within = static_cast<std::uint32_t>(member.tag.offset - classStart);
+                if (copied[k] != *owner)
+                    member.sharedWith = *owner + 1;
+            }
         }
         first = last;
     }

@@ -175,6 +175,23 @@ TEST(RewriteProfileDescription, OverlappingTagsAreLaidOutOnce)
         EXPECT_EQ(after.data(out, i), before.data(in, i)) << i;
 }
 
+// A non-conforming table whose tags overlap at offsets that are not a
+// multiple of four apart: each still starts on a 4-byte boundary.
+TEST(RewriteProfileDescription, UnalignedOverlapsStillStartOnFourByteBoundaries)
+{
+    ProfileBuilder builder;
+    builder.tag("A2B0", Filler(64, 3));
+    for (std::uint32_t skip : {1u, 2u, 3u, 4u, 5u, 6u})
+        builder.overlappingTag("t" + std::to_string(skip) + "xx", 0, skip);
+    const Bytes in = builder.build();
+    const Bytes out = rewrite(in, "abc");
+    expectWellFormed(out);
+    EXPECT_LE(out.size(), in.size() + 4 * 64);
+    const ReadProfile before = ParseForTest(in), after = ParseForTest(out);
+    for (std::size_t i = 0; i < after.entries.size(); ++i)
+        EXPECT_EQ(after.data(out, i), before.data(in, i)) << i;
+}
+
 TEST(RewriteProfileDescription, DropsSurplusAndPadsToAMultipleOfFour)
 {
     const Bytes in = ProfileBuilder().tag("cprt", Filler(9, 1)).unpadded().surplus(100).build();
