@@ -4,6 +4,9 @@
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "links/ColordUsers.h"
+#ifdef QUILLET_HAVE_COLOUR
+#include "colour/ColourFigures.h"
+#endif
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileFacts.h"
 #include "rename/DescriptionCollisions.h"
@@ -75,9 +78,12 @@ constexpr const char *Usage =
     "\n"
     "With --info, prints what each profile is, as \"key: value\" lines (file,\n"
     "description, version, class, colour space, connection space, created,\n"
-    "creator, size, copyright, profile ID, tags, and \"used by\" for each\n"
-    "device colord assigns it to), a blank line between profiles. Exit\n"
-    "status 0 when every profile was read, 1 otherwise.\n"
+    "creator, size, copyright, profile ID, tags; then the white point in\n"
+    "CIE xy with its colour temperature, the primaries, the gamut's xy area\n"
+    "against sRGB, Adobe RGB (1998) and Display P3 adapted to D50, and the\n"
+    "tone curves; and \"used by\" for each device colord assigns it to),\n"
+    "a blank line between profiles. Exit status 0 when every profile was\n"
+    "read, 1 otherwise.\n"
     "\n"
     "With --name-from-description, renames each profile to its description\n"
     "(\"/\" and \"\\\" as \"-\"), with the checks of a rename, and prints\n"
@@ -283,6 +289,14 @@ int showFacts(const std::vector<std::string> &operands)
         first = false;
         for (const auto &[key, value] : FactLines(facts))
             std::printf("%s: %s\n", key.c_str(), escaped(value).c_str());
+#ifdef QUILLET_HAVE_COLOUR
+        try {
+            for (const auto &[key, value] : FigureLines(ReadColourFigures(TextToPath(operand))))
+                std::printf("%s: %s\n", key.c_str(), escaped(value).c_str());
+        } catch (const UserError &error) {
+            std::printf("colour: %s\n", escaped(error.what()).c_str());
+        }
+#endif
         if (ProfileUsers *users = colord()) {
             for (const std::string &use : users->Describe(TextToPath(operand)))
                 std::printf("used by: %s\n", escaped(use).c_str());

@@ -16,12 +16,13 @@ ALLOWED = {
     'profile': {'profile', 'fs', 'Dstrmath'},
     'rename': {'rename'} | CORE,
     'links': {'links', 'rename'} | CORE,  # seams to what lies outside
+    'colour': {'colour'} | CORE,
     'platform': {'platform', 'fs', 'Dstrmath'},
-    'cli': {'cli', 'rename', 'links'} | CORE,
-    'app': {'app', 'platform', 'rename', 'links'} | CORE,
+    'cli': {'cli', 'rename', 'links', 'colour'} | CORE,
+    'app': {'app', 'platform', 'rename', 'links', 'colour'} | CORE,
     '': {'app', 'platform'},  # the program's entry
 }
-WITHOUT_QT = CORE | {'rename', 'links', 'cli'}
+WITHOUT_QT = CORE | {'rename', 'links', 'colour', 'cli'}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

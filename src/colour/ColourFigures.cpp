@@ -1,0 +1,317 @@
+#include "colour/ColourFigures.h"
+
+#include "Dstrmath/UserError.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+using Vector = std::array<double, 3>;
+
+Vector times(const Matrix &m, const Vector &v)
+{
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
+}
+
+Chromaticity chromaticityOf(const Vector &xyz)
+{
+    const double sum = xyz[0] + xyz[1] + xyz[2];
+    return sum > 0 ? Chromaticity{xyz[0] / sum, xyz[1] / sum} : Chromaticity{};
+}
+
+Vector xyzOf(Chromaticity c)
+{
+    return {c.x / c.y, 1.0, (1 - c.x - c.y) / c.y};
+}
+
+// Bradford's cone response (Lam 1985), and its inverse.
+constexpr Matrix Bradford = {{{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}}};
+constexpr Matrix BradfordInverse = {
+    {{0.9869929, -0.1470543, 0.1599627}, {0.4323053, 0.5183603, 0.0492912}, {-0.0085287, 0.0400428, 0.9684867}}};
+constexpr Vector D65 = {0.95047, 1.0, 1.08883};
+constexpr Vector D50 = {0.96422, 1.0, 0.82521};
+
+// A D65 chromaticity as it is under D50, adapted by Bradford.
+Chromaticity adaptedToD50(Chromaticity c)
+{
+    const Vector cone = times(Bradford, xyzOf(c));
+    const Vector source = times(Bradford, D65), target = times(Bradford, D50);
+    const Vector scaled = {cone[0] * target[0] / source[0], cone[1] * target[1] / source[1],
+                           cone[2] * target[2] / source[2]};
+    return chromaticityOf(times(BradfordInverse, scaled));
+}
+
+ReferenceSpace reference(const char *name, Chromaticity red, Chromaticity green, Chromaticity blue)
+{
+    return {name, {adaptedToD50(red), adaptedToD50(green), adaptedToD50(blue)}};
+}
+
+std::vector<Chromaticity> triangle(const std::array<Chromaticity, 3> &corners)
+{
+    return ConvexHull({corners.begin(), corners.end()});
+}
+
+struct ProfileClose {
+    void operator()(void *profile) const { cmsCloseProfile(profile); }
+};
+using Profile = std::unique_ptr<void, ProfileClose>;
+
+std::optional<Chromaticity> tagChromaticity(cmsHPROFILE profile, cmsTagSignature tag)
+{
+    const auto *xyz = static_cast<const cmsCIEXYZ *>(cmsReadTag(profile, tag));
+    if (!xyz || xyz->X + xyz->Y + xyz->Z <= 0)
+        return std::nullopt;
+    return chromaticityOf({xyz->X, xyz->Y, xyz->Z});
+}
+
+// The device's colours, as the outline of the RGB cube's surface sampled
+// through the profile (relative colorimetric, to XYZ).
+std::vector<Chromaticity> sampledOutline(cmsHPROFILE profile)
+{
+    const Profile xyz(cmsCreateXYZProfile());
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(profile, TYPE_RGB_DBL, xyz.get(), TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    if (!transform)
+        return {};
+    constexpr int Steps = 16;
+    std::vector<Chromaticity> points;
+    for (int face = 0; face < 6; ++face) {
+        for (int i = 0; i <= Steps; ++i) {
+            for (int j = 0; j <= Steps; ++j) {
+                double rgb[3];
+                rgb[face % 3] = face < 3 ? 0.0 : 1.0;
+                rgb[(face + 1) % 3] = double(i) / Steps;
+                rgb[(face + 2) % 3] = double(j) / Steps;
+                cmsCIEXYZ out{};
+                cmsDoTransform(transform, rgb, &out, 1);
+                if (out.X + out.Y + out.Z > 1e-6)
+                    points.push_back(chromaticityOf({out.X, out.Y, out.Z}));
+            }
+        }
+    }
+    cmsDeleteTransform(transform);
+    return ConvexHull(std::move(points));
+}
+
+std::string number(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// As few decimals as the value needs, at most `decimals`: "2.2", "0.0405".
+std::string shortNumber(double value, int decimals)
+{
+    std::string text = number(value, decimals);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+
+ToneCurveFigures curveFigures(const char *channel, const cmsToneCurve *curve)
+{
+    ToneCurveFigures figures{channel, {}, 0, {}};
+    const cmsInt32Number type = cmsGetToneCurveParametricType(curve);
+    // Parameters per type (ICC.1:2022, 10.18): g; g a b; g a b c; g a b c d; g a b c d e f.
+    static constexpr int Parameters[] = {0, 1, 3, 4, 5, 7};
+    if (type == 1) {
+        figures.kind = "gamma " + shortNumber(cmsGetToneCurveParams(curve)[0], 2);
+    } else if (type > 1 && type <= 5) {
+        const cmsFloat64Number *p = cmsGetToneCurveParams(curve);
+        figures.kind = "parametric type " + std::to_string(type) + " (";
+        for (int i = 0; i < Parameters[type]; ++i)
+            figures.kind += (i ? ", " : "") + shortNumber(p[i], 4);
+        figures.kind += ")";
+    } else if (cmsIsToneCurveLinear(curve)) {
+        figures.kind = "linear";
+    } else {
+        figures.kind = "table of " + std::to_string(cmsGetToneCurveEstimatedTableEntries(curve));
+    }
+    const double half = cmsEvalToneCurveFloat(curve, 0.5f);
+    figures.gammaAt50 = half > 0 && half < 1 ? std::log(half) / std::log(0.5) : 0;
+    for (int i = 0; i <= 64; ++i) {
+        const float in = static_cast<float>(i) / 64;
+        figures.samples.push_back({in, cmsEvalToneCurveFloat(curve, in)});
+    }
+    return figures;
+}
+
+double cross(Chromaticity o, Chromaticity a, Chromaticity b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+} // namespace
+
+const std::vector<ReferenceSpace> &ReferenceSpaces()
+{
+    // Their primaries and white (D65) as their standards give them.
+    static const std::vector<ReferenceSpace> spaces = {
+        reference("sRGB", {0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}),
+        reference("Adobe RGB (1998)", {0.64, 0.33}, {0.21, 0.71}, {0.15, 0.06}),
+        reference("Display P3", {0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}),
+    };
+    return spaces;
+}
+
+const std::vector<LocusPoint> &SpectralLocus()
+{
+    static const std::vector<LocusPoint> locus = {
+#include "colour/SpectralLocus.inc"
+    };
+    return locus;
+}
+
+double PolygonArea(const std::vector<Chromaticity> &polygon)
+{
+    double twice = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Chromaticity &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+// Andrew's monotone chain; counter-clockwise, without collinear points.
+std::vector<Chromaticity> ConvexHull(std::vector<Chromaticity> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](Chromaticity a, Chromaticity b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    if (points.size() < 3)
+        return points;
+    std::vector<Chromaticity> hull(2 * points.size());
+    std::size_t k = 0;
+    for (const Chromaticity &p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Sutherland-Hodgman, one edge of the clip at a time.
+std::vector<Chromaticity> ClipConvex(const std::vector<Chromaticity> &subject, const std::vector<Chromaticity> &clip)
+{
+    std::vector<Chromaticity> result = subject;
+    for (std::size_t e = 0; e < clip.size() && !result.empty(); ++e) {
+        const Chromaticity a = clip[e], b = clip[(e + 1) % clip.size()];
+        const auto inside = [&](Chromaticity p) { return cross(a, b, p) >= 0; };
+        const auto meet = [&](Chromaticity p, Chromaticity q) {
+            const double t = cross(a, b, p) / (cross(a, b, p) - cross(a, b, q));
+            return Chromaticity{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+        };
+        std::vector<Chromaticity> kept;
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            const Chromaticity p = result[i], q = result[(i + 1) % result.size()];
+            if (inside(q)) {
+                if (!inside(p))
+                    kept.push_back(meet(p, q));
+                kept.push_back(q);
+            } else if (inside(p)) {
+                kept.push_back(meet(p, q));
+            }
+        }
+        result = std::move(kept);
+    }
+    return result;
+}
+
+double CorrelatedColourTemperature(Chromaticity white)
+{
+    const double n = (white.x - 0.3320) / (0.1858 - white.y);
+    return 449 * n * n * n + 3525 * n * n + 6823.3 * n + 5520.33;
+}
+
+ColourFigures ReadColourFigures(const std::filesystem::path &path)
+{
+    const Profile profile(cmsOpenProfileFromFile(path.c_str(), "r"));
+    if (!profile)
+        throw UserError("Little CMS cannot read the profile!");
+    ColourFigures figures;
+    figures.whitePoint = tagChromaticity(profile.get(), cmsSigMediaWhitePointTag);
+    if (figures.whitePoint)
+        figures.temperature = CorrelatedColourTemperature(*figures.whitePoint);
+    const auto red = tagChromaticity(profile.get(), cmsSigRedColorantTag);
+    const auto green = tagChromaticity(profile.get(), cmsSigGreenColorantTag);
+    const auto blue = tagChromaticity(profile.get(), cmsSigBlueColorantTag);
+    if (red && green && blue)
+        figures.primaries = std::array{*red, *green, *blue};
+
+    if (cmsGetColorSpace(profile.get()) != cmsSigRgbData) {
+        figures.gamutNote = "not an RGB profile";
+    } else if (figures.primaries && cmsIsMatrixShaper(profile.get())) {
+        figures.gamut = triangle(*figures.primaries);
+    } else {
+        figures.gamut = sampledOutline(profile.get());
+        if (figures.gamut.size() < 3) {
+            figures.gamut.clear();
+            figures.gamutNote = "Little CMS cannot map the profile's colours";
+        }
+    }
+    if (!figures.gamut.empty()) {
+        for (const ReferenceSpace &space : ReferenceSpaces()) {
+            const std::vector<Chromaticity> reference = triangle(space.primaries);
+            figures.coverage.emplace_back(space.name,
+                                          PolygonArea(ClipConvex(figures.gamut, reference)) / PolygonArea(reference));
+        }
+        figures.areaOfSrgb = PolygonArea(figures.gamut) / PolygonArea(triangle(ReferenceSpaces().front().primaries));
+    }
+
+    for (const auto &[channel, tag] : {std::pair{"red", cmsSigRedTRCTag}, std::pair{"green", cmsSigGreenTRCTag},
+                                       std::pair{"blue", cmsSigBlueTRCTag}, std::pair{"grey", cmsSigGrayTRCTag}}) {
+        if (const auto *curve = static_cast<const cmsToneCurve *>(cmsReadTag(profile.get(), tag)))
+            figures.curves.push_back(curveFigures(channel, curve));
+    }
+    return figures;
+}
+
+std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures &figures)
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    lines.emplace_back("white point", figures.whitePoint ? number(figures.whitePoint->x, 4) + " " +
+                                                               number(figures.whitePoint->y, 4) + " (" +
+                                                               number(*figures.temperature, 0) + " K)"
+                                                         : "none");
+    if (figures.primaries) {
+        const auto &[r, g, b] = *figures.primaries;
+        lines.emplace_back("primaries", "red " + number(r.x, 4) + " " + number(r.y, 4) + ", green " + number(g.x, 4) +
+                                            " " + number(g.y, 4) + ", blue " + number(b.x, 4) + " " + number(b.y, 4));
+    } else {
+        lines.emplace_back("primaries", "none");
+    }
+    if (figures.gamut.empty()) {
+        lines.emplace_back("gamut", figures.gamutNote);
+        lines.emplace_back("gamut area", figures.gamutNote);
+    } else {
+        std::string coverage;
+        for (const auto &[name, share] : figures.coverage)
+            coverage += (coverage.empty() ? "" : ", ") + number(100 * share, 1) + "% of " + name;
+        lines.emplace_back("gamut", coverage + " (xy area)");
+        lines.emplace_back("gamut area", number(100 * *figures.areaOfSrgb, 1) + "% of sRGB");
+    }
+    std::string curves;
+    for (const ToneCurveFigures &curve : figures.curves) {
+        curves += (curves.empty() ? "" : ", ") + curve.channel + " " + curve.kind;
+        if (curve.kind.rfind("gamma ", 0) != 0 && curve.gammaAt50 > 0)
+            curves += " (gamma " + shortNumber(curve.gammaAt50, 2) + " at 50%)";
+    }
+    lines.emplace_back("tone curves", curves.empty() ? "none" : curves);
+    return lines;
+}

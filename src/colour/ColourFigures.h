@@ -1,0 +1,68 @@
+#pragma once
+// What a profile does with colour, from Little CMS: its white point, its
+// primaries, the outline of its gamut against the standard spaces, and its
+// tone curves. A module of its own above the core, which stays free of it.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct Chromaticity {
+    double x = 0, y = 0; // CIE 1931
+};
+
+// A reference space, its primaries adapted to D50 (the profile connection
+// space's white) by Bradford.
+struct ReferenceSpace {
+    const char *name;
+    std::array<Chromaticity, 3> primaries; // red, green, blue
+};
+const std::vector<ReferenceSpace> &ReferenceSpaces(); // sRGB, Adobe RGB (1998), Display P3
+
+struct ToneCurveFigures {
+    std::string channel; // "red", "green", "blue", "grey"
+    std::string kind;    // "gamma 2.2", "parametric type 4 (...)", "table of 1024"
+    double gammaAt50 = 0; // log(out) / log(0.5) at half the input
+    std::vector<Chromaticity> samples; // the curve, (input, output), for drawing
+};
+
+struct ColourFigures {
+    std::optional<Chromaticity> whitePoint; // the media white point as stored
+    std::optional<double> temperature;      // its correlated colour temperature, kelvin
+    std::optional<std::array<Chromaticity, 3>> primaries; // from the colorant tags, as stored
+    // The outline of the device's colours in xy, counter-clockwise; empty
+    // where there is none (`gamutNote` says why).
+    std::vector<Chromaticity> gamut;
+    std::string gamutNote;
+    std::vector<std::pair<std::string, double>> coverage; // of each reference, 0..1
+    std::optional<double> areaOfSrgb;                     // the gamut's area over sRGB's
+    std::vector<ToneCurveFigures> curves;
+};
+
+// Throws UserError when Little CMS cannot open the profile.
+ColourFigures ReadColourFigures(const std::filesystem::path &path);
+
+// The figures as --info prints them: "white point", "primaries", "gamut",
+// "gamut area", "tone curves", each saying "none" or why where the
+// profile has nothing to tell.
+std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures &figures);
+
+// Geometry in the xy plane, for the figures and their tests.
+double PolygonArea(const std::vector<Chromaticity> &polygon);
+std::vector<Chromaticity> ConvexHull(std::vector<Chromaticity> points);
+// The part of the convex `subject` inside the convex, counter-clockwise
+// `clip`.
+std::vector<Chromaticity> ClipConvex(const std::vector<Chromaticity> &subject, const std::vector<Chromaticity> &clip);
+// McCamy's approximation (1992), good to a few kelvin near the Planckian
+// locus between 2000 and 12500 K.
+double CorrelatedColourTemperature(Chromaticity white);
+
+// The CIE 1931 2-degree spectral locus, 380-700 nm.
+struct LocusPoint {
+    int nanometres;
+    double x, y;
+};
+const std::vector<LocusPoint> &SpectralLocus();
