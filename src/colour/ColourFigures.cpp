@@ -81,6 +81,7 @@ std::vector<Chromaticity> sampledOutline(cmsHPROFILE profile)
     if (!transform)
         return {};
     constexpr int Steps = 16;
+    constexpr double MinimumLuminance = 0.01;
     std::vector<Chromaticity> points;
     for (int face = 0; face < 6; ++face) {
         for (int i = 0; i <= Steps; ++i) {
@@ -91,7 +92,9 @@ std::vector<Chromaticity> sampledOutline(cmsHPROFILE profile)
                 rgb[(face + 2) % 3] = double(j) / Steps;
                 cmsCIEXYZ out{};
                 cmsDoTransform(transform, rgb, &out, 1);
-                if (out.X + out.Y + out.Z > 1e-6)
+                // Near black a table's rounding moves the chromaticity
+                // most, and the eye sees least: those points are left out.
+                if (out.Y > MinimumLuminance)
                     points.push_back(chromaticityOf({out.X, out.Y, out.Z}));
             }
         }
