@@ -9,8 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 
 # libsystemd-dev: sd-bus, through which a rename keeps colord's device
-# assignments.
-packages=(build-essential cmake ninja-build pkg-config libsystemd-dev
+# assignments; liblcms2-dev: Little CMS for the colour figures.
+packages=(build-essential cmake ninja-build pkg-config libsystemd-dev liblcms2-dev
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 fonts-dejavu-core)
 # Tests: GoogleTest; Little CMS, colord's cd-iccdump and Argyll's iccdump
 # as independent readers; the profiles Debian ships; clang's libFuzzer;

@@ -3,6 +3,9 @@
 #include "Dstrmath/UserError.h"
 #include "app/DescriptionColumn.h"
 #include "app/FactColumn.h"
+#ifdef QUILLET_HAVE_COLOUR
+#include "app/GamutView.h"
+#endif
 #include "fs/PathText.h"
 #include "links/ColordUsers.h"
 #include "platform/Application.h"
@@ -177,6 +180,17 @@ TPropertySection TMainForm::ProfileProperties(const QString &path)
         section.rows.emplace_back(tr("profile:"), QString::fromStdString(error.what()));
         return section;
     }
+#ifdef QUILLET_HAVE_COLOUR
+    // Read here, on the dialog's worker; drawn on the GUI thread.
+    try {
+        ColourFigures figures = ReadColourFigures(TextToPath(path.toStdString()));
+        for (const auto &[key, value] : FigureLines(figures))
+            section.rows.emplace_back(QString::fromStdString(key) + ':', QString::fromStdString(value));
+        section.makeWidget = [figures = std::move(figures)] { return new GamutView(figures); };
+    } catch (const UserError &error) {
+        section.rows.emplace_back(tr("colour:"), QString::fromStdString(error.what()));
+    }
+#endif
     // The command's facts, named apart from the file's own rows above
     // them; the tags get a table.
     for (const auto &[key, value] : FactLines(facts)) {

@@ -431,9 +431,11 @@ void addValueRow(QFormLayout &form, int at, const QString &label, const QString 
     form.insertRow(at, label, text);
 }
 
-// A section's rows, then its table, from row `at` of the form on.
+// A section's picture, rows, then table, from row `at` of the form on.
 void addPropertySection(QFormLayout &form, const TPropertySection &section, int at)
 {
+    if (section.makeWidget)
+        form.insertRow(at++, section.makeWidget());
     for (const auto &[label, value] : section.rows)
         addValueRow(form, at++, label, value);
     if (section.tableRows.empty())

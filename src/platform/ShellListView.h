@@ -70,6 +70,8 @@ private:
 // What the properties dialog shows below the file's own rows: label and
 // value rows, then a table (one row per item, under `tableHeaders`).
 struct TPropertySection {
+    // A picture above the rows, made on the GUI thread; none when empty.
+    std::function<QWidget *()> makeWidget = {};
     std::vector<std::pair<QString, QString>> rows;
     QString tableName; // its accessible name
     QStringList tableHeaders;

@@ -717,6 +717,7 @@ private slots:
         select("Many.icc");
         QStringList texts;
         int tagRows = -1, width = 0;
+        bool diagram = false;
         // The profile's part comes from a worker: collected once it is in.
         whenDialogShows([](QWidget *dialog) { return dialog->findChild<QTableWidget *>() != nullptr; },
                         [&](QWidget *dialog) {
@@ -724,6 +725,10 @@ private slots:
                                 texts << label->text();
                             if (const auto *table = dialog->findChild<QTableWidget *>())
                                 tagRows = table->accessibleName() == "tags" ? table->rowCount() : -2;
+                            const QList<QWidget *> widgets = dialog->findChildren<QWidget *>();
+                            diagram = std::any_of(widgets.begin(), widgets.end(), [](const QWidget *w) {
+                                return w->accessibleName() == "gamut diagram";
+                            });
                             width = dialog->sizeHint().width();
                         });
         QTest::keyClick(m_form->ShellListView1, Qt::Key_Return, Qt::AltModifier);
@@ -741,6 +746,7 @@ private slots:
                 labels << text.toLower();
         QCOMPARE(labels.removeDuplicates(), 0);
         QCOMPARE(tagRows, 14);
+        QVERIFY(diagram); // the gamut picture above the figures
         QVERIFY2(width < 1024, qPrintable(QString::number(width)));
     }
 
@@ -770,7 +776,9 @@ private slots:
         m_form->ShellListView1->OnMoreProperties = [&](const QString &) {
             offTheGuiThread = QThread::currentThread() != qApp->thread();
             QThread::msleep(300);
-            return TPropertySection{{{QStringLiteral("late:"), QStringLiteral("yes")}}, {}, {}, {}};
+            TPropertySection late;
+            late.rows = {{QStringLiteral("late:"), QStringLiteral("yes")}};
+            return late;
         };
         bool placeholderFirst = false, lateAfter = false;
         whenDialogShows(

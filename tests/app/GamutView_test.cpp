@@ -1,0 +1,105 @@
+// The gamut picture rendered offscreen: the locus, the gamut and each
+// reference outline are drawn where they should be, at 100 % and 200 %.
+
+#include "app/GamutView.h"
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <QTest>
+
+namespace {
+
+// Pixels near `colour` in `image` (antialiasing blends the edges).
+int pixelsNear(const QImage &image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                                 std::abs(pixel.blue() - colour.blue());
+            count += distance < 60;
+        }
+    return count;
+}
+
+ColourFigures srgbLike()
+{
+    ColourFigures figures;
+    const auto &srgb = ReferenceSpaces().front().primaries;
+    figures.primaries = srgb;
+    figures.gamut = ConvexHull({srgb.begin(), srgb.end()});
+    figures.whitePoint = Chromaticity{0.3457, 0.3585};
+    ToneCurveFigures curve{"red", "gamma 2.2", 2.2, {}};
+    for (int i = 0; i <= 16; ++i)
+        curve.samples.push_back({i / 16.0, std::pow(i / 16.0, 2.2)});
+    figures.curves = {curve};
+    return figures;
+}
+
+QImage render(GamutDiagram &diagram, qreal scale)
+{
+    QImage image(diagram.size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    diagram.render(&image);
+    return image;
+}
+
+} // namespace
+
+class GamutViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void drawsTheLocusTheGamutAndEachReference_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("100 %") << qreal(1);
+        QTest::newRow("200 %") << qreal(2);
+    }
+
+    void drawsTheLocusTheGamutAndEachReference()
+    {
+        QFETCH(qreal, scale);
+        GamutDiagram diagram(srgbLike());
+        diagram.resize(600, 320);
+        const QImage image = render(diagram, scale);
+        QVERIFY(pixelsNear(image, GamutDiagram::LocusColour()) > 100 * scale);
+        for (const QColor &colour : GamutDiagram::ReferenceColours())
+            QVERIFY2(pixelsNear(image, colour) > 40 * scale, qPrintable(colour.name()));
+
+        // Switched off, a reference's outline is gone, the others stay.
+        diagram.SetReferenceShown(1, false);
+        const QImage without = render(diagram, scale);
+        QVERIFY(pixelsNear(without, GamutDiagram::ReferenceColours()[1]) < pixelsNear(image, GamutDiagram::ReferenceColours()[1]) / 4);
+        QVERIFY(pixelsNear(without, GamutDiagram::ReferenceColours()[0]) > 40 * scale);
+    }
+
+    void exportsAPng()
+    {
+        QTemporaryDir dir;
+        GamutView view(srgbLike());
+        view.resize(640, 380);
+        const QString path = dir.filePath("gamut.png");
+        QVERIFY(view.ExportTo(path));
+        const QImage saved(path);
+        QVERIFY(!saved.isNull());
+        QCOMPARE(saved.width(), view.Diagram()->width() * int(view.Diagram()->devicePixelRatioF()));
+        QVERIFY(pixelsNear(saved, GamutDiagram::LocusColour()) > 100);
+    }
+
+    // scripts/screenshot.sh runs this to make docs/gamut.png.
+    void screenshotForTheReadme()
+    {
+        const QString path = qEnvironmentVariable("QUILLET_GAMUT_SCREENSHOT");
+        if (path.isEmpty())
+            QSKIP("makes the README's picture when QUILLET_GAMUT_SCREENSHOT names where");
+        GamutView view(ReadColourFigures("/usr/share/color/icc/colord/AdobeRGB1998.icc"));
+        view.resize(720, 400);
+        QVERIFY(view.ExportTo(path));
+    }
+};
+
+QTEST_MAIN(GamutViewTest)
+#include "GamutView_test.moc"
