@@ -74,6 +74,21 @@ public:
         return status < 0 ? nullptr : Reply(reply);
     }
 
+    // An "ao" reply as strings; empty when there is none.
+    static std::vector<std::string> objectPaths(Reply reply)
+    {
+        char **paths = nullptr;
+        if (!reply || sd_bus_message_read_strv(reply.get(), &paths) < 0 || !paths)
+            return {};
+        std::vector<std::string> list;
+        for (char **p = paths; *p; ++p) {
+            list.emplace_back(*p);
+            std::free(*p);
+        }
+        std::free(paths);
+        return list;
+    }
+
     std::optional<std::string> objectPath(Reply reply)
     {
         const char *path = nullptr;
@@ -101,32 +116,12 @@ public:
         sd_bus_message *reply = nullptr;
         const int status = sd_bus_get_property(m_bus, Service, path.c_str(), interface, name, &error, &reply, "ao");
         sd_bus_error_free(&error);
-        const Reply held(reply);
-        char **paths = nullptr;
-        if (status < 0 || sd_bus_message_read_strv(reply, &paths) < 0 || !paths)
-            return {};
-        std::vector<std::string> list;
-        for (char **p = paths; *p; ++p) {
-            list.emplace_back(*p);
-            std::free(*p);
-        }
-        std::free(paths);
-        return list;
+        return status < 0 ? std::vector<std::string>() : objectPaths(Reply(reply));
     }
 
     std::vector<std::string> devices()
     {
-        Reply reply = call(ManagerPath, ManagerInterface, "GetDevices", "");
-        char **paths = nullptr;
-        if (!reply || sd_bus_message_read_strv(reply.get(), &paths) < 0 || !paths)
-            return {};
-        std::vector<std::string> list;
-        for (char **p = paths; *p; ++p) {
-            list.emplace_back(*p);
-            std::free(*p);
-        }
-        std::free(paths);
-        return list;
+        return objectPaths(call(ManagerPath, ManagerInterface, "GetDevices", ""));
     }
 
     std::optional<std::string> profileByFilename(const std::filesystem::path &path)

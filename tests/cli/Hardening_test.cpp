@@ -69,22 +69,45 @@ TEST(Races, ALinkPutInThePlaceOfTheProfileIsNotFollowed)
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.icc", "secret"}));
 }
 
+// A folder of the unprivileged user's holding their profile, and a root
+// folder with a victim; swap() puts a link to the latter in place of the
+// former, as that user.
+struct TheirFolder {
+    TempDir theirs, roots;
+    std::string folder, profile, victimPath;
+    Bytes victim = SmallProfile("root's own");
+
+    TheirFolder(const std::string &name, const std::string &victimName)
+    {
+        giveToUnprivilegedUser(theirs);
+        folder = theirs.file("profiles");
+        RunCommand(AsUnprivilegedUser({"mkdir", folder}));
+        profile = folder + "/" + name;
+        WriteFileBytes(profile, SmallProfile("x"));
+        EXPECT_EQ(::chown(profile.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+        victimPath = roots.write(victimName, victim);
+    }
+
+    void swap() const
+    {
+        RunCommand(AsUnprivilegedUser(
+            {"sh", "-c", "mv " + folder + " " + folder + ".old && ln -s " + roots.path() + " " + folder}));
+    }
+};
+
 // Root asked to rewrite a profile that is a link another user made, in
 // that user's folder, to a root-owned profile: the link is not followed.
 TEST(Races, RootFollowsNoLinkOfAnotherUser)
 {
     if (!isRoot())
         GTEST_SKIP() << "needs root to run as another user";
-    TempDir theirs, roots;
-    giveToUnprivilegedUser(theirs);
-    const Bytes victim = SmallProfile("root's own");
-    const std::string victimPath = roots.write("victim.icc", victim);
-    const std::string link = theirs.file("p.icc");
-    ASSERT_EQ(RunCommand(AsUnprivilegedUser({"ln", "-s", victimPath, link})).exitStatus, 0);
+    const TheirFolder theirs("x.icc", "victim.icc");
+    const std::string link = theirs.folder + "/p.icc";
+    ASSERT_EQ(RunCommand(AsUnprivilegedUser({"ln", "-s", theirs.victimPath, link})).exitStatus, 0);
     const CommandResult result = quilletRename({"--sync", link});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err, link + ": could not open the file: it is a link that another user made!\n");
-    EXPECT_EQ(ReadFileBytes(victimPath), victim);
+    EXPECT_EQ(ReadFileBytes(theirs.victimPath), theirs.victim);
 }
 
 // The renamed file swapped for a link to a root-owned profile between the
@@ -93,21 +116,16 @@ TEST(Races, ALinkPutInPlaceOfTheRenamedFileIsNotFollowed)
 {
     if (!isRoot())
         GTEST_SKIP() << "needs root to run as another user";
-    TempDir theirs, roots;
-    giveToUnprivilegedUser(theirs);
-    const Bytes victim = SmallProfile("root's own");
-    const std::string victimPath = roots.write("victim.icc", victim);
-    const std::string profile = theirs.write("x.icc", SmallProfile("x"));
-    ASSERT_EQ(::chown(profile.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
-    const std::string renamed = theirs.file("y.icc");
-    const auto result = RunHeld(command({profile, "y"}), {"renameat2,rename,renameat", {}, false}, [&] {
-        RunCommand(AsUnprivilegedUser({"sh", "-c", "rm " + renamed + " && ln -s " + victimPath + " " + renamed}));
+    const TheirFolder theirs("x.icc", "victim.icc");
+    const std::string renamed = theirs.folder + "/y.icc";
+    const auto result = RunHeld(command({theirs.profile, "y"}), {"renameat2,rename,renameat", {}, false}, [&] {
+        RunCommand(AsUnprivilegedUser({"sh", "-c", "rm " + renamed + " && ln -s " + theirs.victimPath + " " + renamed}));
     });
     if (!result)
         GTEST_SKIP() << "strace is not installed";
     EXPECT_EQ(result->exitStatus, 2) << result->err;
     EXPECT_EQ(result->err, renamed + ": could not open the file: it is a link that another user made!\n");
-    EXPECT_EQ(ReadFileBytes(victimPath), victim);
+    EXPECT_EQ(ReadFileBytes(theirs.victimPath), theirs.victim);
 }
 
 // The folder swapped for a link to a root folder after its path was
@@ -116,24 +134,14 @@ TEST(Races, AFolderSwappedForALinkIsRefused)
 {
     if (!isRoot())
         GTEST_SKIP() << "needs root to run as another user";
-    TempDir theirs, roots;
-    giveToUnprivilegedUser(theirs);
-    const std::string folder = theirs.file("profiles");
-    ASSERT_EQ(RunCommand(AsUnprivilegedUser({"mkdir", folder})).exitStatus, 0);
-    const std::string profile = folder + "/p.icc";
-    WriteFileBytes(profile, SmallProfile("x"));
-    ASSERT_EQ(::chown(profile.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
-    const Bytes victim = SmallProfile("root's own");
-    const std::string victimPath = roots.write("p.icc", victim);
-    const auto result = RunHeld(command({"--sync", profile}), {"openat2", {}, true}, [&] {
-        RunCommand(AsUnprivilegedUser(
-            {"sh", "-c", "mv " + folder + " " + folder + ".old && ln -s " + roots.path() + " " + folder}));
-    });
+    const TheirFolder theirs("p.icc", "p.icc");
+    const auto result = RunHeld(command({"--sync", theirs.profile}), {"openat2", {}, true}, [&] { theirs.swap(); });
     if (!result)
         GTEST_SKIP() << "strace is not installed";
     EXPECT_EQ(result->exitStatus, 1) << result->err;
-    EXPECT_EQ(result->err, profile + ": could not open the file: a folder on its path was replaced by a link meanwhile!\n");
-    EXPECT_EQ(ReadFileBytes(victimPath), victim);
+    EXPECT_EQ(result->err,
+              theirs.profile + ": could not open the file: a folder on its path was replaced by a link meanwhile!\n");
+    EXPECT_EQ(ReadFileBytes(theirs.victimPath), theirs.victim);
 }
 
 // The folder swapped for a link to a root folder between the rename and
@@ -142,24 +150,14 @@ TEST(Races, TheRewriteFollowsTheRenamedFileNotItsFolderPath)
 {
     if (!isRoot())
         GTEST_SKIP() << "needs root to run as another user";
-    TempDir theirs, roots;
-    giveToUnprivilegedUser(theirs);
-    const std::string folder = theirs.file("profiles");
-    ASSERT_EQ(RunCommand(AsUnprivilegedUser({"mkdir", folder})).exitStatus, 0);
-    const std::string profile = folder + "/x.icc";
-    WriteFileBytes(profile, SmallProfile("x"));
-    ASSERT_EQ(::chown(profile.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
-    const Bytes victim = SmallProfile("root's own");
-    const std::string victimPath = roots.write("y.icc", victim);
-    const auto result = RunHeld(command({profile, "y"}), {"renameat2,rename,renameat", {}, false}, [&] {
-        RunCommand(AsUnprivilegedUser(
-            {"sh", "-c", "mv " + folder + " " + folder + ".old && ln -s " + roots.path() + " " + folder}));
-    });
+    const TheirFolder theirs("x.icc", "y.icc");
+    const auto result =
+        RunHeld(command({theirs.profile, "y"}), {"renameat2,rename,renameat", {}, false}, [&] { theirs.swap(); });
     if (!result)
         GTEST_SKIP() << "strace is not installed";
     EXPECT_EQ(result->exitStatus, 0) << result->err;
-    EXPECT_EQ(ReadFileBytes(victimPath), victim);
-    EXPECT_EQ(DescriptionOf(ReadFileBytes(folder + ".old/y.icc")), "y");
+    EXPECT_EQ(ReadFileBytes(theirs.victimPath), theirs.victim);
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(theirs.folder + ".old/y.icc")), "y");
 }
 
 TEST(Races, AnotherFileMovedOntoTheProfileIsLeftAsItIs)
@@ -415,38 +413,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndescribedTest, testing::Values(
                     "no ICC/ICM file!"}),
     [](const auto &info) { std::string n = info.param.name; std::replace(n.begin(), n.end(), ' ', '_'); return n; });
 
+// A folder the user may not enter, and one inside it, whose kind cannot
+// even be known: each is named with the reason.
 TEST(HonestResults, AFolderThatCannotBeReadIsNamed)
 {
     if (!isRoot())
         GTEST_SKIP() << "needs root to run as another user";
     TempDir dir;
     const std::string closed = dir.file("closed");
-    fs::create_directory(closed);
+    fs::create_directories(closed + "/profiles");
     WriteFileBytes(closed + "/p.icc", SmallProfile("p"));
+    WriteFileBytes(closed + "/profiles/p.icc", SmallProfile("p"));
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(closed.c_str(), 0700), 0);
-    const CommandResult result = RunCommand(AsUnprivilegedUser(command({"--list", closed})));
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, closed + ": could not read the folder: permission denied!\n");
-}
-
-// A folder inside one that may not be entered: what it is cannot even be
-// known, and the command says why.
-TEST(HonestResults, AFolderThatCannotBeReachedIsNamed)
-{
-    if (!isRoot())
-        GTEST_SKIP() << "needs root to run as another user";
-    TempDir dir;
-    const std::string inner = dir.file("closed/profiles");
-    fs::create_directories(inner);
-    WriteFileBytes(inner + "/p.icc", SmallProfile("p"));
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(dir.file("closed").c_str(), 0700), 0);
-    const CommandResult result = RunCommand(AsUnprivilegedUser(command({"--list", inner})));
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, inner + ": could not read it: permission denied!\n");
+    for (const auto &[operand, reason] : {std::pair{closed, ": could not read the folder: permission denied!\n"},
+                                          std::pair{closed + "/profiles", ": could not read it: permission denied!\n"}}) {
+        const CommandResult result = RunCommand(AsUnprivilegedUser(command({"--list", operand})));
+        EXPECT_EQ(result.exitStatus, 1) << operand;
+        EXPECT_EQ(result.out, "") << operand;
+        EXPECT_EQ(result.err, operand + reason);
+    }
 }
 
 // One folder that programs read cannot be read: it is named, and the
