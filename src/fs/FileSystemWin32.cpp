@@ -201,11 +201,6 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_hel
     }
 }
 
-InputFile::InputFile(const HeldFolder &folder, const std::string &name)
-    : InputFile(folder.m_held->path / TextToPath(name), Purpose::Replacing)
-{
-}
-
 // Windows folders are held by path: the identity check of the replacement
 // guards the file, and links need a privilege that users do not have.
 struct HeldFolder::Held {
@@ -222,6 +217,11 @@ HeldFolder::~HeldFolder() = default;
 int HeldFolder::RenameNoReplace(const std::string &from, const std::string &to) const
 {
     return fsys::RenameNoReplace(m_held->path / TextToPath(from), m_held->path / TextToPath(to));
+}
+
+InputFile::InputFile(const HeldFolder &folder, const std::string &name)
+    : InputFile(folder.m_held->path / TextToPath(name), Purpose::Replacing)
+{
 }
 
 InputFile::~InputFile() = default;
