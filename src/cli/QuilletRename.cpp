@@ -13,6 +13,7 @@
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfileInstall.h"
 #include "rename/ProfilePath.h"
+#include "rename/ProfileRepair.h"
 #include "rename/RenameRequest.h"
 
 #include <algorithm>
@@ -53,6 +54,8 @@ constexpr const char *Usage =
     "       quillet-rename --info PROFILE...\n"
     "       quillet-rename --name-from-description [--dry-run] PROFILE...\n"
     "       quillet-rename --install [--system] PROFILE...\n"
+    "       quillet-rename --verify PROFILE-OR-FOLDER...\n"
+    "       quillet-rename --repair [--in-place] PROFILE...\n"
     "\n"
     "Renames an ICC profile (.icc, .icm) within its folder and writes the new\n"
     "name into its description tag. With --sync, writes each profile's own\n"
@@ -96,7 +99,22 @@ constexpr const char *Usage =
     "Prints \"installed: PATH\", \"already installed: PATH\" (the same bytes\n"
     "under any name), or why not; a profile that programs would confuse with\n"
     "another is installed with a warning. Never replaces a file and never\n"
-    "asks for a password. Exit status 0 when every profile is installed.\n";
+    "asks for a password. Exit status 0 when every profile is installed.\n"
+    "\n"
+    "With --verify, prints a line for each thing wrong with each profile (a\n"
+    "folder stands for the profiles directly in it): the path, a tab, \"error\"\n"
+    "(programs may reject or hide it) or \"warning\" (not conforming; most\n"
+    "programs cope), a tab, a stable code, a tab, where, a tab, and what it\n"
+    "causes, escaped as --list escapes. Exit status 0 when no profile has an\n"
+    "error, 1 otherwise.\n"
+    "\n"
+    "With --repair, mends what can be mended without loss (the layout, the\n"
+    "declared size, a wrong profile ID, a description's counts, an empty\n"
+    "description, which gets the file's name) into \"NAME (repaired).EXT\"\n"
+    "beside the profile, or with --in-place into the profile itself. Prints\n"
+    "\"repaired: PATH\" and \"fixed: CODE\" for each mended finding, or \"nothing\n"
+    "to repair: PATH\", and \"left: \" with what it could not mend. Exit status\n"
+    "0 when no error is left, 1 otherwise.\n";
 
 constexpr const char *WithoutColord = "\nThis build keeps no device assignments: it was built without sd-bus.\n";
 
@@ -398,6 +416,71 @@ int usageError(const char *problem)
     return ExitUsage;
 }
 
+const char *severityText(Severity severity)
+{
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+void printFinding(const std::filesystem::path &path, const Finding &finding)
+{
+    std::printf("%s\t%s\t%s\t%s\t%s\n", escaped(PathToText(path)).c_str(), severityText(finding.severity),
+                finding.code.c_str(), escaped(finding.where).c_str(), escaped(finding.sentence).c_str());
+}
+
+int verifyProfiles(const std::vector<std::string> &operands)
+{
+    int status = ExitDone;
+    for (const std::string &operand : operands) {
+        const auto profiles = profilesOf(TextToPath(operand));
+        if (!profiles)
+            status = ExitRefused;
+        for (const std::filesystem::path &path : profiles.value_or(std::vector<std::filesystem::path>{})) {
+            try {
+                const std::vector<Finding> findings = VerifyProfileFile(path);
+                for (const Finding &finding : findings)
+                    printFinding(path, finding);
+                if (HasErrors(findings))
+                    status = ExitRefused;
+            } catch (const UserError &error) {
+                complain(PathToText(path), error.what());
+                status = ExitRefused;
+            }
+        }
+    }
+    return status;
+}
+
+int repairProfiles(const std::vector<std::string> &operands, bool inPlace)
+{
+    int status = ExitDone;
+    for (const std::string &file : operands) {
+        if (refuseNonProfile(file)) {
+            status = ExitRefused;
+            continue;
+        }
+        const RepairResult result = RepairProfile(TextToPath(file), inPlace ? RepairWhere::InPlace : RepairWhere::NewFile);
+        if (!result.refusal.empty()) {
+            complain(file, "could not repair the profile! " + result.refusal);
+            status = ExitRefused;
+            continue;
+        }
+        if (result.repaired) {
+            changedSomething = true;
+            std::printf("repaired: %s\n", printable(result.path).c_str());
+            for (const std::string &code : result.fixed)
+                std::printf("fixed: %s\n", code.c_str());
+        } else {
+            std::printf("nothing to repair: %s\n", printable(result.path).c_str());
+        }
+        for (const Finding &finding : result.left)
+            std::printf("left: %s %s: %s\n", severityText(finding.severity), finding.code.c_str(),
+                        printable(finding.sentence).c_str());
+        if (HasErrors(result.left))
+            status = ExitRefused;
+    }
+    return status;
+}
+
 // One batch: every folder is synced once, before anything is reported
 // done.
 int syncDescriptions(const std::vector<std::string> &operands)
@@ -419,6 +502,7 @@ int syncDescriptions(const std::vector<std::string> &operands)
 struct Modifiers {
     bool dryRun = false;
     bool system = false;
+    bool inPlace = false;
 };
 
 // The modes, each with the one modifier it takes.
@@ -438,13 +522,17 @@ constexpr Mode Modes[] = {
      [](const auto &operands, const Modifiers &m) { return nameFromDescriptions(operands, m.dryRun); }},
     {"--install", "--system", "profile",
      [](const auto &operands, const Modifiers &m) { return installProfiles(operands, m.system); }},
+    {"--verify", nullptr, "profile or folder",
+     [](const auto &operands, const Modifiers &) { return verifyProfiles(operands); }},
+    {"--repair", "--in-place", "profile",
+     [](const auto &operands, const Modifiers &m) { return repairProfiles(operands, m.inPlace); }},
 };
 
 int run(const std::vector<std::string> &args)
 {
     Modifiers modifiers;
-    const std::pair<const char *, bool *> modifierFlags[] = {{"--dry-run", &modifiers.dryRun},
-                                                             {"--system", &modifiers.system}};
+    const std::pair<const char *, bool *> modifierFlags[] = {
+        {"--dry-run", &modifiers.dryRun}, {"--system", &modifiers.system}, {"--in-place", &modifiers.inPlace}};
     std::vector<const Mode *> modes;
     std::vector<std::string> modifiersGiven;
     std::vector<std::string> operands;
@@ -477,7 +565,8 @@ int run(const std::vector<std::string> &args)
     }
 
     if (modes.size() > 1)
-        return usageError("--sync, --list, --info, --name-from-description and --install exclude each other");
+        return usageError("--sync, --list, --info, --name-from-description, --install, --verify and --repair "
+                          "exclude each other");
     const Mode *mode = modes.empty() ? nullptr : modes.front();
     for (const std::string &given : modifiersGiven) {
         if (mode && mode->modifier && given == mode->modifier)

@@ -366,6 +366,14 @@ DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName
     return rewrite(fsys::InputFile(fileName, fsys::InputFile::Purpose::Replacing), description, batch, mode);
 }
 
+void RelayOutProfile(const std::filesystem::path &fileName)
+{
+    const fsys::InputFile file(fileName, fsys::InputFile::Purpose::Replacing);
+    ProfileImage image = readProfile(file);
+    groupOverlaps(image);
+    writeProfile(file, image, layOut(image), nullptr);
+}
+
 DescriptionWrite RewriteProfileDescription(const fsys::HeldFolder &folder, const std::string &name,
                                            const std::string &description, fsys::FolderSyncs *batch, RewriteMode mode)
 {

@@ -32,6 +32,10 @@ DescriptionWrite PlanProfileRewrite(const std::filesystem::path &fileName, const
 // when the batch says so.
 DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
                                            fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always);
+// Lays the tag data out afresh (aligned, zero padding, the declared size
+// and the profile ID made true) and changes no tag's bytes: a repair.
+void RelayOutProfile(const std::filesystem::path &fileName);
+
 // The same for the file `name` of a folder held since before a rename.
 DescriptionWrite RewriteProfileDescription(const fsys::HeldFolder &folder, const std::string &name,
                                            const std::string &description, fsys::FolderSyncs *batch = nullptr,

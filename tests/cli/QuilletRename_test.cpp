@@ -132,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, testing::Values(
     CommandCase{"list with system", [](const TempDir &d) { return Args{"--list", "--system", d.file("Foo.icc")}; },
                 64, "", "quillet-rename: --system goes with --install\n*", untouched},
     CommandCase{"two modes", [](const TempDir &d) { return Args{"--info", "--list", d.file("Foo.icc")}; },
-                64, "", "quillet-rename: --sync, --list, --info, --name-from-description and --install exclude each other\n*",
+                64, "",
+                "quillet-rename: --sync, --list, --info, --name-from-description, --install, --verify and --repair "
+                "exclude each other\n*",
                 untouched}),
     RowName());
 
@@ -322,6 +324,32 @@ TEST(Command, ListNamesTheProfilesProgramsWouldConfuse)
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out, alone + "\talone\tsame\n" + empty + "\t  \tdiffers\tempty\n" + same +
                               "\tPhoto Rag \tdiffers\tduplicate: " + installed + "\n");
+}
+
+TEST(Command, VerifyAndRepair)
+{
+    TempDir dir;
+    Bytes broken = ProfileBuilder().tag("desc", TextDescriptionPayload("")).build();
+    const std::string path = dir.write("Broken.icc", broken);
+    dir.write("Fine.icc", SmallProfile("Fine"));
+
+    CommandResult result = quilletRename({"--verify", dir.path()});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.out.find(path + "\terror\tdesc.empty\ttag 'desc'\tthe description is empty"), std::string::npos)
+        << result.out;
+
+    result = quilletRename({"--repair", path});
+    EXPECT_EQ(result.out.rfind("repaired: " + dir.file("Broken (repaired).icc") + "\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("fixed: desc.empty\n"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(path), broken);
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Broken (repaired).icc"))), "Broken");
+    EXPECT_EQ(quilletRename({"--verify", dir.file("Broken (repaired).icc")}).out.find("desc.empty"), std::string::npos);
+
+    result = quilletRename({"--repair", "--in-place", path});
+    EXPECT_EQ(result.out.rfind("repaired: " + path + "\n", 0), 0u) << result.out;
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(path)), "Broken");
+    EXPECT_EQ(quilletRename({"--repair", "--in-place", path}).out.rfind("nothing to repair: " + path, 0), 0u);
+    EXPECT_EQ(quilletRename({"--verify", "--in-place", path}).exitStatus, 64);
 }
 
 TEST(Command, InstallLinesAndStatus)
