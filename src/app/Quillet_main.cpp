@@ -16,6 +16,7 @@
 #include "platform/WindowPlacement.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/ProfileInstall.h"
+#include "rename/ProfileRepair.h"
 #include "rename/RenameRequest.h"
 #include "ui_Quillet_main.h"
 
@@ -120,6 +121,9 @@ void TMainForm::wireHandlers()
     ShellListView1->AddItemAction(tr("use the description as the new name"), [this] { UseDescriptionAsName(); });
     ShellListView1->AddItemAction(tr("install for me"), [this] { InstallForMe(); });
     ShellListView1->AddItemAction(tr("install for all users"), [this] { InstallForAllUsers(); });
+    ShellListView1->AddItemAction(tr("verify"), [this] { VerifySelected(); });
+    ShellListView1->AddItemAction(tr("repair to a copy"), [this] { RepairSelected(RepairWhere::NewFile); });
+    ShellListView1->AddItemAction(tr("repair in place"), [this] { RepairSelected(RepairWhere::InPlace); });
     const auto openFolder = [this](const std::filesystem::path &folder) {
         if (!OpenPath(QString::fromStdString(PathToText(folder))))
             ShowMessage(renameText::FileNotFound, PathToText(folder) + " does not exist yet");
@@ -170,6 +174,66 @@ void TMainForm::FormClose()
     SaveColumnLayout(this, ShellListView1->header());
 }
 
+namespace {
+
+QString findingLine(const Finding &finding)
+{
+    return (finding.severity == Severity::Error ? TMainForm::tr("error: ") : TMainForm::tr("warning: ")) +
+           QString::fromStdString(finding.sentence) + " (" + QString::fromStdString(finding.code) + ")";
+}
+
+QString findingLines(const std::vector<Finding> &findings)
+{
+    QStringList lines;
+    for (const Finding &finding : findings)
+        lines << findingLine(finding);
+    return lines.join('\n');
+}
+
+} // namespace
+
+void TMainForm::VerifySelected()
+{
+    if (FProfileName.empty())
+        return;
+    try {
+        const std::vector<Finding> findings = VerifyProfileFile(FProfilePath);
+        const auto errors = std::count_if(findings.begin(), findings.end(),
+                                          [](const Finding &f) { return f.severity == Severity::Error; });
+        const long warnings = static_cast<long>(findings.size()) - errors;
+        const auto count = [](long n, const char *one, const char *many) {
+            return QString::number(n) + ' ' + (n == 1 ? tr(one) : tr(many));
+        };
+        const std::string summary =
+            findings.empty() ? tr("nothing wrong with %1").arg(QString::fromStdString(FProfileName)).toStdString()
+                             : (QString::fromStdString(FProfileName) + ": " + count(errors, "error", "errors") + ", " +
+                                count(warnings, "warning", "warnings"))
+                                   .toStdString();
+        ShowMessage(summary, findingLines(findings).toStdString());
+    } catch (const UserError &error) {
+        ShowMessage(error.what());
+    }
+}
+
+void TMainForm::RepairSelected(RepairWhere where)
+{
+    if (FProfileName.empty())
+        return;
+    const RepairResult result = RepairProfile(FProfilePath, where);
+    if (!result.refusal.empty()) {
+        ShowMessage("could not repair the profile! " + result.refusal);
+        return;
+    }
+    QStringList lines;
+    for (const std::string &code : result.fixed)
+        lines << tr("fixed: %1").arg(QString::fromStdString(code));
+    for (const Finding &finding : result.left)
+        lines << tr("left: ") + findingLine(finding);
+    ShowMessage(result.repaired ? "repaired: " + PathToText(result.path) : "nothing to repair: " + PathToText(result.path),
+                lines.join('\n').toStdString());
+    ShellListView1->Refresh();
+}
+
 TPropertySection TMainForm::ProfileProperties(const QString &path)
 {
     TPropertySection section;
@@ -202,6 +266,12 @@ TPropertySection TMainForm::ProfileProperties(const QString &path)
         }
         const QString label = key == "created" ? tr("date in header:") : QString::fromStdString(key) + ':';
         section.rows.emplace_back(label, QString::fromStdString(value));
+    }
+    try {
+        const std::vector<Finding> findings = VerifyProfileFile(TextToPath(path.toStdString()));
+        section.rows.emplace_back(tr("findings:"), findings.empty() ? tr("none") : findingLines(findings));
+    } catch (const UserError &) {
+        // the facts above say what cannot be read
     }
     section.tableName = tr("tags");
     section.tableHeaders = {tr("signature"), tr("type"), tr("size")};

@@ -5,6 +5,7 @@
 #include "app/RenameWorkflow.h"
 #include "platform/Application.h"
 #include "platform/ShellListView.h"
+#include "rename/ProfileRepair.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -44,6 +45,11 @@ public:
     static QString FirstFolder();
     // What Alt+Enter shows of a profile below the file's properties.
     static TPropertySection ProfileProperties(const QString &path);
+
+    // What is wrong with the selected profile, in the message box; and
+    // its repair, to a copy beside it or in place.
+    void VerifySelected();
+    void RepairSelected(RepairWhere where);
 
     // Installs the selected profile for the user, or for all users; the
     // result goes to the message box.

@@ -737,7 +737,7 @@ private slots:
         QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.startsWith("rw-"); }));
         // Below them, what the profile is, each label once.
         for (const char *fact : {"description:", "version:", "class:", "profile ID:", "File size:", "size in header:",
-                                 "File date:", "date in header:"})
+                                 "File date:", "date in header:", "findings:"})
             QVERIFY2(texts.contains(fact), fact);
         QVERIFY(texts.contains(QStringLiteral("mntr (display)")));
         QStringList labels;
@@ -766,6 +766,41 @@ private slots:
             poll->deleteLater();
         });
         poll->start(10);
+    }
+
+    // Verify and repair from the list's context menu.
+    void verifyAndRepairFromTheMenu()
+    {
+        writeFile(path("Broken.icc"), ProfileBuilder().tag("desc", TextDescriptionPayload("")).build());
+        m_form->ShellListView1->Refresh();
+        select("Broken.icc");
+        const auto fromMenu = [&](const QString &entry) {
+            const QRect cell = m_form->ShellListView1->visualRect(m_form->ShellListView1->currentIndex());
+            return chooseFromMenu(
+                [&] {
+                    QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(),
+                                            m_form->ShellListView1->viewport()->mapToGlobal(cell.center()));
+                    QApplication::sendEvent(m_form->ShellListView1->viewport(), &event);
+                },
+                entry);
+        };
+        const QStringList entries = fromMenu("verify");
+        for (const char *entry : {"verify", "repair to a copy", "repair in place", "properties"})
+            QVERIFY2(entries.contains(entry), entry);
+        QCOMPARE(m_messages.size(), std::size_t{1});
+        QVERIFY2(QString::fromStdString(m_messages[0]).startsWith("Broken: 2 errors, 3 warnings "), m_messages[0].c_str());
+        QVERIFY(QString::fromStdString(m_messages[0]).contains("error: the description is empty"));
+
+        m_messages.clear();
+        select("Broken.icc");
+        fromMenu("repair to a copy");
+        QCOMPARE(m_messages.size(), std::size_t{1});
+        QVERIFY2(QString::fromStdString(m_messages[0])
+                     .startsWith("repaired: " + path("Broken (repaired).icc") + " fixed: desc.empty"),
+                 m_messages[0].c_str());
+        QVERIFY(listed().contains("Broken (repaired).icc"));
+        QCOMPARE(DescriptionOf(readFile(path("Broken (repaired).icc"))), std::string("Broken"));
+        QCOMPARE(DescriptionOf(readFile(path("Broken.icc"))), std::string(""));
     }
 
     // A slow profile keeps neither the window nor the dialog waiting.
