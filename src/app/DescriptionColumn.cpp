@@ -1,6 +1,8 @@
 #include "app/DescriptionColumn.h"
 
+#include "Dstrmath/UserError.h"
 #include "rename/ProfileInstall.h"
+#include "rename/ProfileRepair.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,11 +24,26 @@ void InstalledIndex::stale()
 
 namespace {
 
+// Larger profiles are verified on request only (the context menu's
+// "verify"): a column reads many files.
+constexpr std::uintmax_t MaxVerifiedInTheList = 16 << 20;
+
 DescribedFile describe(const std::filesystem::path &path, const InstalledIndex &installed, ProfileUsers *users)
 {
-    DescribedFile described{ReadDescriptionStatus(path), {}, {}};
+    DescribedFile described{ReadDescriptionStatus(path), {}, {}, {}};
     if (!described.status.readable)
         return described;
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) <= MaxVerifiedInTheList && !error) {
+        try {
+            // An empty description the collision mark says already.
+            for (const Finding &finding : VerifyProfileFile(path))
+                if (finding.severity == Severity::Error && finding.code != "desc.empty")
+                    described.errors.push_back(finding.sentence);
+        } catch (const UserError &) {
+            // read above; a file that went meanwhile is read again
+        }
+    }
     if (users)
         described.usedBy = users->Describe(path);
     if (const auto copy = installed.profiles()->CopyOf(path))
@@ -133,12 +150,17 @@ QVariant TDescriptionColumn::Data(const TListRow &row, int role)
         return role == Qt::DecorationRole ? QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))
                                           : QVariant(NotReadable + QString::fromStdString(read->reason));
     QStringList notes;
+    for (const std::string &error : described->errors)
+        notes << ErrorNote + QString::fromStdString(error);
     if (!read->matchesFileName)
         notes << DescriptionDiffers;
     if (const auto confused = collision(row, *read))
         notes << QString::fromStdString(CollisionNote(*confused));
-    if (role == Qt::DecorationRole)
+    if (role == Qt::DecorationRole) {
+        if (!described->errors.empty())
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
         return notes.isEmpty() ? QVariant() : QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    }
     if (read->asciiPart && *read->asciiPart != read->description)
         notes << AsciiPartShows + QString::fromStdString(*read->asciiPart);
     if (described->installedAs)

@@ -20,10 +20,12 @@ struct DescribedFile {
     DescriptionStatus status;
     std::optional<std::string> installedAs; // the same bytes in a folder profiles are installed to
     std::vector<std::string> usedBy;        // devices that colord assigns it to
+    std::vector<std::string> errors;        // what programs may reject or hide it for
 };
 
 inline constexpr const char *UsedBy = "used by: ";
 inline constexpr const char *NotReadable = "not a readable profile: ";
+inline constexpr const char *ErrorNote = "error: ";
 
 // The folders profiles are installed to, indexed once for all the rows
 // that the readers describe, and again once the folder is read again.

@@ -768,6 +768,21 @@ private slots:
         poll->start(10);
     }
 
+    // A profile that programs may reject is marked, with the reason.
+    void theListMarksProfilesWithErrors()
+    {
+        Bytes wrongId = SmallProfile("Wrong ID");
+        wrongId[8] = 4;
+        std::fill_n(wrongId.begin() + 84, 16, 0x11);
+        writeFile(path("Wrong ID.icc"), wrongId);
+        m_form->ShellListView1->Refresh();
+        QVERIFY(descriptionData("Wrong ID.icc", Qt::ToolTipRole)
+                    .toString()
+                    .startsWith("error: the profile ID does not match the profile"));
+        QVERIFY(!descriptionData("Wrong ID.icc", Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(descriptionData("Foo.icc", Qt::ToolTipRole).isNull());
+    }
+
     // Verify and repair from the list's context menu.
     void verifyAndRepairFromTheMenu()
     {
@@ -789,6 +804,7 @@ private slots:
             QVERIFY2(entries.contains(entry), entry);
         QCOMPARE(m_messages.size(), std::size_t{1});
         QVERIFY2(QString::fromStdString(m_messages[0]).startsWith("Broken: 2 errors, 3 warnings "), m_messages[0].c_str());
+        QVERIFY(QString::fromStdString(m_messages[0]).contains("warning: "));
         QVERIFY(QString::fromStdString(m_messages[0]).contains("error: the description is empty"));
 
         m_messages.clear();

@@ -205,7 +205,19 @@ std::string DescriptionOf(const Bytes &file)
 
 Bytes SmallProfile(const std::string &description)
 {
-    return ProfileBuilder().tag("desc", TextDescriptionPayload(description)).tag("wtpt", Filler(20, 9)).build();
+    // All that a display profile needs, so that a verifier finds nothing.
+    const Bytes xyz = {'X', 'Y', 'Z', ' ', 0, 0, 0, 0, 0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
+    const Bytes curve = {'c', 'u', 'r', 'v', 0, 0, 0, 0, 0, 0, 0, 1, 2, 0x33};
+    ProfileBuilder builder;
+    builder.tag("desc", TextDescriptionPayload(description)).tag("cprt", {'t', 'e', 'x', 't', 0, 0, 0, 0, 'P', 'D', 0});
+    for (const char *tag : {"wtpt", "rXYZ", "gXYZ", "bXYZ"})
+        builder.tag(tag, xyz);
+    for (const char *tag : {"rTRC", "gTRC", "bTRC"})
+        builder.tag(tag, curve);
+    Bytes profile = builder.build();
+    const std::uint8_t d50[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
+    std::copy(std::begin(d50), std::end(d50), profile.begin() + 68);
+    return profile;
 }
 
 std::ostream &operator<<(std::ostream &out, const HostileCase &c)
