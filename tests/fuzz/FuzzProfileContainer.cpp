@@ -1,11 +1,13 @@
-// libFuzzer target: any bytes as a profile file. The reader and the
-// rewriter must either refuse them with one of their errors or, for the
-// rewriter, write a profile that reads back with every tag inside it, on
-// 4-byte boundaries, with a truthful size.
+// libFuzzer target: any bytes as a profile file. The verifier must read
+// them without failing; the reader and the rewriter must either refuse
+// them with one of their errors or, for the rewriter, write a profile
+// that reads back with every tag inside it, on 4-byte boundaries, with a
+// truthful size.
 
 #include "Dstrmath/UserError.h"
 #include "profile/ProfileContainer.h"
 #include "profile/ProfileDescription.h"
+#include "profile/ProfileVerify.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +54,8 @@ void checkRewritten(const std::vector<std::uint8_t> &out)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    // The verifier reads any bytes without failing.
+    VerifyProfile({data, size});
     const std::string &path = scratchPath();
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
