@@ -306,40 +306,45 @@ void TShellListView::showColumnMenu(const QPoint &at)
 void TShellListView::SetGrowingColumns(std::vector<int> columns)
 {
     m_growing = std::move(columns);
+    // They take the room, not the last column.
+    header()->setStretchLastSection(m_growing.empty());
+    // Their widths now are the narrowest they get from a window's size.
+    m_narrowest.clear();
+    for (const int column : m_growing)
+        m_narrowest.push_back(header()->sectionSize(column));
 }
 
 void TShellListView::resizeEvent(QResizeEvent *event)
 {
     QTreeView::resizeEvent(event);
-    if (m_growing.empty() || viewport()->width() <= 0)
-        return;
-    if (!m_filled) {
-        // The first width known: fill it.
-        m_filled = true;
-        growColumns(viewport()->width() - header()->length());
-    } else if (event->oldSize().isValid()) {
-        growColumns(event->size().width() - event->oldSize().width());
-    }
+    fillWidth();
 }
 
-void TShellListView::growColumns(int by)
+// The growing columns take what the others leave of the list's width, in
+// proportion to their designed widths and never below them.
+void TShellListView::fillWidth()
 {
-    constexpr int Narrowest = 60;
-    int total = 0;
-    for (const int column : m_growing)
-        total += header()->isSectionHidden(column) ? 0 : header()->sectionSize(column);
-    if (by == 0 || total <= 0)
+    if (m_growing.empty() || viewport()->width() <= 0)
         return;
-    int left = by;
-    for (std::size_t i = 0; i < m_growing.size(); ++i) {
-        const int column = m_growing[i];
+    int others = 0, designed = 0;
+    for (int column = 0; column < header()->count(); ++column) {
         if (header()->isSectionHidden(column))
             continue;
-        const int size = header()->sectionSize(column);
+        const auto growing = std::find(m_growing.begin(), m_growing.end(), column);
+        if (growing == m_growing.end())
+            others += header()->sectionSize(column);
+        else
+            designed += m_narrowest[static_cast<std::size_t>(growing - m_growing.begin())];
+    }
+    const int room = std::max(designed, viewport()->width() - others);
+    int left = room;
+    for (std::size_t i = 0; i < m_growing.size(); ++i) {
+        if (header()->isSectionHidden(m_growing[i]))
+            continue;
         const bool last = i + 1 == m_growing.size();
-        const int share = last ? left : static_cast<int>(static_cast<long long>(by) * size / total);
-        header()->resizeSection(column, std::max(Narrowest, size + share));
-        left -= share;
+        const int size = last ? left : static_cast<int>(static_cast<long long>(room) * m_narrowest[i] / designed);
+        header()->resizeSection(m_growing[i], size);
+        left -= size;
     }
 }
 

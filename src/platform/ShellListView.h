@@ -131,7 +131,7 @@ private:
     static constexpr int MaxWatchedFiles = 4096;
     void showItemMenu(const QPoint &at);
     void showColumnMenu(const QPoint &at);
-    void growColumns(int by);
+    void fillWidth();
     void showNextToGrowing(int column);
 
     TShellListModel *m_model;
@@ -140,5 +140,5 @@ private:
     class QTimer *m_settle; // a burst of changes refreshes once
     std::vector<std::pair<QString, std::function<void()>>> m_itemActions;
     std::vector<int> m_growing;
-    bool m_filled = false; // the growing columns took the first width
+    std::vector<int> m_narrowest; // of each growing column
 };

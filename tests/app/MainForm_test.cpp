@@ -269,12 +269,25 @@ private slots:
         const auto grown = [&] {
             return columns->sectionSize(TShellListModel::NameColumn) + columns->sectionSize(DescriptionColumnIndex);
         };
-        // The list is filled, not left with a blank strip.
-        QTRY_COMPARE(columns->length(), m_form->ShellListView1->viewport()->width());
-        const int before = grown();
-        m_form->resize(m_form->width() + 300, m_form->height());
-        QTRY_COMPARE(grown(), before + 300);
-        QCOMPARE(columns->length(), m_form->ShellListView1->viewport()->width());
+        // At the designed size the columns keep their designed widths.
+        const int designed = grown();
+        QCOMPARE(designed, 150 + 170);
+        // Wide enough, the two take the rest, and follow the window.
+        const auto shownWidth = [&] {
+            int width = 0;
+            for (int column = 0; column < columns->count(); ++column)
+                width += columns->isSectionHidden(column) ? 0 : columns->sectionSize(column);
+            return width;
+        };
+        m_form->resize(m_form->width() + 500, m_form->height());
+        QTRY_COMPARE(shownWidth(), m_form->ShellListView1->viewport()->width());
+        QVERIFY(grown() > designed);
+        const int wide = grown();
+        m_form->resize(m_form->width() + 100, m_form->height());
+        QTRY_COMPARE(grown(), wide + 100);
+        // Narrowed again, never below what they were designed with.
+        m_form->resize(m_form->width() - 900, m_form->height());
+        QTRY_COMPARE(grown(), designed);
     }
 
     void aColumnSwitchedOnAppearsNextToTheDescription()

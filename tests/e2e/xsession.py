@@ -125,11 +125,15 @@ def centre(accessible):
 
 
 def small_profile(description):
-    """A small valid v2 display profile with a text description."""
+    """A small valid v2 display profile with a text description, and all
+    else that a display profile needs (sRGB's primaries, gamma 2.2)."""
     text = description.encode("latin-1")
     desc = b"desc\0\0\0\0" + struct.pack(">I", len(text) + 1) + text + b"\0" * 79
-    wtpt = b"XYZ \0\0\0\0" + struct.pack(">iii", 63190, 65536, 54061)
-    tags = [(b"desc", desc), (b"wtpt", wtpt)]
+    xyz = lambda x, y, z: b"XYZ \0\0\0\0" + struct.pack(">iii", x, y, z)  # noqa: E731
+    curve = b"curv\0\0\0\0" + struct.pack(">IH", 1, 0x0233)
+    tags = [(b"desc", desc), (b"cprt", b"text\0\0\0\0PD\0"), (b"wtpt", xyz(63190, 65536, 54061)),
+            (b"rXYZ", xyz(28587, 14593, 912)), (b"gXYZ", xyz(25235, 46984, 6366)),
+            (b"bXYZ", xyz(9421, 3959, 46783)), (b"rTRC", curve), (b"gTRC", curve), (b"bTRC", curve)]
     offset = 132 + 12 * len(tags)
     table, data = b"", b""
     for signature, payload in tags:
@@ -139,6 +143,7 @@ def small_profile(description):
     header[8:12] = b"\x02\x10\0\0"
     header[12:24] = b"mntrRGB XYZ "
     header[36:40] = b"acsp"
+    header[68:80] = struct.pack(">iii", 63190, 65536, 54061)  # D50
     struct.pack_into(">I", header, 0, 128 + 4 + len(table) + len(data))
     return bytes(header) + struct.pack(">I", len(tags)) + table + data
 
