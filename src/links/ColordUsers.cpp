@@ -157,6 +157,14 @@ struct DeviceUse {
     std::size_t position = 0;
 };
 
+// colord knows files by their absolute paths.
+std::filesystem::path asColordKnowsIt(const std::filesystem::path &path)
+{
+    std::error_code error;
+    const std::filesystem::path made = std::filesystem::absolute(path, error);
+    return error ? path : made.lexically_normal();
+}
+
 bool isWatched(const std::filesystem::path &path)
 {
     const std::string text = PathToText(path);
@@ -211,8 +219,9 @@ public:
     {
     }
 
-    std::vector<std::string> Restore(const std::filesystem::path &path) override
+    std::vector<std::string> Restore(const std::filesystem::path &given) override
     {
+        const std::filesystem::path path = asColordKnowsIt(given);
         std::string id;
         try {
             id = "icc-" + ProfileChecksum(path);
@@ -327,8 +336,9 @@ class Colord : public ProfileUsers {
 public:
     explicit Colord(std::shared_ptr<Bus> bus) : m_bus(std::move(bus)) {}
 
-    std::unique_ptr<ProfileUses> Find(const std::filesystem::path &profile) override
+    std::unique_ptr<ProfileUses> Find(const std::filesystem::path &given) override
     {
+        const std::filesystem::path profile = asColordKnowsIt(given);
         const auto object = m_bus->profileByFilename(profile);
         if (!object)
             return nullptr;
@@ -352,7 +362,7 @@ public:
     std::vector<std::string> Describe(const std::filesystem::path &profile) override
     {
         std::vector<std::string> lines;
-        if (const auto object = m_bus->profileByFilename(profile)) {
+        if (const auto object = m_bus->profileByFilename(asColordKnowsIt(profile))) {
             for (const DeviceUse &use : devicesUsing(*m_bus, *object))
                 lines.push_back(deviceWords(use) + (use.position == 0 ? " (default)" : ""));
         }

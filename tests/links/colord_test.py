@@ -260,7 +260,8 @@ class ColordTest(unittest.TestCase):
             self.colord.assign(device, self.colord.profile_at(path))
         self.assertEqual(self.titles(device), ['c', 'b', 'a'])  # colord puts each new hard one first
 
-        result, _ = self.rename(paths[1], 'Studio Links')
+        # Named relative to the folder, as from a shell in it.
+        result = subprocess.run([QUILLET_RENAME, 'b.icc', 'Studio Links'], cwd=WATCHED, capture_output=True, text=True)
         self.assertEqual((result.returncode, result.stderr), (0, ''))
         self.assertEqual(self.titles(device), ['c', 'Studio Links', 'a'])
 
