@@ -1,7 +1,7 @@
 #pragma once
 // What is wrong with a profile, and what that causes in the programs that
-// meet it: pure checks over the profile's bytes, after the structural
-// rules of the ICC specification and what programs rely on.
+// meet it: pure checks over the profile's bytes, after the ICC's
+// structural rules and what programs rely on.
 
 #include <cstdint>
 #include <span>
