@@ -4,7 +4,6 @@
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "profile/ProfileDescription.h"
-#include "rename/DescriptionStatus.h"
 #include "rename/RenameRequest.h"
 
 #include <algorithm>
@@ -69,27 +68,18 @@ std::optional<std::filesystem::path> InstalledProfiles::CopyOf(const std::filesy
 
 std::optional<std::filesystem::path> InstalledProfiles::CopyOf(const fsys::InputFile &wanted) const
 {
-    try {
-        const auto candidates = m_bySize.find(wanted.length());
-        if (candidates == m_bySize.end())
-            return std::nullopt;
-        for (const std::filesystem::path &candidate : candidates->second) {
-            try {
-                if (sameBytes(wanted, fsys::InputFile(candidate)))
-                    return candidate;
-            } catch (const UserError &) {
-                // one that cannot be read is no copy
-            }
+    const auto candidates = m_bySize.find(wanted.length());
+    if (candidates == m_bySize.end())
+        return std::nullopt;
+    for (const std::filesystem::path &candidate : candidates->second) {
+        try {
+            if (sameBytes(wanted, fsys::InputFile(candidate)))
+                return candidate;
+        } catch (const UserError &) {
+            // one that cannot be read is no copy
         }
-    } catch (const UserError &) {
     }
     return std::nullopt;
-}
-
-std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &profile,
-                                                   const std::filesystem::path &folder)
-{
-    return InstalledProfiles({folder}).CopyOf(profile);
 }
 
 namespace {

@@ -31,10 +31,6 @@ struct InstallResult {
 inline constexpr const char *CouldNotInstall = "could not install the profile!";
 inline constexpr const char *InstalledAs = "installed as ";
 
-// Where the same bytes lie in `folder` already, under any name.
-std::optional<std::filesystem::path> InstalledCopy(const std::filesystem::path &profile,
-                                                   const std::filesystem::path &folder);
-
 // The files of the folders profiles are installed to, by size, read once:
 // finding a copy then reads only the files of the same length, however
 // many rows ask.
