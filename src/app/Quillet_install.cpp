@@ -7,10 +7,8 @@
 
 #include "fs/PathText.h"
 #include "platform/MessageBox.h"
-#include "rename/DescriptionCollisions.h"
 #include "rename/ProfileInstall.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -32,18 +30,12 @@ void reportInstall(const InstallResult &result)
     }
 }
 
-InstallResult installInto(const std::filesystem::path &profile, const std::filesystem::path &folder,
-                          const DescriptionIndex &programProfiles, InstallFor audience)
-{
-    return InstallProfile(profile, folder, programProfiles, audience);
-}
-
 } // namespace
 
 void TMainForm::InstallForMe()
 {
     if (!FProfileName.empty())
-        reportInstall(installInto(FProfilePath, UserFolder, DescriptionColumn->ProgramProfiles(), InstallFor::User));
+        reportInstall(InstallProfile(FProfilePath, UserFolder, DescriptionColumn->ProgramProfiles(), InstallFor::User));
 }
 
 void TMainForm::InstallForAllUsers()
@@ -52,7 +44,7 @@ void TMainForm::InstallForAllUsers()
         return;
     if (IsAdministrator()) {
         reportInstall(
-            installInto(FProfilePath, SystemFolder, DescriptionColumn->ProgramProfiles(), InstallFor::Everyone));
+            InstallProfile(FProfilePath, SystemFolder, DescriptionColumn->ProgramProfiles(), InstallFor::Everyone));
         return;
     }
     // The desktop asks for the administrator's password, the usual way;
