@@ -15,12 +15,10 @@ namespace {
 
 inline constexpr icc::Signature CopyrightTag = icc::MakeSignature("cprt");
 
-// A signature as text: its printable bytes, trailing spaces dropped.
-std::string signatureText(const icc::Signature &signature)
+// A signature as shown, its trailing spaces dropped.
+std::string trimmedSignature(const icc::Signature &signature)
 {
-    std::string text;
-    for (const std::uint8_t byte : signature)
-        text += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
+    std::string text = icc::SignatureText(signature);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
@@ -32,7 +30,7 @@ std::string deviceClassText(const icc::Signature &signature)
     } Names[] = {{"mntr", "mntr (display)"}, {"prtr", "prtr (output)"},       {"scnr", "scnr (input)"},
                  {"link", "link"},           {"spac", "spac (colour space)"}, {"abst", "abst (abstract)"},
                  {"nmcl", "nmcl (named colour)"}};
-    const std::string text = signatureText(signature);
+    const std::string text = trimmedSignature(signature);
     for (const auto &known : Names)
         if (text == known.signature)
             return known.name;
@@ -47,8 +45,8 @@ HeaderFacts headerFacts(const ProfileHead &head)
     facts.version = std::to_string(bytes[icc::header::Version]) + "." + std::to_string(minorAndFix >> 4) + "." +
                     std::to_string(minorAndFix & 0x0F);
     facts.deviceClass = deviceClassText(icc::ReadSignature(bytes, icc::header::DeviceClass));
-    facts.colourSpace = signatureText(icc::ReadSignature(bytes, icc::header::ColourSpace));
-    facts.connectionSpace = signatureText(icc::ReadSignature(bytes, icc::header::ConnectionSpace));
+    facts.colourSpace = trimmedSignature(icc::ReadSignature(bytes, icc::header::ColourSpace));
+    facts.connectionSpace = trimmedSignature(icc::ReadSignature(bytes, icc::header::ConnectionSpace));
     char created[64];
     const auto field = [&](int i) { return unsigned{icc::ReadBE16(bytes, icc::header::DateTime + 2 * i)}; };
     std::snprintf(created, sizeof created, "%04u-%02u-%02uT%02u:%02u:%02u", field(0), field(1), field(2), field(3),
@@ -59,7 +57,7 @@ HeaderFacts headerFacts(const ProfileHead &head)
     };
     facts.created = allZero(icc::header::DateTime, 12) ? NoneText : created;
     facts.creator = allZero(icc::header::Creator, 4) ? NoneText
-                                                     : signatureText(icc::ReadSignature(bytes, icc::header::Creator));
+                                                     : trimmedSignature(icc::ReadSignature(bytes, icc::header::Creator));
     return facts;
 }
 
@@ -123,11 +121,11 @@ ProfileFacts ReadProfileFacts(const std::filesystem::path &path)
     facts.fileSize = file.length();
     facts.declaredSize = icc::ReadBE32(head.header, icc::header::ProfileSize);
     for (const TTagEntry &entry : table) {
-        TagFacts tag{signatureText(entry.signature), {}, entry.size};
+        TagFacts tag{trimmedSignature(entry.signature), {}, entry.size};
         if (entry.size >= 4) { // within the file, as the table check made sure
             icc::Signature type{};
             file.readAt(entry.offset, type);
-            tag.type = signatureText(type);
+            tag.type = trimmedSignature(type);
         }
         facts.tags.push_back(tag);
         // A copyright is a short text: what claims more is not read.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace icc {
 
@@ -16,6 +17,15 @@ constexpr Signature MakeSignature(const char (&text)[5])
 {
     return {static_cast<std::uint8_t>(text[0]), static_cast<std::uint8_t>(text[1]),
             static_cast<std::uint8_t>(text[2]), static_cast<std::uint8_t>(text[3])};
+}
+
+// Four bytes as text to show, whatever they hold.
+inline std::string SignatureText(const Signature &signature)
+{
+    std::string text;
+    for (const std::uint8_t byte : signature)
+        text += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
+    return text;
 }
 
 inline constexpr Signature ProfileFileSignature = MakeSignature("acsp");

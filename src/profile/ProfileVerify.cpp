@@ -14,14 +14,6 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-std::string signatureText(const icc::Signature &signature)
-{
-    std::string text;
-    for (const std::uint8_t byte : signature)
-        text += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
-    return text;
-}
-
 bool oneOf(const std::string &value, std::initializer_list<const char *> known)
 {
     return std::any_of(known.begin(), known.end(), [&](const char *k) { return value == k; });
@@ -53,7 +45,7 @@ private:
         m_findings.push_back({severity, std::move(code), std::move(where), std::move(sentence), repairable});
     }
 
-    std::string field(std::size_t at) const { return signatureText(icc::ReadSignature(m_bytes, at)); }
+    std::string field(std::size_t at) const { return icc::SignatureText(icc::ReadSignature(m_bytes, at)); }
 
     bool header();
     void profileId(std::uint32_t declared);
@@ -176,7 +168,7 @@ bool Verifier::table()
     std::map<std::string, int> seen;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = icc::TagTableOffset + i * icc::TagEntrySize;
-        Tag tag{signatureText(icc::ReadSignature(m_bytes, at)), icc::ReadBE32(m_bytes, at + 4),
+        Tag tag{icc::SignatureText(icc::ReadSignature(m_bytes, at)), icc::ReadBE32(m_bytes, at + 4),
                 icc::ReadBE32(m_bytes, at + 8), false};
         tag.inside = tag.offset <= m_bytes.size() && tag.size <= m_bytes.size() - tag.offset;
         const std::string where = "tag '" + tag.signature + "'";
@@ -374,7 +366,7 @@ void Verifier::types()
         const auto rule = allowed.find(tag.signature);
         if (rule == allowed.end() || !tag.inside || tag.size < 4)
             continue;
-        const std::string type = signatureText(icc::ReadSignature(m_bytes, tag.offset));
+        const std::string type = icc::SignatureText(icc::ReadSignature(m_bytes, tag.offset));
         if (!rule->second.count(type))
             add(Severity::Warning, "tag.type", "tag '" + tag.signature + "'",
                 "the tag is of type '" + type + "', which the ICC does not allow for it: programs may ignore it");
