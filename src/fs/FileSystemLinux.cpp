@@ -215,20 +215,11 @@ long long CopyRange(int from, std::uint64_t offset, int to, std::uint64_t length
     return static_cast<long long>(done);
 }
 
-bool RenameNoReplace(const char *from, const char *to)
-{
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
-        return true;
-    // Some file systems lack RENAME_NOREPLACE.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return false;
-    return RenameByLink(from, to);
-}
-
 bool RenameNoReplaceAt(int directoryFd, const char *from, const char *to)
 {
     if (::renameat2(directoryFd, from, directoryFd, to, RENAME_NOREPLACE) == 0)
         return true;
+    // Some file systems lack RENAME_NOREPLACE.
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
     return RenameByLinkAt(directoryFd, from, to);

@@ -49,11 +49,6 @@ long long CopyRange(int, std::uint64_t, int, std::uint64_t)
     return -1;
 }
 
-bool RenameNoReplace(const char *from, const char *to)
-{
-    return RenameByLink(from, to);
-}
-
 bool RenameNoReplaceAt(int directoryFd, const char *from, const char *to)
 {
     return RenameByLinkAt(directoryFd, from, to);

@@ -578,7 +578,7 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
     if (temporary.empty()) { // unnamed
         if (!posix::NameUnnamedFile(fd, directoryFd, name))
             error = errno;
-    } else if (!posix::RenameNoReplace((folder + "/" + temporary).c_str(), to.c_str())) {
+    } else if (!posix::RenameNoReplaceAt(directoryFd, temporary.c_str(), name.c_str())) {
         error = errno;
     } else {
         temporary.clear();
@@ -645,7 +645,7 @@ int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
 {
     if (from == to)
         return FileExists(from) ? 0 : ENOENT;
-    return posix::RenameNoReplace(from.c_str(), to.c_str()) ? 0 : errno;
+    return posix::RenameNoReplaceAt(AT_FDCWD, from.c_str(), to.c_str()) ? 0 : errno;
 }
 
 namespace posix {
@@ -661,7 +661,7 @@ ReplaceResult ReplaceAfterCheck(int directoryFd, const std::string &temporary, c
                                                                                      : ReplaceResult::Failed;
 }
 
-bool RenameByLink(const char *from, const char *to)
+bool RenameByLinkAt(int directoryFd, const char *from, const char *to)
 {
     // In a sticky folder only the owners may remove the old name; without
     // that right the new link would stay as a second name.
@@ -669,7 +669,8 @@ bool RenameByLink(const char *from, const char *to)
     const std::string fromText = from;
     const std::size_t slash = fromText.rfind('/');
     const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : fromText.substr(0, slash);
-    if (::lstat(from, &file) != 0 || ::stat(folderPath.c_str(), &folder) != 0)
+    if (::fstatat(directoryFd, from, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(directoryFd, folderPath.c_str(), &folder, 0) != 0)
         return false;
     const uid_t user = ::geteuid();
     if ((folder.st_mode & S_ISVTX) && user != 0 && file.st_uid != user && folder.st_uid != user) {
@@ -677,28 +678,6 @@ bool RenameByLink(const char *from, const char *to)
         return false;
     }
     // A hard link never replaces.
-    if (::link(from, to) != 0)
-        return false;
-    if (::unlink(from) != 0) {
-        const int error = errno;
-        ::unlink(to);
-        errno = error;
-        return false;
-    }
-    return true;
-}
-
-bool RenameByLinkAt(int directoryFd, const char *from, const char *to)
-{
-    // As RenameByLink, within one held folder.
-    struct stat file {}, folder {};
-    if (::fstatat(directoryFd, from, &file, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(directoryFd, &folder) != 0)
-        return false;
-    const uid_t user = ::geteuid();
-    if ((folder.st_mode & S_ISVTX) && user != 0 && file.st_uid != user && folder.st_uid != user) {
-        errno = EPERM;
-        return false;
-    }
     if (::linkat(directoryFd, from, directoryFd, to, 0) != 0)
         return false;
     if (::unlinkat(directoryFd, from, 0) != 0) {

@@ -73,14 +73,12 @@ void StartWriteBack(int fd, std::uint64_t offset, std::uint64_t length);
 // caller copies the rest itself.
 long long CopyRange(int from, std::uint64_t offset, int to, std::uint64_t length);
 
-// Renames without replacing; false with errno set.
-bool RenameNoReplace(const char *from, const char *to);
-// The same within one held folder.
+// Renames without replacing, both names relative to one folder (or
+// AT_FDCWD); false with errno set.
 bool RenameNoReplaceAt(int directoryFd, const char *from, const char *to);
 
-// RenameNoReplace by a hard link and an unlink: what every POSIX system
-// can do, for those without an atomic call.
-bool RenameByLink(const char *from, const char *to);
+// The same by a hard link and an unlink: what every POSIX system can do,
+// for those without an atomic call.
 bool RenameByLinkAt(int directoryFd, const char *from, const char *to);
 
 } // namespace fsys::posix
