@@ -6,7 +6,6 @@
 
 #include <map>
 #include <mutex>
-#include <random>
 #include <vector>
 
 #include <fcntl.h>
@@ -123,25 +122,10 @@ bool CanExchange(int directoryFd)
             return found->second;
     }
     // Two empty files of ours, exchanged and removed.
-    static std::mt19937_64 generator{std::random_device{}()};
     std::string names[2];
-    for (std::string &name : names) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            {
-                const std::lock_guard lock(guard);
-                name = TemporaryName(generator());
-            }
-            const int fd = ::openat(directoryFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                ::close(fd);
-                break;
-            }
-            if (errno != EEXIST) {
-                name.clear();
-                break;
-            }
-        }
-    }
+    for (std::string &name : names)
+        if (const int fd = CreateNamedFile(directoryFd, name); fd >= 0)
+            ::close(fd);
     bool exchanged = true;
     if (!names[0].empty() && !names[1].empty()) {
         exchanged = ::renameat2(directoryFd, names[0].c_str(), directoryFd, names[1].c_str(), RENAME_EXCHANGE) == 0 ||

@@ -151,22 +151,6 @@ void removeLitter(int directoryFd, const struct stat &rewritten)
     ::closedir(list);
 }
 
-// A new file of ours in the folder, under a fresh name.
-int createNamed(int directoryFd, std::string &name)
-{
-    for (int attempt = 0;; ++attempt) {
-        name = randomName();
-        const int fd = ::openat(directoryFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST || attempt == 100) {
-            const int error = errno;
-            name.clear(); // none was made
-            throw FileIoError("could not write the file", error);
-        }
-    }
-}
-
 // A new file of ours in the folder, locked. An unnamed one cannot be left
 // behind by a crash or a kill; where the system or the file system has
 // none, it gets a name at once (`name`, else left empty). The lock is held
@@ -176,7 +160,9 @@ int createTemporary(int directoryFd, std::string &name)
 {
     int fd = posix::OpenUnnamedFile(directoryFd);
     if (fd < 0)
-        fd = createNamed(directoryFd, name);
+        fd = posix::CreateNamedFile(directoryFd, name);
+    if (fd < 0)
+        throw FileIoError("could not write the file", errno);
     if (::flock(fd, LOCK_EX) != 0) {
         const int error = errno;
         ::close(fd);
@@ -659,6 +645,20 @@ ReplaceResult ReplaceAfterCheck(int directoryFd, const std::string &temporary, c
         return ReplaceResult::Changed;
     return ::renameat(directoryFd, temporary.c_str(), directoryFd, name.c_str()) == 0 ? ReplaceResult::Replaced
                                                                                      : ReplaceResult::Failed;
+}
+
+int CreateNamedFile(int directoryFd, std::string &name)
+{
+    for (int attempt = 0;; ++attempt) {
+        name = randomName();
+        const int fd = ::openat(directoryFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST || attempt == 100) {
+            name.clear(); // none was made
+            return -1;
+        }
+    }
 }
 
 bool RenameByLinkAt(int directoryFd, const char *from, const char *to)

@@ -73,6 +73,10 @@ void StartWriteBack(int fd, std::uint64_t offset, std::uint64_t length);
 // caller copies the rest itself.
 long long CopyRange(int from, std::uint64_t offset, int to, std::uint64_t length);
 
+// A new empty file of ours in the folder, under a fresh temporary name
+// (`name`, else left empty); -1 with errno set.
+int CreateNamedFile(int directoryFd, std::string &name);
+
 // Renames without replacing, both names relative to one folder (or
 // AT_FDCWD); false with errno set.
 bool RenameNoReplaceAt(int directoryFd, const char *from, const char *to);
