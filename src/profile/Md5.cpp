@@ -19,14 +19,12 @@ inline void step(std::uint32_t &a, std::uint32_t b, std::uint32_t c, std::uint32
     a = b + std::rotl(a + Round(b, c, d) + Sine + word, Shift);
 }
 
-// MD5 words are little-endian.
+// MD5 words are little-endian. Assembled byte by byte, which every
+// compiler turns into a single load where the machine is little-endian.
 inline std::uint32_t word(const std::uint8_t *block, int index)
 {
-    std::uint32_t value;
-    std::memcpy(&value, block + 4 * index, 4);
-    if constexpr (std::endian::native == std::endian::big)
-        value = __builtin_bswap32(value);
-    return value;
+    const std::uint8_t *at = block + 4 * index;
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
 }
 
 } // namespace
