@@ -3,6 +3,7 @@
 #include "fs/FileSystem.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace fsys {
@@ -45,6 +46,15 @@ bool IsTemporaryName(const std::string &name)
                        [](char c) { return std::strchr(TemporaryLetters, c) != nullptr && c != 0; });
 }
 
+int LitterMinimumAge()
+{
+    static const int age = [] {
+        const char *told = std::getenv("QUILLET_LITTER_MIN_AGE");
+        return told ? std::atoi(told) : LitterMinimumAgeSeconds;
+    }();
+    return age;
+}
+
 void ReplacementFile::flush()
 {
     writeThrough(m_buffer.data(), m_buffer.size());
@@ -63,15 +73,22 @@ void ReplacementFile::write(std::span<const std::uint8_t> bytes)
     m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
 }
 
-void ReplacementFile::copyThroughBuffer(const InputFile &from, std::uint64_t offset, std::uint64_t length)
+void detail::CopyInChunks(const InputFile &from, std::uint64_t offset, std::uint64_t length,
+                          const std::function<void(const std::uint8_t *, std::size_t)> &write)
 {
     std::vector<std::uint8_t> chunk;
     for (std::uint64_t at = 0; at < length;) {
         chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, length - at)));
         from.readAt(offset + at, chunk);
-        writeThrough(chunk.data(), chunk.size());
+        write(chunk.data(), chunk.size());
         at += chunk.size();
     }
+}
+
+void ReplacementFile::copyThroughBuffer(const InputFile &from, std::uint64_t offset, std::uint64_t length)
+{
+    detail::CopyInChunks(from, offset, length,
+                         [this](const std::uint8_t *data, std::size_t size) { writeThrough(data, size); });
 }
 
 } // namespace fsys

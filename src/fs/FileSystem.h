@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -40,6 +41,9 @@ bool IsTemporaryName(const std::string &name);
 // A leftover is removed only when nothing has changed it for this long:
 // another run's file that it swaps out for a moment is never one.
 inline constexpr int LitterMinimumAgeSeconds = 600;
+// That age, unless a test has set QUILLET_LITTER_MIN_AGE (a test cannot
+// age a file's times).
+int LitterMinimumAge();
 
 // A file system without an atomic exchange of two names (FUSE file
 // systems such as bindfs, NFS): a replacement there could lose another
@@ -69,6 +73,12 @@ private:
     struct Held;
     std::unique_ptr<Held> m_held;
 };
+
+// A new file of ours beside the one it will become, under the name pattern
+// above and locked (or shared with nobody) while it lives, so that a sweep
+// for leftovers passes it by; whatever fails, it is removed with its name.
+// Each platform has its own.
+class TemporaryFile;
 
 // A regular file opened for reading. Opened for replacing, the folder it
 // lies in is held open too and links are resolved once: whatever happens
@@ -159,16 +169,20 @@ private:
     void writeThrough(const std::uint8_t *data, std::size_t size);
     void copyThroughBuffer(const InputFile &from, std::uint64_t offset, std::uint64_t length);
     void advance(std::uint64_t written);
-    void discard() noexcept;
 
     const InputFile &m_original;
-    std::string m_tempName; // within the folder, while the replacement has a name
-    std::intptr_t m_fd = -1; // the system's handle: a descriptor, or a Windows HANDLE
-    bool m_unnamed = false;  // the replacement has no name yet
+    std::unique_ptr<TemporaryFile> m_temporary; // until committed
     std::uint64_t m_written = 0; // bytes handed to the system
     std::uint64_t m_writeBackFrom = 0; // where the disk's write-back was last started
     std::vector<std::uint8_t> m_buffer;
 };
+
+namespace detail {
+// Hands `length` bytes of `from` at `offset` to `write`, one buffer at a
+// time: the copy wherever the system has no copy of its own.
+void CopyInChunks(const InputFile &from, std::uint64_t offset, std::uint64_t length,
+                  const std::function<void(const std::uint8_t *, std::size_t)> &write);
+} // namespace detail
 
 // Copies `from` to the new file `to`, made like a replacement (beside it
 // under a temporary name, synced, then given its name by a rename that

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <sys/vfs.h>
 #include <linux/magic.h>
@@ -175,6 +176,25 @@ ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, 
     if (::renameat2(directoryFd, temporary.c_str(), directoryFd, name.c_str(), RENAME_EXCHANGE) != 0)
         return ReplaceResult::Stranded;
     return ReplaceResult::Changed;
+}
+
+// flock, which belongs to the open file: closing another descriptor of
+// the same file (a sweep's probe) releases nothing.
+bool LockForWriting(int fd)
+{
+    return RetryOnInterrupt([&] { return ::flock(fd, LOCK_EX); }) == 0;
+}
+
+bool LockedByAnother(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return false;
+    return errno == EWOULDBLOCK;
+}
+
+bool SyncData(int fd)
+{
+    return ::fdatasync(fd) == 0;
 }
 
 void StartWriteBack(int fd, std::uint64_t offset, std::uint64_t length)

@@ -1,7 +1,10 @@
 // Plain POSIX: no unnamed files, no extended attributes, no atomic rename
-// without replacing or exchange.
+// without replacing or exchange, record locks in place of flock, fsync in
+// place of fdatasync. CI compiles it with only POSIX declared.
 
 #include "fs/PosixPlatform.h"
+
+#include <fcntl.h>
 
 namespace fsys::posix {
 
@@ -37,6 +40,30 @@ ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, 
                                  const struct stat &original)
 {
     return ReplaceAfterCheck(directoryFd, temporary, name, original);
+}
+
+// A record lock over the whole file. It belongs to the process, and any
+// descriptor of the file that the process closes drops it: the sweep
+// therefore only asks (F_GETLK) and never locks.
+bool LockForWriting(int fd)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return RetryOnInterrupt([&] { return ::fcntl(fd, F_SETLKW, &whole); }) == 0;
+}
+
+bool LockedByAnother(int fd)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_GETLK, &whole) != 0 || whole.l_type != F_UNLCK;
+}
+
+bool SyncData(int fd)
+{
+    return ::fsync(fd) == 0;
 }
 
 void StartWriteBack(int, std::uint64_t, std::uint64_t)

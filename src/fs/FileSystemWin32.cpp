@@ -146,8 +146,23 @@ std::optional<std::string> refusalFor(const BY_HANDLE_FILE_INFORMATION &info, DW
     return std::nullopt;
 }
 
-// Removes what killed rewrites left in the folder: ours by name, and no
-// writer holds them open (a live one shares nothing).
+std::uint64_t ticksOf(const FILETIME &time)
+{
+    return std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime;
+}
+
+// Written too lately to be a killed run's leftover: another run may be
+// between closing its replacement and swapping it in.
+bool writtenLately(const FILETIME &written)
+{
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    constexpr std::uint64_t TicksPerSecond = 10'000'000;
+    return ticksOf(now) < ticksOf(written) + std::uint64_t(LitterMinimumAge()) * TicksPerSecond;
+}
+
+// Removes what killed rewrites left in the folder: ours by exact name, not
+// written lately, and open nowhere (a live one shares nothing).
 void removeLitter(const std::wstring &folder)
 {
     WIN32_FIND_DATAW found;
@@ -158,7 +173,7 @@ void removeLitter(const std::wstring &folder)
         // The pattern exactly: a user's own ".quillet-notes" is not ours.
         const std::wstring name = found.cFileName;
         if (!std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; }) ||
-            !IsTemporaryName(std::string(name.begin(), name.end())))
+            !IsTemporaryName(std::string(name.begin(), name.end())) || writtenLately(found.ftLastWriteTime))
             continue;
         const std::wstring path = folder + L"\\" + name;
         Handle held(::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
@@ -243,10 +258,54 @@ FolderSyncs::~FolderSyncs() = default;
 // Replacements are written through already; folders have nothing to sync.
 void FolderSyncs::SyncAll() noexcept {}
 
-HANDLE handleOf(std::intptr_t fd)
-{
-    return reinterpret_cast<HANDLE>(fd);
-}
+// Hidden, and shared with nobody while it is open, so that a sweep's open
+// fails on it. ReplaceFileW needs it closed, for the moment before the
+// swap; the sweep passes by a file written lately too.
+class TemporaryFile {
+public:
+    // In `folder`; `share` what a later step of ours needs shared.
+    explicit TemporaryFile(const std::wstring &folder, DWORD share = 0)
+    {
+        for (int attempt = 0;; ++attempt) {
+            const std::wstring path = folder + L"\\" + randomName();
+            m_handle.value = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_HIDDEN, nullptr);
+            if (m_handle.valid()) {
+                m_path = path;
+                return;
+            }
+            if (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
+                fail("could not write the file");
+        }
+    }
+    ~TemporaryFile()
+    {
+        m_handle.reset();
+        if (!m_path.empty())
+            ::DeleteFileW(m_path.c_str());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    HANDLE handle() const { return m_handle.value; }
+    const std::wstring &path() const { return m_path; }
+
+    // Gives the file the attributes `attributes` (it was hidden so far).
+    void setAttributes(DWORD attributes)
+    {
+        FILE_BASIC_INFO basic{}; // times left as they are
+        basic.FileAttributes = attributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN} ? attributes : FILE_ATTRIBUTE_NORMAL;
+        if (!::SetFileInformationByHandle(m_handle.value, FileBasicInfo, &basic, sizeof basic))
+            fail("could not write the file");
+    }
+    void close() { m_handle.reset(); }
+    // The name is no longer ours to remove: the file was given its own.
+    void forgetName() { m_path.clear(); }
+
+private:
+    Handle m_handle;
+    std::wstring m_path;
+};
 
 ReplacementFile::ReplacementFile(const InputFile &original) : m_original(original)
 {
@@ -263,39 +322,11 @@ ReplacementFile::ReplacementFile(const InputFile &original) : m_original(origina
     if (const auto refusal = refusalFor(held.info, FILE_TYPE_DISK))
         throw FileIoError("could not write the file", *refusal);
     removeLitter(held.folder);
-    for (int attempt = 0;; ++attempt) {
-        const std::wstring name = randomName();
-        // Shared with nobody while it lives: a later rewrite can tell it
-        // from litter.
-        const HANDLE file = ::CreateFileW((held.folder + L"\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            m_fd = reinterpret_cast<std::intptr_t>(file);
-            m_tempName.assign(name.begin(), name.end()); // ASCII
-            break;
-        }
-        if (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
-            fail("could not write the file");
-    }
+    m_temporary = std::make_unique<TemporaryFile>(held.folder);
     m_buffer.reserve(WriteBufferSize);
 }
 
-ReplacementFile::~ReplacementFile()
-{
-    discard();
-}
-
-void ReplacementFile::discard() noexcept
-{
-    if (m_fd != -1)
-        ::CloseHandle(handleOf(m_fd));
-    m_fd = -1;
-    if (!m_tempName.empty()) {
-        const std::wstring name(m_tempName.begin(), m_tempName.end());
-        ::DeleteFileW((m_original.m_held->folder + L"\\" + name).c_str());
-        m_tempName.clear();
-    }
-}
+ReplacementFile::~ReplacementFile() = default;
 
 void ReplacementFile::advance(std::uint64_t written)
 {
@@ -306,7 +337,7 @@ void ReplacementFile::advance(std::uint64_t written)
 // file pointer, and the hash reads back while the copy goes on.
 void ReplacementFile::writeThrough(const std::uint8_t *data, std::size_t size)
 {
-    writeFully(handleOf(m_fd), data, size, &m_written);
+    writeFully(m_temporary->handle(), data, size, &m_written);
     advance(size);
 }
 
@@ -318,19 +349,19 @@ void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std:
 
 void ReplacementFile::readBack(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
-    readFully(handleOf(m_fd), offset, into);
+    readFully(m_temporary->handle(), offset, into);
 }
 
 void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
     flush();
-    writeFully(handleOf(m_fd), bytes.data(), bytes.size(), &offset);
+    writeFully(m_temporary->handle(), bytes.data(), bytes.size(), &offset);
 }
 
 void ReplacementFile::syncData()
 {
     flush();
-    if (!::FlushFileBuffers(handleOf(m_fd)))
+    if (!::FlushFileBuffers(m_temporary->handle()))
         fail("could not write the file");
 }
 
@@ -338,60 +369,57 @@ void ReplacementFile::commit(FolderSyncs *)
 {
     const InputFile::Held &held = *m_original.m_held;
     syncData();
-    ::CloseHandle(handleOf(m_fd)); // ReplaceFileW wants the replacement closed
-    m_fd = -1;
-    const std::wstring temp = held.folder + L"\\" + std::wstring(m_tempName.begin(), m_tempName.end());
+    // The profile's own attributes, whatever ReplaceFileW takes from which
+    // file (Wine keeps the replacement's, hidden and all).
+    m_temporary->setAttributes(held.info.dwFileAttributes);
+    m_temporary->close();
 
     // The name must still be the file that was read.
     BY_HANDLE_FILE_INFORMATION current{};
     {
         Handle now(openExisting(held.path, FILE_READ_ATTRIBUTES));
         if (!now.valid() || !::GetFileInformationByHandle(now.value, &current) || !sameFile(current, held.info)) {
-            discard();
+            m_temporary.reset(); // nothing of ours is left
             throw FileIoError("could not write the file", "it was moved or replaced meanwhile, and is left as it is");
         }
     }
-    if (!::ReplaceFileW(held.path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) &&
-        !::MoveFileExW(temp.c_str(), held.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = ::GetLastError();
-        discard();
-        fail("could not write the file", error);
+    const std::wstring &temporary = m_temporary->path();
+    if (::ReplaceFileW(held.path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                       nullptr)) {
+        m_temporary->forgetName();
+        return;
     }
-    m_tempName.clear();
+    // No other way in: a move would put the replacement over the profile
+    // without its ACL. Only where ReplaceFileW removed the profile and then
+    // failed does the whole replacement take the free name.
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && ::GetFileAttributesW(held.path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        ::MoveFileExW(temporary.c_str(), held.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        m_temporary->forgetName();
+        return;
+    }
+    m_temporary.reset();
+    fail("could not write the file", error);
 }
 
 int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
 {
     const std::wstring target = nativePath(to);
-    const std::wstring temporary = target.substr(0, target.find_last_of(L'\\') + 1) + randomName();
-    {
-        Handle out(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
-        if (!out.valid())
-            fail("could not write the file");
-        try {
-            std::vector<std::uint8_t> chunk;
-            for (std::uint64_t done = 0; done < from.length();) {
-                chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, from.length() - done)));
-                from.readAt(done, chunk);
-                writeFully(out.value, chunk.data(), chunk.size(), &done);
-                done += chunk.size();
-            }
-            if (!::FlushFileBuffers(out.value))
-                fail("could not write the file");
-        } catch (...) {
-            out.reset();
-            ::DeleteFileW(temporary.c_str());
-            throw;
-        }
-    }
+    // Open until it has its name: the move needs the deletion shared.
+    TemporaryFile temporary(target.substr(0, target.find_last_of(L'\\')), FILE_SHARE_DELETE);
+    std::uint64_t at = 0;
+    detail::CopyInChunks(from, 0, from.length(), [&](const std::uint8_t *data, std::size_t size) {
+        writeFully(temporary.handle(), data, size, &at);
+        at += size;
+    });
+    if (!::FlushFileBuffers(temporary.handle()))
+        fail("could not write the file");
     // Without MOVEFILE_REPLACE_EXISTING a taken name is refused.
-    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-        return 0;
-    }
-    const DWORD error = ::GetLastError();
-    ::DeleteFileW(temporary.c_str());
-    return errnoFor(error);
+    if (!::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return errnoFor(::GetLastError());
+    temporary.forgetName();
+    temporary.setAttributes(FILE_ATTRIBUTE_NORMAL);
+    return 0;
 }
 
 bool FileExists(const std::filesystem::path &path)

@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,14 +28,7 @@ namespace fsys {
 namespace {
 
 using posix::RetryOnInterrupt;
-
-
-void closeIfOpen(int &fd) noexcept
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
+using posix::UniqueFd;
 
 void writeAll(int fd, const std::uint8_t *data, std::size_t size)
 {
@@ -78,12 +70,7 @@ std::string randomName()
 // time, which a rename or an exchange sets too.
 bool changedLately(const struct stat &info)
 {
-    static const int minimumAge = [] {
-        // For tests, which cannot age a file's status-change time.
-        const char *told = std::getenv("QUILLET_LITTER_MIN_AGE");
-        return told ? std::atoi(told) : LitterMinimumAgeSeconds;
-    }();
-    return std::time(nullptr) - info.st_ctime < minimumAge;
+    return std::time(nullptr) - info.st_ctime < LitterMinimumAge();
 }
 
 bool isMemberOf(gid_t group)
@@ -130,48 +117,22 @@ void removeLitter(int directoryFd, const struct stat &rewritten)
         if (!cleaned.insert({folder.st_dev, folder.st_ino}).second)
             return;
     }
-    const int listFd = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *list = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!list) {
-        if (listFd >= 0)
-            ::close(listFd);
+    UniqueFd listFd(::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR *list = listFd ? ::fdopendir(listFd.get()) : nullptr;
+    if (!list)
         return;
-    }
+    listFd.release(); // the list owns it now
     while (const dirent *entry = ::readdir(list)) {
         if (!IsTemporaryName(entry->d_name))
             continue;
-        int fd = ::openat(directoryFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const UniqueFd fd(::openat(directoryFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
-        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            !(info.st_dev == rewritten.st_dev && info.st_ino == rewritten.st_ino) &&
-            !changedLately(info) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            !(info.st_dev == rewritten.st_dev && info.st_ino == rewritten.st_ino) && !changedLately(info) &&
+            !posix::LockedByAnother(fd.get()))
             ::unlinkat(directoryFd, entry->d_name, 0);
-        closeIfOpen(fd);
     }
     ::closedir(list);
-}
-
-// A new file of ours in the folder, locked. An unnamed one cannot be left
-// behind by a crash or a kill; where the system or the file system has
-// none, it gets a name at once (`name`, else left empty). The lock is held
-// until the file is closed: a rewrite in the same folder sees that it is
-// in use, not litter.
-int createTemporary(int directoryFd, std::string &name)
-{
-    int fd = posix::OpenUnnamedFile(directoryFd);
-    if (fd < 0)
-        fd = posix::CreateNamedFile(directoryFd, name);
-    if (fd < 0)
-        throw FileIoError("could not write the file", errno);
-    if (::flock(fd, LOCK_EX) != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (!name.empty())
-            ::unlinkat(directoryFd, name.c_str(), 0);
-        name.clear();
-        throw FileIoError("could not write the file", error);
-    }
-    return fd;
 }
 
 // Owner and group first: a change of owner clears the set-id bits that
@@ -213,23 +174,85 @@ int posix::OpenFolderByWalk(const std::string &path)
     return fd;
 }
 
+// Unnamed where the system can make one, which a crash or a kill cannot
+// leave behind; else named at once.
+class TemporaryFile {
+public:
+    // In the folder `directoryFd`, which must outlive it.
+    explicit TemporaryFile(int directoryFd) : m_directoryFd(directoryFd)
+    {
+        m_fd.reset(posix::OpenUnnamedFile(directoryFd));
+        if (!m_fd)
+            m_fd.reset(posix::CreateNamedFile(directoryFd, m_name));
+        if (!m_fd)
+            throw FileIoError("could not write the file", errno);
+        if (!posix::LockForWriting(m_fd.get()))
+            throw FileIoError("could not write the file", errno);
+    }
+    ~TemporaryFile() { removeName(); }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    int fd() const { return m_fd.get(); }
+    const std::string &name() const { return m_name; }
+
+    // An unnamed file gets a temporary name, for an exchange.
+    void giveTemporaryName()
+    {
+        for (int attempt = 0; m_name.empty(); ++attempt) {
+            std::string name = randomName();
+            if (posix::NameUnnamedFile(m_fd.get(), m_directoryFd, name))
+                m_name = std::move(name);
+            else if (errno != EEXIST || attempt == 100)
+                throw FileIoError("could not write the file", errno);
+        }
+    }
+
+    // Gives the file the name `name`, never replacing a file: 0, or the
+    // system's error number (EEXIST where the name is taken).
+    int moveTo(const std::string &name)
+    {
+        if (m_name.empty())
+            return posix::NameUnnamedFile(m_fd.get(), m_directoryFd, name) ? 0 : errno;
+        if (!posix::RenameNoReplaceAt(m_directoryFd, m_name.c_str(), name.c_str()))
+            return errno;
+        m_name.clear();
+        return 0;
+    }
+
+    // The name is no longer ours to remove (it was swapped in, or stranded).
+    void forgetName() { m_name.clear(); }
+
+    // Closes, which drops the lock, reporting a late write error.
+    void close()
+    {
+        if (::close(m_fd.release()) != 0 && errno != EINTR)
+            throw FileIoError("could not write the file", errno);
+    }
+
+private:
+    void removeName() noexcept
+    {
+        m_fd.reset();
+        if (!m_name.empty())
+            ::unlinkat(m_directoryFd, m_name.c_str(), 0);
+    }
+
+    int m_directoryFd;
+    UniqueFd m_fd;
+    std::string m_name; // while it has one that is ours
+};
+
 struct InputFile::Held {
-    int fd = -1;
-    int directoryFd = -1; // when opened for replacing
+    UniqueFd fd;
+    UniqueFd directoryFd; // when opened for replacing
     std::string name;     // within that folder, links resolved
     struct stat info {};
-
-    ~Held()
-    {
-        closeIfOpen(fd);
-        closeIfOpen(directoryFd);
-    }
 };
 
 struct HeldFolder::Held {
-    int fd = -1;
+    UniqueFd fd;
     std::string resolved; // its path, links resolved
-    ~Held() { closeIfOpen(fd); }
 };
 
 HeldFolder::HeldFolder(const std::filesystem::path &folder) : m_held(std::make_unique<Held>())
@@ -238,8 +261,8 @@ HeldFolder::HeldFolder(const std::filesystem::path &folder) : m_held(std::make_u
     if (::realpath(folder.empty() ? "." : folder.c_str(), resolved) == nullptr)
         throw FileIoError("could not open the file", errno);
     m_held->resolved = resolved;
-    m_held->fd = posix::OpenFolderWithoutLinks(resolved);
-    if (m_held->fd < 0)
+    m_held->fd.reset(posix::OpenFolderWithoutLinks(resolved));
+    if (!m_held->fd)
         throw FileIoError("could not open the file", errno == ELOOP ? "a folder on its path was replaced by a link "
                                                                       "meanwhile"
                                                                     : ReasonText(errno));
@@ -251,9 +274,9 @@ int HeldFolder::RenameNoReplace(const std::string &from, const std::string &to) 
 {
     if (from == to) {
         struct stat info {};
-        return ::fstatat(m_held->fd, from.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+        return ::fstatat(m_held->fd.get(), from.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
     }
-    return posix::RenameNoReplaceAt(m_held->fd, from.c_str(), to.c_str()) ? 0 : errno;
+    return posix::RenameNoReplaceAt(m_held->fd.get(), from.c_str(), to.c_str()) ? 0 : errno;
 }
 
 // Root never follows another user's link into a file of its.
@@ -262,22 +285,22 @@ void InputFile::openIn(const HeldFolder &heldFolder, const std::string &name, bo
     Held &held = *m_held;
     const HeldFolder::Held &folder = *heldFolder.m_held;
     constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-    held.directoryFd = ::fcntl(folder.fd, F_DUPFD_CLOEXEC, 0);
-    if (held.directoryFd < 0)
+    held.directoryFd.reset(::fcntl(folder.fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!held.directoryFd)
         throw FileIoError("could not open the file", errno);
     held.name = name;
-    held.fd = ::openat(held.directoryFd, name.c_str(), flags | O_NOFOLLOW);
-    if (held.fd >= 0 || errno != ELOOP || !ownLink)
+    held.fd.reset(::openat(held.directoryFd.get(), name.c_str(), flags | O_NOFOLLOW));
+    if (held.fd || errno != ELOOP || !ownLink)
         return;
     struct stat info {};
-    if (::fstatat(held.directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid())
+    if (::fstatat(held.directoryFd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        info.st_uid != ::geteuid())
         throw FileIoError("could not open the file", "it is a link that another user made");
     char target[PATH_MAX];
     if (::realpath((folder.resolved + "/" + name).c_str(), target) == nullptr)
         throw FileIoError("could not open the file", errno);
     const std::filesystem::path resolved = target;
     const HeldFolder linked(resolved.parent_path());
-    closeIfOpen(held.directoryFd);
     openIn(linked, resolved.filename().string(), false);
 }
 
@@ -286,7 +309,7 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_hel
     Held &held = *m_held;
     if (purpose == Purpose::Reading) {
         // Never blocks: a FIFO opens at once, and is refused below.
-        held.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        held.fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     } else {
         const HeldFolder folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
         openIn(folder, path.filename().string(), true);
@@ -303,9 +326,9 @@ InputFile::InputFile(const HeldFolder &folder, const std::string &name) : m_held
 void InputFile::finishOpening()
 {
     Held &held = *m_held;
-    if (held.fd < 0)
+    if (!held.fd)
         throw FileIoError("could not open the file", errno);
-    if (::fstat(held.fd, &held.info) != 0)
+    if (::fstat(held.fd.get(), &held.info) != 0)
         throw FileIoError("could not read the file", errno);
     if (!S_ISREG(held.info.st_mode))
         throw FileIoError("could not read the file", NotARegularFile);
@@ -314,6 +337,37 @@ void InputFile::finishOpening()
 
 InputFile::~InputFile() = default;
 
+namespace {
+
+// Whether the user `uid` is a member of `group`, as the group database
+// says (POSIX has no call for all of a user's groups).
+bool userIsMemberOf(uid_t uid, gid_t group)
+{
+    std::vector<char> buffer(16384);
+    struct passwd user {}, *foundUser = nullptr;
+    if (::getpwuid_r(uid, &user, buffer.data(), buffer.size(), &foundUser) != 0 || !foundUser)
+        return false;
+    if (user.pw_gid == group)
+        return true;
+    const std::string name = user.pw_name;
+    for (;;) {
+        struct group entry {}, *found = nullptr;
+        const int error = ::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 24)) {
+            buffer.resize(buffer.size() * 4);
+            continue;
+        }
+        if (error != 0 || !found)
+            return false;
+        for (char **member = entry.gr_mem; *member; ++member)
+            if (name == *member)
+                return true;
+        return false;
+    }
+}
+
+} // namespace
+
 bool InputFile::ReadableBy(unsigned uid) const
 {
     const struct stat &info = m_held->info;
@@ -321,26 +375,12 @@ bool InputFile::ReadableBy(unsigned uid) const
         return true;
     if (info.st_uid == uid)
         return (info.st_mode & S_IRUSR) != 0;
-    if (!(info.st_mode & S_IRGRP))
-        return false;
-    // The user's groups, as the system knows them.
-    struct passwd entry {}, *found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return false;
-    int count = 64;
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
-        groups.resize(static_cast<std::size_t>(count));
-        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
-            return false;
-    }
-    return std::find(groups.begin(), groups.begin() + count, info.st_gid) != groups.begin() + count;
+    return (info.st_mode & S_IRGRP) && userIsMemberOf(static_cast<uid_t>(uid), info.st_gid);
 }
 
 void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
-    readFully(m_held->fd, offset, into);
+    readFully(m_held->fd.get(), offset, into);
 }
 
 // Folders a batch keeps open for its final sync, well within the usual
@@ -349,7 +389,7 @@ constexpr std::size_t MaxHeldFolders = 64;
 
 struct FolderSyncs::Pending {
     std::set<std::pair<dev_t, ino_t>> seen;
-    std::vector<int> folders;
+    std::vector<UniqueFd> folders;
 };
 
 FolderSyncs::FolderSyncs() : m_pending(std::make_unique<Pending>()) {}
@@ -361,10 +401,8 @@ FolderSyncs::~FolderSyncs()
 
 void FolderSyncs::SyncAll() noexcept
 {
-    for (int &fd : m_pending->folders) {
-        ::fsync(fd);
-        closeIfOpen(fd);
-    }
+    for (const UniqueFd &fd : m_pending->folders)
+        ::fsync(fd.get());
     m_pending->folders.clear();
     m_pending->seen.clear();
 }
@@ -372,63 +410,43 @@ void FolderSyncs::SyncAll() noexcept
 ReplacementFile::ReplacementFile(const InputFile &original) : m_original(original)
 {
     const InputFile::Held &held = *original.m_held;
-    if (held.directoryFd < 0)
+    if (!held.directoryFd)
         throw std::logic_error("the file was opened for reading only");
     // Replacing needs only the folder's write permission; the file's own
     // must still count, as it would for writing in place.
-    if (::faccessat(held.directoryFd, held.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::faccessat(held.directoryFd.get(), held.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
         throw FileIoError("could not open the file", errno);
     if (const auto refusal = refusalFor(held.info))
         throw FileIoError("could not write the file", *refusal);
-    removeLitter(held.directoryFd, held.info);
+    removeLitter(held.directoryFd.get(), held.info);
 
-    m_fd = createTemporary(held.directoryFd, m_tempName);
-    m_unnamed = m_tempName.empty();
-    try {
-        keepMetadata(held.fd, m_fd, held.info);
-    } catch (...) {
-        discard();
-        throw;
-    }
+    m_temporary = std::make_unique<TemporaryFile>(held.directoryFd.get());
+    keepMetadata(held.fd.get(), m_temporary->fd(), held.info);
     m_buffer.reserve(WriteBufferSize);
 }
 
-ReplacementFile::~ReplacementFile()
-{
-    discard();
-}
-
-void ReplacementFile::discard() noexcept
-{
-    if (m_fd >= 0)
-        ::close(static_cast<int>(m_fd));
-    m_fd = -1;
-    if (!m_tempName.empty()) {
-        ::unlinkat(m_original.m_held->directoryFd, m_tempName.c_str(), 0);
-        m_tempName.clear();
-    }
-}
+ReplacementFile::~ReplacementFile() = default;
 
 // The disk writes each chunk while the next one is made (and hashed).
 void ReplacementFile::advance(std::uint64_t written)
 {
     m_written += written;
     if (m_written - m_writeBackFrom >= WriteBufferSize) {
-        posix::StartWriteBack(m_fd, m_writeBackFrom, m_written - m_writeBackFrom);
+        posix::StartWriteBack(m_temporary->fd(), m_writeBackFrom, m_written - m_writeBackFrom);
         m_writeBackFrom = m_written;
     }
 }
 
 void ReplacementFile::writeThrough(const std::uint8_t *data, std::size_t size)
 {
-    writeAll(m_fd, data, size);
+    writeAll(m_temporary->fd(), data, size);
     advance(size);
 }
 
 void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std::uint64_t length)
 {
     flush();
-    const long long copied = posix::CopyRange(from.m_held->fd, offset, m_fd, length);
+    const long long copied = posix::CopyRange(from.m_held->fd.get(), offset, m_temporary->fd(), length);
     const std::uint64_t done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
     advance(done);
     copyThroughBuffer(from, offset + done, length - done); // what the system could not
@@ -436,7 +454,7 @@ void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std:
 
 void ReplacementFile::readBack(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
-    readFully(m_fd, offset, into);
+    readFully(m_temporary->fd(), offset, into);
 }
 
 void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
@@ -445,7 +463,8 @@ void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = RetryOnInterrupt([&] {
-            return ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+            return ::pwrite(m_temporary->fd(), bytes.data() + done, bytes.size() - done,
+                            static_cast<off_t>(offset + done));
         });
         if (written < 0)
             throw FileIoError("could not write the file", errno);
@@ -456,122 +475,85 @@ void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t
 void ReplacementFile::syncData()
 {
     flush();
-    if (::fdatasync(m_fd) != 0)
+    if (!posix::SyncData(m_temporary->fd()))
         throw FileIoError("could not write the file", errno);
 }
 
 void ReplacementFile::commit(FolderSyncs *batch)
 {
     const InputFile::Held &held = *m_original.m_held;
+    const int directoryFd = held.directoryFd.get();
     flush();
-    if (::fsync(m_fd) != 0)
+    if (::fsync(m_temporary->fd()) != 0)
         throw FileIoError("could not write the file", errno);
 
-    if (m_unnamed) {
-        for (int attempt = 0;; ++attempt) {
-            std::string name = randomName();
-            if (posix::NameUnnamedFile(m_fd, held.directoryFd, name)) {
-                m_tempName = std::move(name);
-                break;
-            }
-            if (errno != EEXIST || attempt == 100)
-                throw FileIoError("could not write the file", errno);
+    m_temporary->giveTemporaryName();
+    const auto result = posix::ReplaceIfUnchanged(directoryFd, m_temporary->name(), held.name, held.info);
+    const int error = errno;
+    if (result != posix::ReplaceResult::Replaced) {
+        std::string reason;
+        switch (result) {
+        case posix::ReplaceResult::Changed:
+            reason = "it was moved or replaced meanwhile, and is left as it is";
+            break;
+        case posix::ReplaceResult::Unsupported:
+            reason = CannotReplaceSafely;
+            break;
+        case posix::ReplaceResult::Stranded:
+            // The other file is under our temporary name now: it stays
+            // there, and the user is told where.
+            reason = "it was replaced meanwhile, and the newer file could not be put back: it is now " +
+                     m_temporary->name() + " in the same folder";
+            m_temporary->forgetName();
+            break;
+        default:
+            reason = ReasonText(error);
         }
+        m_temporary.reset(); // nothing of ours is left
+        throw FileIoError("could not write the file", reason);
     }
-    switch (posix::ReplaceIfUnchanged(held.directoryFd, m_tempName, held.name, held.info)) {
-    case posix::ReplaceResult::Replaced:
-        m_tempName.clear();
-        break;
-    case posix::ReplaceResult::Changed:
-        discard();
-        throw FileIoError("could not write the file", "it was moved or replaced meanwhile, and is left as it is");
-    case posix::ReplaceResult::Unsupported:
-        discard();
-        throw FileIoError("could not write the file", CannotReplaceSafely);
-    case posix::ReplaceResult::Stranded: {
-        // The other file is under our temporary name now: it stays there,
-        // and the user is told where.
-        const std::string stranded = std::exchange(m_tempName, {});
-        discard();
-        throw FileIoError("could not write the file", "it was replaced meanwhile, and the newer file could not be "
-                                                      "put back: it is now " + stranded + " in the same folder");
-    }
-    case posix::ReplaceResult::Failed: {
-        const int error = errno;
-        discard();
-        throw FileIoError("could not write the file", error);
-    }
-    }
+    m_temporary->forgetName();
     // The lock goes only now: until the rename the file was in use.
-    const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0 && errno != EINTR)
-        throw FileIoError("could not write the file", errno);
+    m_temporary->close();
+    m_temporary.reset();
     struct stat folder {};
-    if (batch && ::fstat(held.directoryFd, &folder) == 0) {
+    if (batch && ::fstat(directoryFd, &folder) == 0) {
         FolderSyncs::Pending &pending = *batch->m_pending;
         if (pending.seen.count({folder.st_dev, folder.st_ino}))
             return;
         // Within the open-file limit: past the budget a folder is synced
         // now, and again for each later replacement in it.
-        const int kept = pending.folders.size() < MaxHeldFolders ? ::fcntl(held.directoryFd, F_DUPFD_CLOEXEC, 0) : -1;
-        if (kept < 0) {
-            ::fsync(held.directoryFd);
+        UniqueFd kept(pending.folders.size() < MaxHeldFolders ? ::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0) : -1);
+        if (!kept) {
+            ::fsync(directoryFd);
             return;
         }
         pending.seen.insert({folder.st_dev, folder.st_ino});
-        pending.folders.push_back(kept);
+        pending.folders.push_back(std::move(kept));
         return;
     }
-    ::fsync(held.directoryFd); // best effort: the rename is done and cannot be taken back
+    ::fsync(directoryFd); // best effort: the rename is done and cannot be taken back
 }
 
 int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
 {
     const std::string folder = to.parent_path().empty() ? "." : to.parent_path().string();
-    int directoryFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryFd < 0)
+    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory)
         throw FileIoError("could not write the file", errno);
-    std::string temporary;
-    int fd = -1;
-    const auto cleanUp = [&] {
-        closeIfOpen(fd);
-        if (!temporary.empty())
-            ::unlinkat(directoryFd, temporary.c_str(), 0);
-        closeIfOpen(directoryFd);
-    };
-    try {
-        fd = createTemporary(directoryFd, temporary);
-        if (::fchmod(fd, 0644) != 0)
-            throw FileIoError("could not write the file", errno);
-        const long long copied = posix::CopyRange(from.m_held->fd, 0, fd, from.length());
-        std::uint64_t done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
-        std::vector<std::uint8_t> chunk;
-        while (done < from.length()) {
-            chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, from.length() - done)));
-            from.readAt(done, chunk);
-            writeAll(fd, chunk.data(), chunk.size());
-            done += chunk.size();
-        }
-        if (::fsync(fd) != 0)
-            throw FileIoError("could not write the file", errno);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
-    // A link fails where the name is taken: nothing is ever replaced.
-    const std::string name = to.filename().string();
-    int error = 0;
-    if (temporary.empty()) { // unnamed
-        if (!posix::NameUnnamedFile(fd, directoryFd, name))
-            error = errno;
-    } else if (!posix::RenameNoReplaceAt(directoryFd, temporary.c_str(), name.c_str())) {
-        error = errno;
-    } else {
-        temporary.clear();
-    }
+    TemporaryFile temporary(directory.get());
+    if (::fchmod(temporary.fd(), 0644) != 0)
+        throw FileIoError("could not write the file", errno);
+    const long long copied = posix::CopyRange(from.m_held->fd.get(), 0, temporary.fd(), from.length());
+    const std::uint64_t done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
+    detail::CopyInChunks(from, done, from.length() - done, [&](const std::uint8_t *data, std::size_t size) {
+        writeAll(temporary.fd(), data, size);
+    });
+    if (::fsync(temporary.fd()) != 0)
+        throw FileIoError("could not write the file", errno);
+    const int error = temporary.moveTo(to.filename().string());
     if (error == 0)
-        ::fsync(directoryFd);
-    cleanUp();
+        ::fsync(directory.get());
     return error;
 }
 

@@ -4,11 +4,42 @@
 // shared code is PosixFiles.cpp.
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fsys::posix {
+
+// A descriptor that is closed whatever happens, as the Windows build's
+// handles are.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    UniqueFd(UniqueFd &&other) noexcept : m_fd(other.release()) {}
+    UniqueFd &operator=(UniqueFd &&other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
+    ~UniqueFd() { reset(); }
+
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    int release() noexcept { return std::exchange(m_fd, -1); }
+    void reset(int fd = -1) noexcept
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 // Repeats a system call that a signal interrupted.
 template <class Call>
@@ -63,6 +94,15 @@ ReplaceResult ReplaceIfUnchanged(int directoryFd, const std::string &temporary, 
 // ReplaceIfUnchanged by a check and a rename: all that plain POSIX has.
 ReplaceResult ReplaceAfterCheck(int directoryFd, const std::string &temporary, const std::string &name,
                                 const struct stat &original);
+
+// Locks the file `fd` (ours, open for writing) until it is closed, so that
+// a sweep for leftovers passes it by; false with errno set.
+bool LockForWriting(int fd);
+// Whether another process holds that lock on the file.
+bool LockedByAnother(int fd);
+
+// Puts the file's data on disk (fdatasync where the system has it).
+bool SyncData(int fd);
 
 // Starts writing the range to disk without waiting, so that the fsync at
 // the end finds little left to do; nothing where the system cannot.
