@@ -6,8 +6,28 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <random>
 
 namespace {
+
+constexpr std::size_t Chunk = fsys::WriteBufferSize;
+
+// Bytes that never repeat at any chunk size, so that a copy that reads
+// the wrong chunk cannot come out right.
+Bytes noise(std::size_t size, unsigned seed = 1)
+{
+    std::mt19937 generator(seed);
+    Bytes bytes(size);
+    for (auto &byte : bytes)
+        byte = static_cast<std::uint8_t>(generator());
+    return bytes;
+}
+
+Bytes slice(const Bytes &bytes, std::size_t offset, std::size_t length)
+{
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
+}
 
 TEST(FileSystem, ExistsMeansAFileThatIsNotAFolder)
 {
@@ -31,31 +51,77 @@ TEST(FileSystem, RenameNeverReplaces)
     EXPECT_EQ(fsys::RenameNoReplace(a, dir.file("d.icc")), ENOENT) << "the source is gone";
 }
 
-// ---- Replacement ---------------------------------------------------------
+// ---- Copies ---------------------------------------------------------------
+
+// The buffered copy, the only one on systems without a copy call of their
+// own: each chunk from where the last one ended.
+TEST(Copy, ChunkByChunkHandsOnTheRangeInOrder)
+{
+    TempDir dir;
+    const Bytes bytes = noise(4 * Chunk + 4321);
+    const std::string path = dir.write("a.icc", bytes);
+    const fsys::InputFile from(path, fsys::InputFile::Purpose::Reading);
+    const struct {
+        std::size_t offset, length;
+    } cases[] = {{0, 0}, {5, 17}, {0, Chunk}, {3, Chunk + 1}, {Chunk - 1, 2 * Chunk + 2}, {777, bytes.size() - 777}};
+    for (const auto &range : cases) {
+        Bytes copied;
+        fsys::detail::CopyInChunks(from, range.offset, range.length, [&](const std::uint8_t *data, std::size_t size) {
+            EXPECT_LE(size, Chunk);
+            copied.insert(copied.end(), data, data + size);
+        });
+        EXPECT_EQ(copied, slice(bytes, range.offset, range.length)) << range.offset << "+" << range.length;
+    }
+}
 
 // Copied by the system where it can, else through a buffer; read back as
-// written, for the hash.
+// written, for the hash. Ranges out of order and off the chunk boundary.
 TEST(Replacement, CopiesRangesOfTheOriginal)
 {
     TempDir dir;
-    Bytes bytes(3 << 20);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+    const Bytes bytes = noise(3 * Chunk + 999);
     const std::string path = dir.write("a.icc", bytes);
+    const std::size_t later = 2 * Chunk + 100;
     {
         const fsys::InputFile original(path, fsys::InputFile::Purpose::Replacing);
         fsys::ReplacementFile out(original);
         out.write(Bytes{1, 2});
-        out.copyFrom(original, 100, bytes.size() - 100);
+        out.copyFrom(original, later, bytes.size() - later);
+        out.copyFrom(original, 100, later - 100);
         Bytes back(5);
         out.readBack(0, back);
-        EXPECT_EQ(back, (Bytes{1, 2, bytes[100], bytes[101], bytes[102]}));
+        EXPECT_EQ(back, (Bytes{1, 2, bytes[later], bytes[later + 1], bytes[later + 2]}));
         out.commit();
     }
     Bytes expected = {1, 2};
-    expected.insert(expected.end(), bytes.begin() + 100, bytes.end());
+    expected.insert(expected.end(), bytes.begin() + later, bytes.end());
+    expected.insert(expected.end(), bytes.begin() + 100, bytes.begin() + later);
     EXPECT_EQ(ReadFileBytes(path), expected);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"});
 }
+
+TEST(CopyToNewFile, CopiesEveryByte)
+{
+    TempDir dir;
+    const Bytes bytes = noise(3 * Chunk + 12345, 2);
+    const std::string from = dir.write("a.icc", bytes);
+    EXPECT_EQ(fsys::CopyToNewFile(fsys::InputFile(from, fsys::InputFile::Purpose::Reading), dir.file("b.icc")), 0);
+    EXPECT_EQ(ReadFileBytes(dir.file("b.icc")), bytes);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.icc", "b.icc"}));
+}
+
+// An install never puts a file over one that is there.
+TEST(CopyToNewFile, NeverReplacesATakenName)
+{
+    TempDir dir;
+    const std::string from = dir.write("a.icc", noise(Chunk + 3));
+    const std::string taken = dir.write("b.icc", {7, 7});
+    EXPECT_EQ(fsys::CopyToNewFile(fsys::InputFile(from, fsys::InputFile::Purpose::Reading), taken), EEXIST);
+    EXPECT_EQ(ReadFileBytes(taken), (Bytes{7, 7}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.icc", "b.icc"})) << "no temporary file left";
+}
+
+// ---- Replacement ---------------------------------------------------------
 
 TEST(Replacement, WithoutCommitNothingChangesAndNothingIsLeft)
 {
