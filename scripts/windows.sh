@@ -76,5 +76,24 @@ refusal "a taken name" p.icc 644 taken
 refusal "a read-only file" p.icc 444 q
 refusal "no profile" notes.txt 644 q
 
+# Installing goes to the Windows colour directory, and --list compares
+# with the profiles there.
+colour_dir="$WINEPREFIX/drive_c/windows/system32/spool/drivers/color"
+colour_dir_shown='C:\windows\system32\spool\drivers\color'
+rm -rf "$work/install" && mkdir "$work/install"
+cp /usr/share/color/icc/colord/AdobeRGB1998.icc "$work/install/quillet-check.icc"
+rm -f "$colour_dir/quillet-check.icc"
+out=$(cd "$work/install" && "$wine" "$exe" --install quillet-check.icc)
+[ "$out" = "installed: $colour_dir_shown\quillet-check.icc" ] || fail "--install printed '$out'"
+cmp -s "$colour_dir/quillet-check.icc" "$work/install/quillet-check.icc" || fail "--install: no same copy in $colour_dir"
+out=$(cd "$work/install" && "$wine" "$exe" --install quillet-check.icc)
+[ "$out" = "already installed: $colour_dir_shown\quillet-check.icc" ] || fail "a second --install printed '$out'"
+cp "$work/install/quillet-check.icc" "$work/install/other.icc"
+out=$(cd "$work/install" && "$wine" "$exe" --list other.icc)
+listed=$(printf 'duplicate: %s\\quillet-check.icc' "$colour_dir_shown" | sed 's/\\/\\\\/g') # as --list escapes
+[[ $out == *"$listed" ]] || fail "--list does not name the installed copy: '$out'"
+rm -f "$colour_dir/quillet-check.icc"
+checks=$((checks + 3))
+
 echo "windows: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

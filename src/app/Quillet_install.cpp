@@ -6,6 +6,7 @@
 #include "app/DescriptionColumn.h"
 
 #include "fs/PathText.h"
+#include "locations/ProfileLocations.h"
 #include "platform/MessageBox.h"
 #include "rename/ProfileInstall.h"
 
@@ -42,7 +43,7 @@ void TMainForm::InstallForAllUsers()
 {
     if (FProfileName.empty())
         return;
-    if (IsAdministrator()) {
+    if (IsAdministrator() || !InstallForEveryoneAsksForConsent()) {
         reportInstall(
             InstallProfile(FProfilePath, SystemFolder, DescriptionColumn->ProgramProfiles(), InstallFor::Everyone));
         return;

@@ -8,6 +8,7 @@
 #endif
 #include "fs/PathText.h"
 #include "links/ColordUsers.h"
+#include "locations/ProfileLocations.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/ShellListView.h"
@@ -60,8 +61,9 @@ void TMainForm::createComponents()
     MyProfilesBtn = m_ui->MyProfilesBtn;
     AllProfilesBtn = m_ui->AllProfilesBtn;
     AsciiNoteLabel = m_ui->AsciiNoteLabel;
-    UserFolder = UserProfileFolder(std::getenv("XDG_DATA_HOME"), TextToPath(QDir::homePath().toStdString()));
-    SystemFolder = SystemProfileFolder;
+    const ProfileLocations locations = ProfileLocationsHere();
+    UserFolder = locations.forMe;
+    SystemFolder = locations.forEveryone;
     SystemInstallCommand = {QStringLiteral("pkexec"), QCoreApplication::applicationDirPath() + "/quillet-rename",
                             QStringLiteral("--install"), QStringLiteral("--system")};
 
@@ -86,8 +88,10 @@ void TMainForm::createComponents()
 // menu shows.
 void TMainForm::createColumns()
 {
-    DescriptionColumn = new TDescriptionColumn(StandardProfileFolders(TextToPath(QDir::homePath().toStdString())),
-                                               {UserFolder, SystemFolder}, m_profileUsers, this);
+    std::vector<std::filesystem::path> installFolders = {UserFolder};
+    if (SystemFolder != UserFolder)
+        installFolders.push_back(SystemFolder);
+    DescriptionColumn = new TDescriptionColumn(ProfileLocationsHere().read, installFolders, m_profileUsers, this);
     ShellListView1->Model()->AddColumn(DescriptionColumn);
     for (const auto &[title, fact] : {std::pair{tr("Version"), &HeaderFacts::version},
                                       {tr("Class"), &HeaderFacts::deviceClass},
@@ -284,7 +288,7 @@ TPropertySection TMainForm::ProfileProperties(const QString &path)
 QString TMainForm::FirstFolder()
 {
     // Where the user's own profiles live, for colour-managed programs.
-    const QString profiles = QDir::homePath() + QStringLiteral("/.local/share/icc");
+    const QString profiles = QString::fromStdString(PathToText(ProfileLocationsHere().forMe));
     return QFileInfo(profiles).isDir() ? profiles : QDir::homePath();
 }
 

@@ -4,6 +4,7 @@
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "links/ColordUsers.h"
+#include "locations/ProfileLocations.h"
 #ifdef QUILLET_HAVE_COLOUR
 #include "colour/ColourFigures.h"
 #endif
@@ -95,7 +96,9 @@ constexpr const char *Usage =
     "\n"
     "With --install, copies each profile where colour-managed programs find\n"
     "it: the user's profile folder ($XDG_DATA_HOME/icc, ~/.local/share/icc),\n"
-    "or with --system the one for all users (/usr/local/share/color/icc).\n"
+    "or with --system the one for all users (/usr/local/share/color/icc); on\n"
+    "Windows both are the colour directory (spool\\drivers\\color), where the\n"
+    "profile is registered too.\n"
     "Prints \"installed: PATH\", \"already installed: PATH\" (the same bytes\n"
     "under any name), or why not; a profile that programs would confuse with\n"
     "another is installed with a warning. Never replaces a file and never\n"
@@ -227,23 +230,12 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
     return profiles;
 }
 
-std::filesystem::path homeFolder()
-{
-    const char *home = std::getenv("HOME");
-    return TextToPath(home ? home : "");
-}
-
-// The folders programs read.
-std::vector<std::filesystem::path> standardFolders()
-{
-    return StandardProfileFolders(homeFolder());
-}
-
-// Their profiles; a folder that cannot be read is named, the rest count.
+// The profiles of the folders programs read; a folder that cannot be read
+// is named, the rest count.
 std::vector<std::filesystem::path> standardProfiles()
 {
     std::vector<FolderProblem> problems;
-    std::vector<std::filesystem::path> profiles = ProfilesIn(standardFolders(), &problems);
+    std::vector<std::filesystem::path> profiles = ProfilesIn(ProfileLocationsHere().read, &problems);
     for (const FolderProblem &problem : problems)
         complain(PathToText(problem.folder), "could not read the folder: " + problem.reason + "!");
     return profiles;
@@ -379,8 +371,8 @@ std::optional<unsigned> askingUser()
 
 int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
 {
-    const std::filesystem::path folder =
-        forEveryone ? SystemProfileFolder : UserProfileFolder(std::getenv("XDG_DATA_HOME"), homeFolder());
+    const ProfileLocations locations = ProfileLocationsHere();
+    const std::filesystem::path &folder = forEveryone ? locations.forEveryone : locations.forMe;
     DescriptionIndex programProfiles;
     programProfiles.addProfiles(standardProfiles());
     int status = ExitDone;

@@ -8,12 +8,6 @@
 
 #include <algorithm>
 
-std::vector<std::filesystem::path> StandardProfileFolders(const std::filesystem::path &home)
-{
-    return {home / ".local/share/icc", home / ".color/icc", "/usr/share/color/icc", "/usr/local/share/color/icc",
-            "/var/lib/colord/icc"};
-}
-
 std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem::path> &folders,
                                               std::vector<FolderProblem> *problems)
 {

@@ -11,9 +11,6 @@
 #include <unordered_set>
 #include <vector>
 
-// Where colour-managed programs look for profiles, under `home`.
-std::vector<std::filesystem::path> StandardProfileFolders(const std::filesystem::path &home);
-
 // A folder that could not be read, and why.
 struct FolderProblem {
     std::filesystem::path folder;

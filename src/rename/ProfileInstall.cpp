@@ -3,6 +3,7 @@
 #include "Dstrmath/UserError.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "locations/ProfileLocations.h"
 #include "profile/ProfileDescription.h"
 #include "rename/RenameRequest.h"
 
@@ -33,13 +34,6 @@ InstallResult refused(std::string detail)
 }
 
 } // namespace
-
-std::filesystem::path UserProfileFolder(const char *xdgDataHome, const std::filesystem::path &home)
-{
-    if (xdgDataHome && *xdgDataHome)
-        return TextToPath(xdgDataHome) / "icc";
-    return home / ".local" / "share" / "icc";
-}
 
 InstalledProfiles::InstalledProfiles(const std::vector<std::filesystem::path> &folders)
 {
@@ -151,5 +145,7 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
     InstallResult result{InstallOutcome::Installed, target};
     if (const auto collision = programProfiles.collision(profile, description))
         result.warning = CollisionNote(*collision);
+    else if (const auto unregistered = RegisterInstalledProfile(target))
+        result.warning = *unregistered;
     return result;
 }

@@ -13,11 +13,6 @@
 #include <unordered_map>
 #include <vector>
 
-// $XDG_DATA_HOME/icc, or ~/.local/share/icc when it is unset or empty.
-std::filesystem::path UserProfileFolder(const char *xdgDataHome, const std::filesystem::path &home);
-// For all users, where programs look and packages do not write.
-inline const std::filesystem::path SystemProfileFolder = "/usr/local/share/color/icc";
-
 enum class InstallOutcome { Installed, AlreadyInstalled, Refused };
 
 struct InstallResult {

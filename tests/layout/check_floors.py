@@ -14,15 +14,16 @@ ALLOWED = {
     'Dstrmath': {'Dstrmath'},
     'fs': {'fs', 'Dstrmath'},
     'profile': {'profile', 'fs', 'Dstrmath'},
-    'rename': {'rename'} | CORE,
+    'locations': {'locations', 'fs', 'Dstrmath'},
+    'rename': {'rename', 'locations'} | CORE,
     'links': {'links', 'rename'} | CORE,  # seams to what lies outside
     'colour': {'colour'} | CORE,
     'platform': {'platform', 'fs', 'Dstrmath'},
-    'cli': {'cli', 'rename', 'links', 'colour'} | CORE,
-    'app': {'app', 'platform', 'rename', 'links', 'colour'} | CORE,
+    'cli': {'cli', 'rename', 'locations', 'links', 'colour'} | CORE,
+    'app': {'app', 'platform', 'rename', 'locations', 'links', 'colour'} | CORE,
     '': {'app', 'platform'},  # the program's entry
 }
-WITHOUT_QT = CORE | {'rename', 'links', 'colour', 'cli'}
+WITHOUT_QT = CORE | {'locations', 'rename', 'links', 'colour', 'cli'}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

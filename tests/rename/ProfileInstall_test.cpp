@@ -106,11 +106,4 @@ TEST_F(Install, ProfilesProgramsWouldConfuseAreInstalledWithAWarning)
     EXPECT_EQ(empty.warning, std::string(EmptyDescription));
 }
 
-TEST(UserProfileFolder, FollowsXdgDataHome)
-{
-    EXPECT_EQ(UserProfileFolder("/data", "/home/a"), fs::path("/data/icc"));
-    EXPECT_EQ(UserProfileFolder("", "/home/a"), fs::path("/home/a/.local/share/icc"));
-    EXPECT_EQ(UserProfileFolder(nullptr, "/home/a"), fs::path("/home/a/.local/share/icc"));
-}
-
 } // namespace

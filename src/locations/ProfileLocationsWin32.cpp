@@ -1,0 +1,51 @@
+// Windows: one colour directory for everyone (normally
+// %WINDIR%\System32\spool\drivers\color), which the colour system
+// registers profiles in; there is no folder of the user's own, so both
+// installs go there, as far as the user may write it.
+
+#include "locations/ProfileLocations.h"
+
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <icm.h>
+
+namespace {
+
+std::filesystem::path colourDirectory()
+{
+    std::vector<wchar_t> buffer(MAX_PATH + 1);
+    DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+    if (!::GetColorDirectoryW(nullptr, buffer.data(), &size)) {
+        buffer.assign(size / sizeof(wchar_t) + 1, L'\0');
+        if (!::GetColorDirectoryW(nullptr, buffer.data(), &size))
+            return std::filesystem::path(L"C:\\Windows\\System32\\spool\\drivers\\color");
+    }
+    return std::filesystem::path(buffer.data());
+}
+
+} // namespace
+
+ProfileLocations ProfileLocationsHere()
+{
+    const std::filesystem::path folder = colourDirectory();
+    return {folder, folder, {folder}};
+}
+
+// A file already in the colour directory is only registered, not copied;
+// one anywhere else is none of the colour system's business.
+std::optional<std::string> RegisterInstalledProfile(const std::filesystem::path &path)
+{
+    std::error_code error;
+    if (!std::filesystem::equivalent(path.parent_path(), colourDirectory(), error))
+        return std::nullopt;
+    if (::InstallColorProfileW(nullptr, std::filesystem::path(path).make_preferred().c_str()))
+        return std::nullopt;
+    return "the colour system did not register it (error " + std::to_string(::GetLastError()) + ")";
+}
+
+bool InstallForEveryoneAsksForConsent()
+{
+    return false;
+}

@@ -1,0 +1,48 @@
+// Linux and the other XDG systems.
+
+#include "locations/ProfileLocations.h"
+
+#include "fs/PathText.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// $HOME, else the password database's entry: never the current folder.
+std::filesystem::path homeFolder()
+{
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return TextToPath(home);
+    std::vector<char> buffer(16384);
+    struct passwd entry {}, *found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return TextToPath(found->pw_dir);
+    return "/";
+}
+
+} // namespace
+
+ProfileLocations ProfileLocationsHere()
+{
+    return XdgProfileLocations(
+        [](const char *name) -> std::optional<std::string> {
+            const char *value = std::getenv(name);
+            return value && *value ? std::optional<std::string>(value) : std::nullopt;
+        },
+        homeFolder());
+}
+
+// colord watches its folders and finds a new file itself.
+std::optional<std::string> RegisterInstalledProfile(const std::filesystem::path &)
+{
+    return std::nullopt;
+}
+
+bool InstallForEveryoneAsksForConsent()
+{
+    return true;
+}
