@@ -452,11 +452,54 @@ std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path)
     return refusalFor(info, ::GetFileType(file.value));
 }
 
+namespace {
+
+// Two spellings of one name, as a case-insensitive file system sees them.
+bool sameNameButCase(const std::wstring &a, const std::wstring &b)
+{
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+bool sameFileAt(const std::wstring &a, const std::wstring &b)
+{
+    BY_HANDLE_FILE_INFORMATION first{}, second{};
+    Handle one(openExisting(a, FILE_READ_ATTRIBUTES)), other(openExisting(b, FILE_READ_ATTRIBUTES));
+    return one.valid() && other.valid() && ::GetFileInformationByHandle(one.value, &first) &&
+           ::GetFileInformationByHandle(other.value, &second) && sameFile(first, second);
+}
+
+// A move to another case of the same name succeeds and changes nothing,
+// so it goes through a name of its own beside it (never our leftovers'
+// pattern, which a sweep would remove after a crash).
+int renameCaseOnly(const std::wstring &from, const std::wstring &to)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring between = to + L".renaming" + (attempt ? std::to_wstring(attempt) : std::wstring());
+        if (!::MoveFileExW(from.c_str(), between.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            if (::GetLastError() == ERROR_ALREADY_EXISTS || ::GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return errnoFor(::GetLastError());
+        }
+        if (::MoveFileExW(between.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+            return 0;
+        const DWORD error = ::GetLastError();
+        ::MoveFileExW(between.c_str(), from.c_str(), MOVEFILE_WRITE_THROUGH);
+        return errnoFor(error);
+    }
+    return EEXIST;
+}
+
+} // namespace
+
 int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
 {
     if (from == to)
         return FileExists(from) ? 0 : ENOENT;
-    if (::MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+    const std::wstring source = nativePath(from), target = nativePath(to);
+    if (sameNameButCase(source, target) && sameFileAt(source, target))
+        return renameCaseOnly(source, target);
+    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
         return 0;
     return errnoFor(::GetLastError());
 }

@@ -51,6 +51,17 @@ TEST(FileSystem, RenameNeverReplaces)
     EXPECT_EQ(fsys::RenameNoReplace(a, dir.file("d.icc")), ENOENT) << "the source is gone";
 }
 
+// A case-insensitive file system (Windows, or macOS) sees one name in
+// both; the new spelling must still be what the folder shows.
+TEST(FileSystem, RenameCanChangeOnlyTheLetterCase)
+{
+    TempDir dir;
+    const std::string upper = dir.write("Upper.ICC", {1});
+    EXPECT_EQ(fsys::RenameNoReplace(upper, dir.file("Upper.icc")), 0);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"Upper.icc"});
+    EXPECT_EQ(ReadFileBytes(dir.file("Upper.icc")), Bytes{1});
+}
+
 // ---- Copies ---------------------------------------------------------------
 
 // The buffered copy, the only one on systems without a copy call of their
