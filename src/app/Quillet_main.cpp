@@ -47,7 +47,7 @@ void TMainForm::createComponents()
     Q_INIT_RESOURCE(glyphs); // resources of a static library
     Q_INIT_RESOURCE(pictures);
     m_ui->setupUi(this);
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/quillet.svg")));
+    setWindowIcon(QIcon(Application::Artwork(QStringLiteral(":/pictures/quillet"))));
     move(269, 110); // the designed placement; uic sets the size only
     Panel1 = m_ui->Panel1;
     ShellTreeView1 = m_ui->ShellTreeView1;
@@ -76,11 +76,11 @@ void TMainForm::createComponents()
     Splitter1->setSizes({260, width() - 260});
     Splitter1->setStretchFactor(1, 1);
     QIcon exitGlyph;
-    exitGlyph.addFile(QStringLiteral(":/glyphs/exit.svg"), QSize(18, 18), QIcon::Normal);
-    exitGlyph.addFile(QStringLiteral(":/glyphs/exit-disabled.svg"), QSize(18, 18), QIcon::Disabled);
+    exitGlyph.addFile(Application::Artwork(QStringLiteral(":/glyphs/exit")), QSize(18, 18), QIcon::Normal);
+    exitGlyph.addFile(Application::Artwork(QStringLiteral(":/glyphs/exit-disabled")), QSize(18, 18), QIcon::Disabled);
     CloseBtn->setIcon(exitGlyph);
     CloseBtn->setIconSize(QSize(18, 18));
-    RenameBtn->setIcon(QIcon(QStringLiteral(":/glyphs/rename.svg")));
+    RenameBtn->setIcon(QIcon(Application::Artwork(QStringLiteral(":/glyphs/rename"))));
     RenameBtn->setIconSize(QSize(16, 16));
 }
 

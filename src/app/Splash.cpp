@@ -41,7 +41,7 @@ TSplashForm::TSplashForm(QWidget *parent)
     silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     silver.setColor(QPalette::WindowText, Qt::black);
     Panel1->setPalette(silver);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/splash.svg")));
+    Image1->setPixmap(QPixmap(Application::Artwork(QStringLiteral(":/pictures/splash"))));
 
     QFont title = designedFont(QStringLiteral("Times New Roman"), QStringLiteral("Serif"), QFont::Serif, 16);
     title.setItalic(true);

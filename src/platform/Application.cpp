@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QPointer>
 #include <QWidget>
 
@@ -66,6 +67,12 @@ bool IsAdministrator()
 #else
     return false; // elevation is the installer's to ask for
 #endif
+}
+
+QString Artwork(const QString &resource)
+{
+    static const bool svg = QImageReader::supportedImageFormats().contains("svg");
+    return resource + (svg ? QStringLiteral(".svg") : QStringLiteral(".png"));
 }
 
 void PostMinimize()

@@ -20,6 +20,10 @@ bool IsMinimized();
 // The user may write where all users' files go (root).
 bool IsAdministrator();
 
+// The picture `resource` (named without its suffix): the SVG where Qt
+// can draw one, else the PNG the build made of it.
+QString Artwork(const QString &resource);
+
 // Asks for the application to be minimized once pending events are
 // handled (the start-up wait or the event loop's first turn).
 void PostMinimize();

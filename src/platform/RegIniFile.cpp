@@ -4,9 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 TRegIniFile::TRegIniFile(const QString &keyPath)
 {
 #ifdef Q_OS_WIN
+    // Opening creates the key, as the registry's own call does.
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(keyPath.utf16()), 0, nullptr, 0,
+                          KEY_READ | KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS)
+        ::RegCloseKey(key);
     m_settings = std::make_unique<QSettings>("HKEY_CURRENT_USER\\" + keyPath, QSettings::NativeFormat);
 #else
     const QStringList parts = keyPath.split('\\', Qt::SkipEmptyParts);

@@ -7,6 +7,7 @@
 #include <QCollator>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFileIconProvider>
@@ -82,9 +83,10 @@ void TShellListModel::Read(const QString &folder, const std::function<bool(const
     endResetModel();
 }
 
+// Rows hold Qt's form of a path; the core gives the platform's.
 int TShellListModel::RowOf(const QString &path) const
 {
-    const auto found = m_rowOfPath.find(path);
+    const auto found = m_rowOfPath.find(QDir::fromNativeSeparators(path));
     return found == m_rowOfPath.end() ? -1 : found->second;
 }
 
@@ -472,7 +474,7 @@ void TShellListView::showProperties(const QModelIndex &index)
     auto *form = new QFormLayout(&dialog);
     const auto addRow = [&](const QString &label, const QString &value) { addValueRow(*form, form->rowCount(), label, value); };
     const QLocale locale;
-    addRow(tr("Location:"), info.absoluteFilePath());
+    addRow(tr("Location:"), QDir::toNativeSeparators(info.absoluteFilePath()));
     addRow(tr("File size:"),
            tr("%1 (%2 bytes)").arg(locale.formattedDataSize(info.size()), locale.toString(info.size())));
     addRow(tr("File created:"),
