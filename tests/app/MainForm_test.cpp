@@ -10,7 +10,9 @@
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfileInstall.h"
+#include "locations/ProfileLocations.h"
 #include "support/TestProfiles.h"
+#include "support/TestSettings.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -23,6 +25,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableWidget>
@@ -77,7 +80,10 @@ class MainFormTest : public QObject {
     std::unique_ptr<TMainForm> m_form;
     std::vector<std::string> m_messages;
 
-    QString path(const QString &name) const { return m_folder->filePath(name); }
+    // In the platform's form, as the window shows paths.
+    QString path(const QString &name) const { return QDir::toNativeSeparators(m_folder->filePath(name)); }
+    // In Qt's form, as the tree and the list take and give them.
+    QString file(const QString &name) const { return m_folder->filePath(name); }
 
     QStringList listed() const
     {
@@ -129,7 +135,7 @@ private slots:
     void init()
     {
         m_config = std::make_unique<QTemporaryDir>();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config->path());
+        UseFreshSettings(m_config->path());
         m_folder = std::make_unique<QTemporaryDir>();
         writeFile(path("Foo.icc"), SmallProfile("Foo"));
         writeFile(path("Other.ICM"), SmallProfile("Other"));
@@ -235,7 +241,7 @@ private slots:
             QDir(m_folder->path()).mkdir(QStringLiteral("sibling %1").arg(i, 2, 10, QChar('0')));
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        const QString shown = path(".local/share/icc/deep/er");
+        const QString shown = file(".local/share/icc/deep/er");
         QVERIFY(m_form->OpenPath(shown));
         TShellTreeView *tree = m_form->ShellTreeView1;
         QCOMPARE(tree->Path(), shown);
@@ -342,7 +348,7 @@ private slots:
         typeNewName("Zebra");
         QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
         const TShellListModel *model = m_form->ShellListView1->Model();
-        const QModelIndex renamed = model->index(model->RowOf(path("Zebra.icc")), 0);
+        const QModelIndex renamed = model->index(model->RowOf(file("Zebra.icc")), 0);
         QVERIFY(renamed.isValid());
         QVERIFY(m_form->ShellListView1->viewport()->rect().contains(m_form->ShellListView1->visualRect(renamed)));
         QVERIFY(!m_form->ShellListView1->SelectedPath());
@@ -356,7 +362,7 @@ private slots:
         writeFile(path("Foo.icc"), SmallProfile("Rewritten elsewhere"));
         const TShellListModel *model = m_form->ShellListView1->Model();
         QTRY_COMPARE_WITH_TIMEOUT(
-            model->data(model->index(model->RowOf(path("Foo.icc")), DescriptionColumnIndex), Qt::DisplayRole).toString(),
+            model->data(model->index(model->RowOf(file("Foo.icc")), DescriptionColumnIndex), Qt::DisplayRole).toString(),
             QStringLiteral("Rewritten elsewhere"), 1500);
     }
 
@@ -428,21 +434,28 @@ private slots:
 
     // Programs list profiles by description: the column marks those they
     // would confuse, here or in the folders they read (a temporary home's
-    // profile folder stands in for them).
+    // profile folder stands in for them; on Windows the colour directory,
+    // which the test leaves as it found it).
     void descriptionColumnMarksProfilesProgramsWouldConfuse()
     {
+#ifdef Q_OS_WIN
+        const QString installed = QString::fromStdString(PathToText(ProfileLocationsHere().read.front())) +
+                                  "\\quillet-test-installed.icc";
+        const auto leaveAsFound = qScopeGuard([&] { QFile::remove(installed); });
+#else
         const QByteArray home = qgetenv("HOME");
         QTemporaryDir otherHome;
         QVERIFY(QDir(otherHome.path()).mkpath(".local/share/icc"));
         const QString installed = otherHome.path() + "/.local/share/icc/installed.icc";
-        writeFile(installed, ProfileBuilder().tag("desc", TextDescriptionPayload("Shared")).build());
         qputenv("HOME", otherHome.path().toUtf8());
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+#endif
+        writeFile(installed, ProfileBuilder().tag("desc", TextDescriptionPayload("Shared")).build());
         writeFile(path("Dup.icc"), SmallProfile("Shared"));
         writeFile(path("Twin.icc"), SmallProfile("Foo"));
         writeFile(path("Blank.icc"), SmallProfile(" "));
         m_form = std::make_unique<TMainForm>();
         m_form->ShellTreeView1->SetPath(m_folder->path());
-        qputenv("HOME", home);
         QTRY_VERIFY(m_form->DescriptionColumn->ProgramFoldersRead());
 
         const QString same = SameDescription;
@@ -456,19 +469,30 @@ private slots:
         QVERIFY(descriptionData("Other.ICM", Qt::ToolTipRole).isNull());
     }
 
+    // Into the user's profile folder; on Windows the colour directory,
+    // which the test leaves as it found it.
     void profilesAreInstalledFromTheMenu()
     {
+#ifdef Q_OS_WIN
+        const std::filesystem::path folder = ProfileLocationsHere().forMe;
+        const QString installed = QString::fromStdString(PathToText(folder / "Foo.icc"));
+        QVERIFY2(!QFile::exists(installed), qPrintable(installed + " was there before"));
+        const auto leaveAsFound = qScopeGuard([&] { QFile::remove(installed); });
+        m_form = std::make_unique<TMainForm>();
+#else
         QTemporaryDir data;
         const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         m_form = std::make_unique<TMainForm>();
         qputenv("XDG_DATA_HOME", dataHome);
+        const std::filesystem::path folder = TextToPath(data.filePath("icc").toStdString());
+        const QString installed = data.filePath("icc/Foo.icc");
+#endif
         m_form->ShellTreeView1->SetPath(m_folder->path());
-        QCOMPARE(m_form->UserFolder, TextToPath(data.filePath("icc").toStdString()));
+        QCOMPARE(m_form->UserFolder, folder);
 
         select("Foo.icc");
         m_form->InstallForMe();
-        const QString installed = data.filePath("icc/Foo.icc");
         QCOMPARE(m_messages, (std::vector<std::string>{"installed: " + installed.toStdString()}));
         QCOMPARE(readFile(installed), readFile(path("Foo.icc")));
         m_messages.clear();
@@ -483,6 +507,21 @@ private slots:
         QCOMPARE(descriptionData("Foo.icc", Qt::ToolTipRole).toString(), QString(InstalledAs) + installed);
     }
 
+#ifdef Q_OS_WIN
+    // Windows asks for no password: the profile goes into the folder for
+    // all users as far as the user may write it (a temporary one here).
+    void installingForAllUsersRunsTheCommand()
+    {
+        QTemporaryDir everyone;
+        m_form->IsAdministrator = [] { return false; };
+        m_form->SystemFolder = TextToPath(everyone.path().toStdString());
+        select("Foo.icc");
+        m_form->InstallForAllUsers();
+        const QString installed = QDir::toNativeSeparators(everyone.filePath("Foo.icc"));
+        QCOMPARE(m_messages, (std::vector<std::string>{"installed: " + installed.toStdString()}));
+        QCOMPARE(readFile(installed), readFile(path("Foo.icc")));
+    }
+#else
     // Not root: the same command, through pkexec, which is stubbed here.
     void installingForAllUsersRunsTheCommand()
     {
@@ -501,6 +540,7 @@ private slots:
                                 "for: install pkexec, or run as root: quillet-rename --install --system \"" +
                                     path("Foo.icc").toStdString() + "\"");
     }
+#endif
 
     void aMissingStartPathIsSaidInTheWindow()
     {
@@ -520,7 +560,9 @@ private slots:
         QCOMPARE(m_form->ShellTreeView1->Path(), user.path());
         m_form->SystemFolder = TextToPath(user.filePath("missing").toStdString());
         QTest::mouseClick(m_form->AllProfilesBtn, Qt::LeftButton);
-        QCOMPARE(m_messages, (std::vector<std::string>{"file not found! " + user.filePath("missing").toStdString() + " does not exist yet"}));
+        QCOMPARE(m_messages, (std::vector<std::string>{"file not found! " +
+                                                       QDir::toNativeSeparators(user.filePath("missing")).toStdString() +
+                                                       " does not exist yet"}));
     }
 
     void descriptionsAreReadOffTheGuiThread()
@@ -654,7 +696,7 @@ private slots:
         m_form->ShellTreeView1->SetPath(path(".hidden"));
         expectPanelReset();
         QCOMPARE(listed(), QStringList{"Deep.icc"});
-        QCOMPARE(m_form->ShellTreeView1->Path(), path(".hidden"));
+        QCOMPARE(m_form->ShellTreeView1->Path(), file(".hidden"));
     }
 
     void rightClickSelectsAFolder()
@@ -676,7 +718,7 @@ private slots:
         QVERIFY(sub.isValid());
         tree->scrollTo(sub);
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(sub).center());
-        QCOMPARE(tree->Path(), path("sub"));
+        QCOMPARE(tree->Path(), file("sub"));
         expectPanelReset();
     }
 
@@ -759,7 +801,11 @@ private slots:
                 labels << text.toLower();
         QCOMPARE(labels.removeDuplicates(), 0);
         QCOMPARE(tagRows, 14);
+#ifdef QUILLET_HAVE_COLOUR
         QVERIFY(diagram); // the gamut picture above the figures
+#else
+        QVERIFY(!diagram); // a build without Little CMS has none
+#endif
         QVERIFY2(width < 1024, qPrintable(QString::number(width)));
     }
 
@@ -969,6 +1015,9 @@ private slots:
 
     void settingsThatCannotBeStoredAreReportedAndTheWindowCloses()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the registry key cannot be made unwritable from here (Wine does not enforce its ACLs)");
+#endif
         m_form->show();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null/settings");
         QVERIFY(m_form->close());
@@ -991,6 +1040,12 @@ private slots:
     {
         QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests").allKeys(),
                  QStringList());
+#ifdef Q_OS_WIN
+        // The colour directory, which Windows always has.
+        m_form = std::make_unique<TMainForm>();
+        QCOMPARE(QDir::toNativeSeparators(m_form->ShellTreeView1->Path()),
+                 QString::fromStdString(PathToText(ProfileLocationsHere().forMe)));
+#else
         const QByteArray home = qgetenv("HOME");
         QTemporaryDir fresh, otherHome;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fresh.path());
@@ -1001,13 +1056,14 @@ private slots:
         m_form = std::make_unique<TMainForm>();
         QCOMPARE(m_form->ShellTreeView1->Path(), otherHome.path() + "/.local/share/icc");
         qputenv("HOME", home);
+#endif
     }
 
     void aFolderOrAProfileCanBeOpened()
     {
         QVERIFY(QDir(m_folder->path()).mkdir("inner"));
         QVERIFY(m_form->OpenPath(path("inner")));
-        QCOMPARE(m_form->ShellTreeView1->Path(), path("inner"));
+        QCOMPARE(m_form->ShellTreeView1->Path(), file("inner"));
         expectPanelReset();
 
         QVERIFY(m_form->OpenPath(path("Other.ICM")));

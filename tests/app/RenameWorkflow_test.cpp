@@ -1,4 +1,5 @@
 #include "app/RenameWorkflow.h"
+#include "fs/PathText.h"
 #include "rename/DescriptionStatus.h"
 #include "support/RowName.h"
 #include "support/TempDir.h"
@@ -11,6 +12,12 @@
 #include <sys/stat.h>
 
 namespace {
+
+// A path as the platform writes it, which is how the panel shows it.
+std::string native(const std::string &path)
+{
+    return PathToText(TextToPath(path));
+}
 
 // In-memory implementations of the control interfaces; the list reads a
 // real folder, offering each file to the workflow as the shell list does.
@@ -106,11 +113,11 @@ TEST(Selection, ProfileFillsThePanelWithoutItsExtension)
 {
     Panel panel("/p");
     panel.select("/p/Foo.ICC");
-    EXPECT_EQ(panel.label.caption, "/p/Foo");
+    EXPECT_EQ(panel.label.caption, native("/p/Foo"));
     EXPECT_EQ(panel.edit.text, "Foo");
     EXPECT_TRUE(panel.edit.shown);
     EXPECT_TRUE(panel.button.shown);
-    EXPECT_EQ(panel.workflow.FProfileDir, "/p/");
+    EXPECT_EQ(panel.workflow.FProfileDir, native("/p/"));
     EXPECT_EQ(panel.workflow.FProfileName, "Foo");
     EXPECT_EQ(panel.workflow.FProfileExt, ".icc");
 }
@@ -136,7 +143,7 @@ TEST(Selection, OnlyStateChangesCount)
     panel.workflow.ShellListView1Change(TItemChange::ctImage);
     EXPECT_EQ(panel.label.caption, RenamePrompt);
     panel.workflow.ShellListView1Change(TItemChange::ctState);
-    EXPECT_EQ(panel.label.caption, "/p/Foo");
+    EXPECT_EQ(panel.label.caption, native("/p/Foo"));
 }
 
 TEST(Selection, AnotherFolderResetsThePanel)

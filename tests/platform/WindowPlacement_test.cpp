@@ -1,5 +1,6 @@
 #include "platform/WindowPlacement.h"
 #include "platform/Application.h"
+#include "support/TestSettings.h"
 
 #include <QHeaderView>
 #include <QSettings>
@@ -38,21 +39,25 @@ private slots:
     void init()
     {
         m_config = std::make_unique<QTemporaryDir>();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config->path());
+        UseFreshSettings(m_config->path());
         Application::SetMainForm(nullptr);
     }
 
     void keyPathFollowsTheExecutable()
     {
         QCOMPARE(QString::fromStdString(PlacementKeyPath()), QStringLiteral("Software\\Ostvan\\placement_tests"));
+#ifdef Q_OS_WIN
+        QCOMPARE(stored().fileName(), QStringLiteral("\\HKEY_CURRENT_USER\\Software\\Ostvan\\placement_tests"));
+#else
         QVERIFY(stored().fileName().endsWith("/Ostvan/placement_tests.conf"));
+#endif
     }
 
     void firstStartCreatesTheKeyAndNothingElse()
     {
         TPlacementForm form;
         QCOMPARE(LoadWindowPlacement(&form, m_screen), std::string());
-        QVERIFY(QFile::exists(stored().fileName()));
+        QVERIFY(SettingsKeyExists(stored()));
         QCOMPARE(stored().allKeys(), QStringList());
         QCOMPARE(form.size(), QSize(709, 619));
         QCOMPARE(form.pos(), QPoint(269, 110));
