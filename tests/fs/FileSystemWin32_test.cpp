@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <windows.h>
 
 namespace {
+
+// Leftovers count as old at once here: a test cannot age a file's times.
+// What protects another run's live file is then its sharing alone.
+const bool leftoversAreOld = ::_putenv_s("QUILLET_LITTER_MIN_AGE", "0") == 0;
 
 std::wstring wide(const std::string &path)
 {
@@ -108,6 +114,24 @@ TEST(Replacement, AProgramThatOpensTheProfileMeanwhileStopsTheSwap)
     // profile aside (GetTempFileNameW's "rf*.tmp"); none of ours stays.
     for (const std::string &name : dir.names())
         EXPECT_TRUE(name == "a.icc" || (name.starts_with("rf") && name.ends_with(".tmp"))) << name;
+}
+
+TEST(Replacement, SweepsOnlyOurLeftoversThatNoOneHolds)
+{
+    ASSERT_TRUE(leftoversAreOld);
+    TempDir dir;
+    const std::string path = dir.write("a.icc", {1});
+    const std::string left = fsys::TemporaryName(1), live = fsys::TemporaryName(2);
+    for (const std::string &name : {left, live, std::string(".quillet-notes")})
+        dir.write(name, {9});
+    const HANDLE other = ::CreateFileW(wide(dir.file(live)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                       OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    replace(path, {2});
+    ::CloseHandle(other);
+    std::vector<std::string> expected = {".quillet-notes", live, "a.icc"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.names(), expected);
 }
 
 // The temporary is hidden while it lives; the profile it becomes is not.
