@@ -43,5 +43,6 @@ bash "$root/scripts/fuzz.sh" "${QUILLET_FUZZ_SECONDS:-60}"
 # The window tests need no display; the end-to-end test starts its own.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 # The core and quillet-rename for Windows, cross-built and tested under
-# Wine, and checked against this build.
+# Wine, and checked against this build; then the window for Windows.
 bash "$root/scripts/windows.sh" "$build"
+bash "$root/scripts/windows-gui.sh" "$build"
