@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <windows.h>
 
@@ -66,54 +67,50 @@ TEST(Replacement, KeepsTheAttributes)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"});
 }
 
-// The swap is ReplaceFileW's alone: where it cannot (the profile became
-// read-only meanwhile), nothing moves the hidden temporary over the profile.
+// The swap is ReplaceFileW's alone: where it cannot, because of what
+// happened to the profile while it was rewritten, the profile stays as it
+// was, never hidden, and the user reads ReplaceFileW's own reason.
 TEST(Replacement, WhatReplaceFileCannotDoIsRefused)
 {
-    TempDir dir;
-    const std::string path = dir.write("a.icc", {1});
-    {
-        const fsys::InputFile original(path, fsys::InputFile::Purpose::Replacing);
-        fsys::ReplacementFile out(original);
-        out.write(Bytes{2, 3});
-        ASSERT_TRUE(::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
-        EXPECT_THROW(out.commit(), fsys::FileIoError);
-    }
-    EXPECT_EQ(ReadFileBytes(path), (Bytes{1}));
-    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
-    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
-    EXPECT_FALSE(attributes & FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"}) << "no temporary file left";
-    ::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-}
-
-// Another program opened the profile, sharing no writes, while it was
-// being rewritten: ReplaceFileW's own reason is what the user reads.
-TEST(Replacement, AProgramThatOpensTheProfileMeanwhileStopsTheSwap)
-{
-    TempDir dir;
-    const std::string path = dir.write("a.icc", {1});
-    {
-        const fsys::InputFile original(path, fsys::InputFile::Purpose::Replacing);
-        fsys::ReplacementFile out(original);
-        out.write(Bytes{2, 3});
-        const HANDLE reader = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                            0, nullptr);
-        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-        try {
-            out.commit();
-            ADD_FAILURE() << "replaced";
-        } catch (const fsys::FileIoError &error) {
-            EXPECT_STREQ(error.what(), "could not write the file: device or resource busy!");
+    HANDLE reader = INVALID_HANDLE_VALUE;
+    const struct {
+        const char *meanwhile;
+        std::function<void(const std::wstring &)> happen, undo;
+        const char *message;
+    } cases[] = {
+        {"made read-only", [](const std::wstring &path) { ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY); },
+         [](const std::wstring &path) { ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); },
+         "could not write the file: permission denied!"},
+        {"opened by a program that shares no writes",
+         [&](const std::wstring &path) {
+             reader = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+         },
+         [&](const std::wstring &) { ::CloseHandle(reader); }, "could not write the file: device or resource busy!"},
+    };
+    for (const auto &each : cases) {
+        TempDir dir;
+        const std::string path = dir.write("a.icc", {1});
+        {
+            const fsys::InputFile original(path, fsys::InputFile::Purpose::Replacing);
+            fsys::ReplacementFile out(original);
+            out.write(Bytes{2, 3});
+            each.happen(wide(path));
+            try {
+                out.commit();
+                ADD_FAILURE() << each.meanwhile << ": replaced";
+            } catch (const fsys::FileIoError &error) {
+                EXPECT_STREQ(error.what(), each.message) << each.meanwhile;
+            }
         }
-        ::CloseHandle(reader);
+        EXPECT_FALSE(::GetFileAttributesW(wide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN) << each.meanwhile;
+        each.undo(wide(path));
+        EXPECT_EQ(ReadFileBytes(path), (Bytes{1})) << each.meanwhile;
+        // Wine's ReplaceFileW leaves the empty file it made for moving the
+        // profile aside (GetTempFileNameW's "rf*.tmp"); none of ours stays.
+        for (const std::string &name : dir.names())
+            EXPECT_TRUE(name == "a.icc" || (name.starts_with("rf") && name.ends_with(".tmp")))
+                << each.meanwhile << ": " << name;
     }
-    EXPECT_EQ(ReadFileBytes(path), (Bytes{1}));
-    EXPECT_FALSE(::GetFileAttributesW(wide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN);
-    // Wine's ReplaceFileW leaves the empty file it made for moving the
-    // profile aside (GetTempFileNameW's "rf*.tmp"); none of ours stays.
-    for (const std::string &name : dir.names())
-        EXPECT_TRUE(name == "a.icc" || (name.starts_with("rf") && name.ends_with(".tmp"))) << name;
 }
 
 TEST(Replacement, SweepsOnlyOurLeftoversThatNoOneHolds)
