@@ -7,6 +7,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLE
 cmake --build "$build" --parallel >/dev/null
 echo "== profile rewrite"
 "$build/bench/rewrite_bench"
+echo "== a small rewrite as a whole process"
+/usr/bin/python3 "$root/bench/small_rewrite_bench.py" "$build/src/quillet-rename" "$build/bench/durable_copy"
 echo "== profile list of a large folder"
 "$build/bench/list_bench"
 echo "== --list against many installed profiles"

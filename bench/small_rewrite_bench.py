@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""Prints what one small rewrite costs against a durable atomic copy of
+the same file (bench/durable_copy.c), as whole processes, on tmpfs, where
+the disk's flush time no longer hides the program's own cost, and on the
+disk: a 3 KiB profile renamed back and forth, each run a rename and a
+rewrite of its description; alternating pairs, medians. Asserts nothing.
+Usage: small_rewrite_bench.py QUILLET-RENAME DURABLE-COPY [RUNS]"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PROFILE = "/usr/share/color/argyll/ref/sRGB.icm"  # 3,268 bytes
+
+
+def timed(argv):
+    started = time.perf_counter()
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
+    return time.perf_counter() - started
+
+
+def measure(where, command, copier, runs):
+    folder = tempfile.mkdtemp(prefix="quillet-bench-", dir=where)
+    try:
+        shutil.copy(PROFILE, os.path.join(folder, "A.icm"))
+        shutil.copy(PROFILE, os.path.join(folder, "source.icm"))
+        rewrites, copies = [], []
+        names = ["A", "B"]
+        for run in range(runs):
+            old, new = names[run % 2], names[(run + 1) % 2]
+            rewrites.append(timed([command, os.path.join(folder, old + ".icm"), new]))
+            copies.append(timed([copier, os.path.join(folder, "source.icm"), os.path.join(folder, "copy.icm")]))
+        rewrite, copy = statistics.median(rewrites), statistics.median(copies)
+        print("%-6s 3 KiB rewrite %.2f ms, durable copy %.2f ms: ratio %.2f (median of %d pairs; goal: 1.1 or less)"
+              % (where_name(where), rewrite * 1e3, copy * 1e3, rewrite / copy, runs))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def where_name(where):
+    return "tmpfs" if where == "/dev/shm" else "disk"
+
+
+def main():
+    command, copier = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 200
+    if not os.path.exists(PROFILE):
+        print("small rewrite: %s is missing (Debian's argyll package)" % PROFILE)
+        return
+    for where in ["/dev/shm", os.path.dirname(command)]:
+        if os.path.isdir(where):
+            measure(where, command, copier, runs)
+
+
+if __name__ == "__main__":
+    main()
