@@ -10,6 +10,9 @@
 
 #include <systemd/sd-bus.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
@@ -39,8 +42,64 @@ constexpr auto StoreWait = std::chrono::seconds(5);
 constexpr auto SessionWait = std::chrono::seconds(2);
 constexpr auto PollInterval = std::chrono::milliseconds(50);
 
+// sd-bus, loaded on the first rename that asks colord: libsystemd and
+// the seven libraries it needs would otherwise be loaded and relocated at
+// every start, which is most of what a small rewrite costs. Without it
+// (a system without systemd's library) renames keep no assignments.
+struct SdBus {
+    decltype(&::sd_bus_open_system) open_system = nullptr;
+    decltype(&::sd_bus_set_method_call_timeout) set_method_call_timeout = nullptr;
+    decltype(&::sd_bus_flush_close_unref) flush_close_unref = nullptr;
+    decltype(&::sd_bus_call_methodv) call_methodv = nullptr;
+    decltype(&::sd_bus_error_free) error_free = nullptr;
+    decltype(&::sd_bus_message_unref) message_unref = nullptr;
+    decltype(&::sd_bus_message_read) message_read = nullptr;
+    decltype(&::sd_bus_message_read_strv) message_read_strv = nullptr;
+    decltype(&::sd_bus_get_property) get_property = nullptr;
+    decltype(&::sd_bus_get_property_string) get_property_string = nullptr;
+
+    static const SdBus *Load()
+    {
+        static const SdBus loaded = [] {
+            SdBus calls;
+            void *library = ::dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+            if (!library || !calls.resolve(library))
+                return SdBus{};
+            return calls;
+        }();
+        return loaded.open_system ? &loaded : nullptr;
+    }
+
+private:
+    template <class Function>
+    static bool find(void *library, const char *name, Function &function)
+    {
+        function = reinterpret_cast<Function>(::dlsym(library, name));
+        return function != nullptr;
+    }
+
+    bool resolve(void *library)
+    {
+        return find(library, "sd_bus_open_system", open_system) &&
+               find(library, "sd_bus_set_method_call_timeout", set_method_call_timeout) &&
+               find(library, "sd_bus_flush_close_unref", flush_close_unref) &&
+               find(library, "sd_bus_call_methodv", call_methodv) && find(library, "sd_bus_error_free", error_free) &&
+               find(library, "sd_bus_message_unref", message_unref) &&
+               find(library, "sd_bus_message_read", message_read) &&
+               find(library, "sd_bus_message_read_strv", message_read_strv) &&
+               find(library, "sd_bus_get_property", get_property) &&
+               find(library, "sd_bus_get_property_string", get_property_string);
+    }
+};
+
+// Only ever called once a Bus exists, so sd-bus is loaded.
+const SdBus &sd()
+{
+    return *SdBus::Load();
+}
+
 struct MessageRelease {
-    void operator()(sd_bus_message *message) const { sd_bus_message_unref(message); }
+    void operator()(sd_bus_message *message) const { sd().message_unref(message); }
 };
 using Reply = std::unique_ptr<sd_bus_message, MessageRelease>;
 
@@ -50,13 +109,18 @@ class Bus {
 public:
     static std::shared_ptr<Bus> OpenSystem()
     {
-        sd_bus *bus = nullptr;
-        if (sd_bus_open_system(&bus) < 0)
+        // sd-bus's own default address: where it is missing and none is
+        // set, no system bus runs, and loading sd-bus to learn that would
+        // cost more than the rewrite.
+        if (!std::getenv("DBUS_SYSTEM_BUS_ADDRESS") && ::access("/run/dbus/system_bus_socket", F_OK) != 0)
             return nullptr;
-        sd_bus_set_method_call_timeout(bus, CallTimeoutUsec);
+        sd_bus *bus = nullptr;
+        if (!SdBus::Load() || sd().open_system(&bus) < 0)
+            return nullptr;
+        sd().set_method_call_timeout(bus, CallTimeoutUsec);
         return std::shared_ptr<Bus>(new Bus(bus));
     }
-    ~Bus() { sd_bus_flush_close_unref(m_bus); }
+    ~Bus() { sd().flush_close_unref(m_bus); }
     Bus(const Bus &) = delete;
     Bus &operator=(const Bus &) = delete;
 
@@ -67,10 +131,10 @@ public:
         sd_bus_message *reply = nullptr;
         va_list args;
         va_start(args, types);
-        const int status = sd_bus_call_methodv(m_bus, Service, path.c_str(), interface, member, &error, &reply,
+        const int status = sd().call_methodv(m_bus, Service, path.c_str(), interface, member, &error, &reply,
                                                types, args);
         va_end(args);
-        sd_bus_error_free(&error);
+        sd().error_free(&error);
         return status < 0 ? nullptr : Reply(reply);
     }
 
@@ -78,7 +142,7 @@ public:
     static std::vector<std::string> objectPaths(Reply reply)
     {
         char **paths = nullptr;
-        if (!reply || sd_bus_message_read_strv(reply.get(), &paths) < 0 || !paths)
+        if (!reply || sd().message_read_strv(reply.get(), &paths) < 0 || !paths)
             return {};
         std::vector<std::string> list;
         for (char **p = paths; *p; ++p) {
@@ -92,7 +156,7 @@ public:
     std::optional<std::string> objectPath(Reply reply)
     {
         const char *path = nullptr;
-        if (!reply || sd_bus_message_read(reply.get(), "o", &path) < 0 || !path)
+        if (!reply || sd().message_read(reply.get(), "o", &path) < 0 || !path)
             return std::nullopt;
         return path;
     }
@@ -101,8 +165,8 @@ public:
     {
         sd_bus_error error = SD_BUS_ERROR_NULL;
         char *value = nullptr;
-        const int status = sd_bus_get_property_string(m_bus, Service, path.c_str(), interface, name, &error, &value);
-        sd_bus_error_free(&error);
+        const int status = sd().get_property_string(m_bus, Service, path.c_str(), interface, name, &error, &value);
+        sd().error_free(&error);
         if (status < 0 || !value)
             return std::nullopt;
         std::string text = value;
@@ -114,8 +178,8 @@ public:
     {
         sd_bus_error error = SD_BUS_ERROR_NULL;
         sd_bus_message *reply = nullptr;
-        const int status = sd_bus_get_property(m_bus, Service, path.c_str(), interface, name, &error, &reply, "ao");
-        sd_bus_error_free(&error);
+        const int status = sd().get_property(m_bus, Service, path.c_str(), interface, name, &error, &reply, "ao");
+        sd().error_free(&error);
         return status < 0 ? std::vector<std::string>() : objectPaths(Reply(reply));
     }
 
@@ -349,7 +413,7 @@ public:
         for (DeviceUse &use : devices) {
             Reply reply = m_bus->call(use.device, DeviceInterface, "GetProfileRelation", "o", object->c_str());
             const char *relation = nullptr;
-            if (reply && sd_bus_message_read(reply.get(), "s", &relation) >= 0 && relation)
+            if (reply && sd().message_read(reply.get(), "s", &relation) >= 0 && relation)
                 use.relation = relation;
         }
         // colord's store follows its own folders; only a registration of
