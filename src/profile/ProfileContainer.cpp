@@ -225,41 +225,63 @@ public:
     // The hash takes `hashedAs` in place of `bytes` (the header's ID form).
     void emit(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> hashedAs)
     {
+        copyPending();
         m_out.write(bytes);
         if (m_hashing)
             m_md5.update(hashedAs);
         m_position += bytes.size();
     }
 
-    // Tag data as it lies in the file, copied by the system piece by
+    // Tag data as it lies in the file. Blocks that follow one another
+    // there and here go in one copy, which the system makes piece by
     // piece, each hashed while the next is copied.
     void copy(const fsys::InputFile &file, std::uint64_t offset, std::uint64_t size)
     {
-        for (std::uint64_t done = 0; done < size;) {
-            const std::uint64_t length = std::min<std::uint64_t>(CopyPiece, size - done);
-            m_out.copyFrom(file, offset + done, length);
-            if (m_hashing)
-                m_md5.updateFromSource(m_position, length);
-            m_position += length;
-            done += length;
+        if (m_pending.size == 0 || m_pending.file != &file || m_pending.offset + m_pending.size != offset) {
+            copyPending();
+            m_pending = {&file, offset, 0, m_position};
         }
+        m_pending.size += size;
+        m_position += size;
     }
 
     // 0 to 3 zero bytes up to the next block or the profile's end.
     void padTo(std::uint64_t position)
     {
         static constexpr std::uint8_t zeros[3] = {};
-        emit({zeros, static_cast<std::size_t>(position - m_position)});
+        if (position != m_position)
+            emit({zeros, static_cast<std::size_t>(position - m_position)});
     }
 
+    // Hands over what is still to copy: the profile is all emitted.
+    void finish() { copyPending(); }
     Md5::Digest digest() { return m_md5.finish(); }
     bool hashingBeside() const { return m_md5.threaded(); }
 
 private:
+    struct Copy {
+        const fsys::InputFile *file = nullptr;
+        std::uint64_t offset = 0, size = 0;
+        std::uint64_t at = 0; // where it goes in the new file
+    };
+
+    void copyPending()
+    {
+        for (std::uint64_t done = 0; done < m_pending.size;) {
+            const std::uint64_t length = std::min<std::uint64_t>(CopyPiece, m_pending.size - done);
+            m_out.copyFrom(*m_pending.file, m_pending.offset + done, length);
+            if (m_hashing)
+                m_md5.updateFromSource(m_pending.at + done, length);
+            done += length;
+        }
+        m_pending.size = 0;
+    }
+
     fsys::ReplacementFile &m_out;
     bool m_hashing;
     BackgroundMd5 m_md5;
-    std::uint64_t m_position = 0;
+    std::uint64_t m_position = 0; // what is emitted, the pending copy included
+    Copy m_pending;
 };
 
 // Written back as read, unless a tag was added.
@@ -307,6 +329,7 @@ void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::u
             emitter.copy(file, entry.blockStart, entry.blockSize);
     }
     emitter.padTo(profileSize);
+    emitter.finish();
     if (withId) {
         // The disk takes the data while the hash of its end is made; the
         // ID then adds one page to the final sync.
