@@ -26,7 +26,7 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char *n
 // each of $XDG_DATA_DIRS (/usr/local/share, /usr/share), and colord's
 // /var/lib/colord/icc; installs for all users go to
 // /usr/local/share/color/icc, where packages do not write. Relative
-// entries are ignored, as the XDG specification asks.
+// entries are ignored, as the XDG base directory rules ask.
 ProfileLocations XdgProfileLocations(const EnvironmentLookup &environment, const std::filesystem::path &home);
 
 // This platform's locations, for this process.
