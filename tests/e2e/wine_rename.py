@@ -52,7 +52,6 @@ def main():
             time.sleep(0.2)
         if not window:
             sys.exit("wine_rename: the main window never showed")
-        time.sleep(1.5)  # the list is read and the profile selected
         geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window[0]).split())
         left, top = int(geometry["X"]), int(geometry["Y"])
         panel_top = top + int(geometry["HEIGHT"]) - PANEL_HEIGHT
@@ -61,15 +60,25 @@ def main():
             xdotool("mousemove", str(left + centre[0]), str(panel_top + centre[1]), "click", "1")
             time.sleep(0.3)
 
-        click(EDIT_CENTRE)
-        xdotool("key", "ctrl+a")
-        xdotool("type", "--delay", "30", name)
-        time.sleep(0.3)
-        click(BUTTON_CENTRE)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and os.listdir(folder) != [os.path.basename(renamed)]:
-            time.sleep(0.2)
-        if os.listdir(folder) != [os.path.basename(renamed)]:
+        def renamed_alone():
+            return os.listdir(folder) == [os.path.basename(renamed)]
+
+        # The edit box shows once the list is read and the profile
+        # selected, which nothing here can see: a slow machine gets
+        # another try.
+        for _ in range(4):
+            time.sleep(1.5)
+            click(EDIT_CENTRE)
+            xdotool("key", "ctrl+a")
+            xdotool("type", "--delay", "30", name)
+            time.sleep(0.3)
+            click(BUTTON_CENTRE)
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline and not renamed_alone():
+                time.sleep(0.2)
+            if renamed_alone():
+                break
+        if not renamed_alone():
             sys.exit("wine_rename: the folder holds %s, not %s" % (os.listdir(folder), os.path.basename(renamed)))
         click(EXIT_CENTRE)
         proc.wait(20)
