@@ -186,8 +186,11 @@ public:
             m_fd.reset(posix::CreateNamedFile(directoryFd, m_name));
         if (!m_fd)
             throw FileIoError("could not write the file", errno);
-        if (!posix::LockForWriting(m_fd.get()))
-            throw FileIoError("could not write the file", errno);
+        if (!posix::LockForWriting(m_fd.get())) {
+            const int error = errno;
+            removeName(); // no destructor runs for a constructor that throws
+            throw FileIoError("could not write the file", error);
+        }
     }
     ~TemporaryFile() { removeName(); }
     TemporaryFile(const TemporaryFile &) = delete;

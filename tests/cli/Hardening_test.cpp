@@ -624,6 +624,24 @@ TEST(Litter, WhatAKillLeavesALaterRewriteRemoves)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
 }
 
+// Without /proc Linux makes the replacement under a name at once; where
+// it cannot then be locked, the rewrite fails and takes the name with it.
+TEST(Litter, ANamedReplacementThatCannotBeLockedIsRemoved)
+{
+    TempDir dir;
+    const Bytes profile = SmallProfile("old");
+    const std::string path = dir.write("p.icc", profile);
+    if (RunCommand({"strace", "-V"}).exitStatus != 0 || RunCommand({"unshare", "-m", "true"}).exitStatus != 0)
+        GTEST_SKIP() << "needs strace and a mount namespace";
+    const CommandResult result =
+        RunCommand({"unshare", "-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$@\"", "sh", "strace", "-f",
+                    "-qq", "-o", "/dev/null", "-e", "inject=flock:error=ENOLCK", QUILLET_RENAME, "--sync", path});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, path + ": could not write the file: no locks available!\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
+    EXPECT_EQ(ReadFileBytes(path), profile);
+}
+
 TEST(Litter, ANameLikeOurTemporariesIsReserved)
 {
     TempDir dir;
