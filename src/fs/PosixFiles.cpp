@@ -592,24 +592,18 @@ std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path)
     // by path from a cache that may still count the name a rename has
     // just removed.
     struct stat info {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const int status = fd >= 0 ? ::fstat(fd, &info) : ::stat(path.c_str(), &info);
-    const int error = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (status != 0)
-        return ReasonText(error);
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if ((fd ? ::fstat(fd.get(), &info) : ::stat(path.c_str(), &info)) != 0)
+        return ReasonText(errno);
     if (auto refusal = refusalFor(info))
         return refusal;
     // Known before anything is done: a rename must not go ahead of a
     // rewrite that the file system would refuse.
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const int directoryFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directoryFd < 0)
+    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory)
         return std::nullopt; // the rewrite says why
-    const bool safe = posix::CanExchange(directoryFd);
-    ::close(directoryFd);
-    return safe ? std::nullopt : std::optional<std::string>(CannotReplaceSafely);
+    return posix::CanExchange(directory.get()) ? std::nullopt : std::optional<std::string>(CannotReplaceSafely);
 }
 
 int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
