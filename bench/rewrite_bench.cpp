@@ -6,7 +6,7 @@
 // a rewrite whatever the file's size, and our MD5 against OpenSSL's.
 
 #include "profile/Md5.h"
-#include "profile/ProfileContainer.h"
+#include "profile/ProfileRewriter.h"
 #include "support/TempDir.h"
 #include "support/TestProfiles.h"
 

@@ -17,7 +17,7 @@ rm -rf "$probe"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=OFF \
   -DQUILLET_BUILD_FUZZERS=ON >/dev/null
-cmake --build "$build" --target fuzz_profile_container >/dev/null
+cmake --build "$build" --target fuzz_profile_rewriter >/dev/null
 
 corpus="$build/corpus"
 rm -rf "$corpus" && mkdir -p "$corpus"
@@ -26,7 +26,7 @@ python3 "$root/tests/fuzz/make_seeds.py" "$corpus"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "fuzz: running the profile rewriter for ${seconds}s"
-TMPDIR="$work" "$build/tests/fuzz/fuzz_profile_container" -max_total_time="$seconds" \
+TMPDIR="$work" "$build/tests/fuzz/fuzz_profile_rewriter" -max_total_time="$seconds" \
   -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>"$work/log" || {
   tail -60 "$work/log"; echo "fuzz: FAILED"; exit 1; }
 grep -E 'stat::number_of_executed_units|Done' "$work/log" | tail -2

@@ -1,6 +1,6 @@
 #include "app/DescriptionColumn.h"
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 #include "rename/ProfileInstall.h"
 #include "rename/ProfileRepair.h"
 

@@ -1,6 +1,6 @@
 #include "app/FactColumn.h"
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/Quillet_main.h"
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 #include "app/DescriptionColumn.h"
 #include "app/FactColumn.h"
 #ifdef QUILLET_HAVE_COLOUR

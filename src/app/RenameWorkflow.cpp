@@ -1,7 +1,7 @@
 #include "app/RenameWorkflow.h"
 
-#include "Dstrmath/AsciiView.h"
-#include "Dstrmath/Dstrmath.h"
+#include "text/AsciiView.h"
+#include "text/StringHelpers.h"
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"

@@ -1,6 +1,6 @@
 // quillet-rename: the rename button for scripts and for many files at once.
 
-#include "Dstrmath/Dstrmath.h"
+#include "text/StringHelpers.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "links/ColordUsers.h"

@@ -1,6 +1,6 @@
 #include "colour/ColourFigures.h"
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 
 #include <lcms2.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 // The few file-system calls the core needs, behind one small interface:
 // each platform supplies its own implementation, chosen by the build
-// (PosixFiles.cpp with FileSystemLinux.cpp or FileSystemPosix.cpp, or
-// FileSystemWin32.cpp), beside what they share (FileSystem.cpp).
+// (PosixCommon.cpp with PosixLinux.cpp or PosixGeneric.cpp, or
+// Win32.cpp), beside what they share (FileSystem.cpp).
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #ifdef QUILLET_HAVE_SDBUS
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 #include "fs/PathText.h"
 #include "profile/ProfileIdentity.h"
 

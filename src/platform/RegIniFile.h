@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QString>
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QSortFilterProxyModel>
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 
 // Dot-folders stay out of the way, as in file managers, unless asked for
 // or on the way to the folder shown (~/.local/share/icc is where the

@@ -1,7 +1,7 @@
 #include "profile/DescriptionPayload.h"
 
-#include "Dstrmath/AsciiView.h"
-#include "Dstrmath/Dstrmath.h"
+#include "text/AsciiView.h"
+#include "text/StringHelpers.h"
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileFormat.h"
 

@@ -2,7 +2,7 @@
 // What the profile library refuses a file for. The subclasses tell the
 // kinds apart; file-system failures come as fsys::FileIoError.
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "profile/ProfileFacts.h"
 
-#include "Dstrmath/Dstrmath.h"
-#include "Dstrmath/UserError.h"
+#include "text/StringHelpers.h"
+#include "text/UserError.h"
 #include "fs/FileSystem.h"
 #include "profile/DescriptionPayload.h"
 #include "profile/Md5.h"

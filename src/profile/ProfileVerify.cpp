@@ -1,6 +1,6 @@
 #include "profile/ProfileVerify.h"
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 #include "profile/DescriptionPayload.h"
 #include "profile/Md5.h"
 #include "profile/ProfileFormat.h"

@@ -1,6 +1,6 @@
 #include "rename/DescriptionCollisions.h"
 
-#include "Dstrmath/Dstrmath.h"
+#include "text/StringHelpers.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "rename/DescriptionStatus.h"

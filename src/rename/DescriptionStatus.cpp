@@ -1,6 +1,6 @@
 #include "rename/DescriptionStatus.h"
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 #include "profile/ProfileDescription.h"
 #include "rename/ProfilePath.h"
 

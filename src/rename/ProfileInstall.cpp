@@ -1,6 +1,6 @@
 #include "rename/ProfileInstall.h"
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "locations/ProfileLocations.h"

@@ -1,6 +1,6 @@
 #include "rename/ProfilePath.h"
 
-#include "Dstrmath/Dstrmath.h"
+#include "text/StringHelpers.h"
 #include "fs/PathText.h"
 
 bool IsPathSeparator(char c)

@@ -1,9 +1,9 @@
 #include "rename/ProfileRepair.h"
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
-#include "profile/ProfileContainer.h"
+#include "profile/ProfileRewriter.h"
 #include "profile/ProfileDescription.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"

@@ -1,10 +1,10 @@
 #include "rename/RenameRequest.h"
 
-#include "Dstrmath/Dstrmath.h"
-#include "Dstrmath/UserError.h"
+#include "text/StringHelpers.h"
+#include "text/UserError.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
-#include "profile/ProfileContainer.h"
+#include "profile/ProfileRewriter.h"
 #include "profile/ProfileErrors.h"
 #include "rename/ProfilePath.h"
 

@@ -6,7 +6,7 @@
 #include "platform/ShellListView.h"
 #include "platform/ShellTreeView.h"
 #include "platform/StdControls.h"
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfileInstall.h"

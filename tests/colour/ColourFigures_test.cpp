@@ -2,7 +2,7 @@
 // chromatic adaptation, the colorant tags read directly, and areas
 // counted on a fine grid.
 
-#include "Dstrmath/UserError.h"
+#include "text/UserError.h"
 #include "colour/ColourFigures.h"
 #include "support/TempDir.h"
 

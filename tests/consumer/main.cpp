@@ -1,5 +1,5 @@
-#include "Dstrmath/UserError.h"
-#include "profile/ProfileContainer.h"
+#include "text/UserError.h"
+#include "profile/ProfileRewriter.h"
 
 #include <cstdio>
 

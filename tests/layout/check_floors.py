@@ -9,16 +9,16 @@ import pathlib
 import re
 import sys
 
-CORE = {'Dstrmath', 'fs', 'profile'}
+CORE = {'text', 'fs', 'profile'}
 ALLOWED = {
-    'Dstrmath': {'Dstrmath'},
-    'fs': {'fs', 'Dstrmath'},
-    'profile': {'profile', 'fs', 'Dstrmath'},
-    'locations': {'locations', 'fs', 'Dstrmath'},
+    'text': {'text'},
+    'fs': {'fs', 'text'},
+    'profile': {'profile', 'fs', 'text'},
+    'locations': {'locations', 'fs', 'text'},
     'rename': {'rename', 'locations'} | CORE,
     'links': {'links', 'rename'} | CORE,  # seams to what lies outside
     'colour': {'colour'} | CORE,
-    'platform': {'platform', 'fs', 'Dstrmath'},
+    'platform': {'platform', 'fs', 'text'},
     'cli': {'cli', 'rename', 'locations', 'links', 'colour'} | CORE,
     'app': {'app', 'platform', 'rename', 'locations', 'links', 'colour'} | CORE,
     '': {'app', 'platform'},  # the program's entry

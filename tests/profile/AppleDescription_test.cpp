@@ -2,7 +2,7 @@
 // step with the name, and added where only it can carry a v2 name beyond
 // ASCII.
 
-#include "profile/ProfileContainer.h"
+#include "profile/ProfileRewriter.h"
 #include "profile/ProfileDescription.h"
 #include "support/RowName.h"
 #include "support/TempDir.h"

@@ -3,8 +3,8 @@
 // and keep every other tag byte for byte. The profile ID is checked with
 // coreutils' md5sum, independent of our own MD5.
 
-#include "Dstrmath/Dstrmath.h"
-#include "profile/ProfileContainer.h"
+#include "text/StringHelpers.h"
+#include "profile/ProfileRewriter.h"
 #include "profile/ProfileDescription.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "profile/ProfileContainer.h"
+#include "profile/ProfileRewriter.h"
 #include "profile/ProfileDescription.h"
 #include "profile/ProfileErrors.h"
 #include "support/RowName.h"

@@ -1,4 +1,4 @@
-#include "profile/ProfileContainer.h"
+#include "profile/ProfileRewriter.h"
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileFacts.h"
 #include "support/RowName.h"

@@ -1,6 +1,6 @@
 #include "support/TestProfiles.h"
 
-#include "Dstrmath/Dstrmath.h"
+#include "text/StringHelpers.h"
 
 #include <stdexcept>
 

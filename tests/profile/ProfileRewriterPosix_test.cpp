@@ -2,7 +2,7 @@
 // owners, symbolic links, other users, resource limits.
 
 #include "fs/FileSystem.h"
-#include "profile/ProfileContainer.h"
+#include "profile/ProfileRewriter.h"
 #include "support/TempDir.h"
 #include "support/TestProfiles.h"
 #include "RewriteFixtures.h"

@@ -1,6 +1,6 @@
 #include "fs/FileSystem.h"
 #include "profile/Md5.h"
-#include "profile/ProfileContainer.h"
+#include "profile/ProfileRewriter.h"
 #include "profile/ProfileErrors.h"
 #include "support/RowName.h"
 #include "support/TempDir.h"

@@ -4,8 +4,8 @@
 // that reads back with every tag inside it, on 4-byte boundaries, with a
 // truthful size.
 
-#include "Dstrmath/UserError.h"
-#include "profile/ProfileContainer.h"
+#include "text/UserError.h"
+#include "profile/ProfileRewriter.h"
 #include "profile/ProfileDescription.h"
 #include "profile/ProfileVerify.h"
 

@@ -2,7 +2,7 @@
 // ACLs, renameat2 with RENAME_NOREPLACE and RENAME_EXCHANGE.
 
 #include "fs/FileSystem.h"
-#include "fs/PosixPlatform.h"
+#include "fs/PosixCommon.h"
 
 #include <map>
 #include <mutex>

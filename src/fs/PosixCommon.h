@@ -1,7 +1,7 @@
 #pragma once
 // What differs between the POSIX systems: one implementation file each,
-// chosen by the build (FileSystemLinux.cpp, FileSystemPosix.cpp). The
-// shared code is PosixFiles.cpp.
+// chosen by the build (PosixLinux.cpp, PosixGeneric.cpp). The
+// shared code is PosixCommon.cpp.
 
 #include <cerrno>
 #include <cstdint>

@@ -1,8 +1,8 @@
-// What every POSIX system shares; PosixPlatform.h names the rest.
+// What every POSIX system shares; PosixCommon.h names the rest.
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
-#include "fs/PosixPlatform.h"
+#include "fs/PosixCommon.h"
 
 #include <algorithm>
 #include <cerrno>

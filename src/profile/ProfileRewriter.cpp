@@ -1,7 +1,7 @@
-#include "profile/ProfileContainer.h"
+#include "profile/ProfileRewriter.h"
 
-#include "Dstrmath/AsciiView.h"
-#include "Dstrmath/Dstrmath.h"
+#include "text/AsciiView.h"
+#include "text/StringHelpers.h"
 #include "profile/BackgroundMd5.h"
 #include "profile/DescriptionPayload.h"
 #include "profile/ProfileDescription.h"

@@ -1,5 +1,5 @@
-#include "Dstrmath/AsciiView.h"
-#include "Dstrmath/Dstrmath.h"
+#include "text/AsciiView.h"
+#include "text/StringHelpers.h"
 
 #include "support/RowName.h"
 

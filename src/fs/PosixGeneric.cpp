@@ -2,7 +2,7 @@
 // without replacing or exchange, record locks in place of flock, fsync in
 // place of fdatasync. CI compiles it with only POSIX declared.
 
-#include "fs/PosixPlatform.h"
+#include "fs/PosixCommon.h"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
-#include "Dstrmath/Dstrmath.h"
+#include "text/StringHelpers.h"
 
 #include "support/RowName.h"
 

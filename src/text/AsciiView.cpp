@@ -1,4 +1,4 @@
-#include "Dstrmath/AsciiView.h"
+#include "text/AsciiView.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,7 +11,7 @@ struct Spelling {
 };
 
 constexpr Spelling Spellings[] = {
-#include "Dstrmath/AsciiViewTable.inc"
+#include "text/AsciiViewTable.inc"
 };
 
 static_assert(std::is_sorted(std::begin(Spellings), std::end(Spellings),
