@@ -4,10 +4,10 @@
 // over the time of a plain directory scan with stat of the same folder.
 
 #include "app/DescriptionColumn.h"
-#include "app/Quillet_main.h"
+#include "app/MainWindow.h"
 #include "platform/Application.h"
-#include "platform/ShellListView.h"
-#include "platform/ShellTreeView.h"
+#include "platform/FileList.h"
+#include "platform/FolderTree.h"
 #include "support/TestProfiles.h"
 
 #include <QApplication>
@@ -46,9 +46,9 @@ std::size_t plainScan(const std::string &folder)
     return files;
 }
 
-void waitForDescriptions(const TDescriptionColumn &column)
+void waitForDescriptions(const DescriptionColumn &column)
 {
-    while (column.Reading())
+    while (column.reading())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 500; ++i)
         writeFile(base + "/profile" + std::to_string(i) + (i % 2 ? ".icc" : ".ICM"), profile);
 
-    TMainForm form;
+    MainWindow form;
     form.resize(1400, 900); // wide enough that the description column is in view
     form.show();
     QApplication::processEvents();
@@ -88,20 +88,20 @@ int main(int argc, char **argv)
         const std::size_t files = plainScan(base);
         scans.push_back(static_cast<double>(timer.nsecsElapsed()));
 
-        form.ShellTreeView1->SetPath(QDir::homePath());
+        form.folderTree()->setPath(QDir::homePath());
         QApplication::processEvents();
         timer.restart();
         // A fresh model each round, so no description comes from the cache.
-        const int readBefore = form.DescriptionColumn->ReadsStarted();
-        form.ShellTreeView1->SetPath(folder.path());
-        form.ShellListView1->viewport()->repaint(); // asks for the rows in view
-        waitForDescriptions(*form.DescriptionColumn);
-        form.ShellListView1->viewport()->repaint(); // now with their descriptions
+        const int readBefore = form.descriptionColumn()->readsStarted();
+        form.folderTree()->setPath(folder.path());
+        form.profileList()->viewport()->repaint(); // asks for the rows in view
+        waitForDescriptions(*form.descriptionColumn());
+        form.profileList()->viewport()->repaint(); // now with their descriptions
         lists.push_back(static_cast<double>(timer.nsecsElapsed()));
-        described = form.DescriptionColumn->ReadsStarted() - readBefore;
-        if (files != 20500 || form.ShellListView1->Model()->rowCount() != 500)
+        described = form.descriptionColumn()->readsStarted() - readBefore;
+        if (files != 20500 || form.profileList()->fileModel()->rowCount() != 500)
             std::fprintf(stderr, "unexpected counts: %zu files, %d rows\n", files,
-                         form.ShellListView1->Model()->rowCount());
+                         form.profileList()->fileModel()->rowCount());
     }
     std::printf("plain scan with stat: %.1f ms, window list: %.1f ms (medians of 7)\n", median(scans) / 1e6,
                 median(lists) / 1e6);
@@ -109,16 +109,16 @@ int main(int argc, char **argv)
                 median(lists) / median(scans), described);
 
     // For comparison: every description of the folder read at once.
-    TShellListModel all;
-    TDescriptionColumn column({}, {});
-    all.AddColumn(&column);
+    FileListModel all;
+    DescriptionColumn column({}, {});
+    all.addColumn(&column);
     QElapsedTimer timer;
     timer.start();
-    all.Read(folder.path(), [](const QString &path) { return path.endsWith(".icc") || path.endsWith(".ICM"); });
+    all.read(folder.path(), [](const QString &path) { return path.endsWith(".icc") || path.endsWith(".ICM"); });
     for (int row = 0; row < all.rowCount(); ++row)
-        all.data(all.index(row, TShellListModel::FileColumnCount), Qt::DisplayRole);
+        all.data(all.index(row, FileListModel::FileColumnCount), Qt::DisplayRole);
     waitForDescriptions(column);
-    std::printf("listing and reading all %d descriptions: %.1f ms (%.2f times the plain scan)\n", column.ReadsStarted(),
+    std::printf("listing and reading all %d descriptions: %.1f ms (%.2f times the plain scan)\n", column.readsStarted(),
                 static_cast<double>(timer.nsecsElapsed()) / 1e6, static_cast<double>(timer.nsecsElapsed()) / median(scans));
 
     // Closing while the folders programs read are still being indexed:
@@ -130,7 +130,7 @@ int main(int argc, char **argv)
     qputenv("HOME", home.path().toLocal8Bit());
     std::vector<double> closes;
     for (int round = 0; round < 5; ++round) {
-        auto indexing = std::make_unique<TMainForm>();
+        auto indexing = std::make_unique<MainWindow>();
         indexing->show();
         QApplication::processEvents();
         timer.restart();

@@ -1,8 +1,8 @@
 // Quillet: renames ICC profiles and writes the new name into their
 // description.
 
-#include "app/Quillet_main.h"
-#include "app/Splash.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -58,16 +58,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Application::SetTitle(QStringLiteral("Quillet"));
 
-    auto splash = std::make_unique<TSplashForm>();
+    auto splash = std::make_unique<SplashScreen>();
     splash->show();
     splash->repaint();
     QApplication::processEvents();
 
     const auto deadline = std::chrono::steady_clock::now() + MinSplashTime;
-    TMainForm mainForm;
+    MainWindow window;
     if (!path.isEmpty())
-        mainForm.OpenStartPath(path);
-    Application::SetMainForm(&mainForm);
-    ShowAfterSplash(std::move(splash), &mainForm, deadline);
+        window.openStartPath(path);
+    Application::SetMainForm(&window);
+    ShowAfterSplash(std::move(splash), &window, deadline);
     return QApplication::exec();
 }

@@ -53,26 +53,26 @@ DescribedFile describe(const std::filesystem::path &path, const InstalledIndex &
 
 } // namespace
 
-TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> programFolders,
+DescriptionColumn::DescriptionColumn(std::vector<std::filesystem::path> programFolders,
                                        std::vector<std::filesystem::path> installFolders,
                                        std::shared_ptr<ProfileUsers> users, QObject *parent)
-    : TDescriptionColumn(std::move(programFolders), std::make_shared<InstalledIndex>(), std::move(users), parent)
+    : DescriptionColumn(std::move(programFolders), std::make_shared<InstalledIndex>(), std::move(users), parent)
 {
     m_installed->folders = std::move(installFolders);
 }
 
 // The readers share the installed index with the column: it is made
 // before either.
-TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> programFolders,
+DescriptionColumn::DescriptionColumn(std::vector<std::filesystem::path> programFolders,
                                        std::shared_ptr<InstalledIndex> installed, std::shared_ptr<ProfileUsers> users,
                                        QObject *parent)
-    : TReadingColumn([installed, users](const std::filesystem::path &path) {
+    : ReadingColumn([installed, users](const std::filesystem::path &path) {
           return describe(path, *installed, users.get());
       },
                      parent),
       m_installed(std::move(installed))
 {
-    connect(this, &TListColumn::Changed, this, [this] { m_shownProfilesStale = true; });
+    connect(this, &FileListColumn::changed, this, [this] { m_shownProfilesStale = true; });
     m_indexer.start([this, folders = std::move(programFolders)] {
         DescriptionIndex index;
         index.addProfiles(ProfilesIn(folders), [this] { return m_stopping.load(); });
@@ -84,40 +84,40 @@ TDescriptionColumn::TDescriptionColumn(std::vector<std::filesystem::path> progra
     });
 }
 
-TDescriptionColumn::~TDescriptionColumn()
+DescriptionColumn::~DescriptionColumn()
 {
     // The window is closing: the index is wanted no more.
     m_stopping = true;
     m_indexer.waitForDone();
 }
 
-QString TDescriptionColumn::Title() const
+QString DescriptionColumn::title() const
 {
     return tr("Description");
 }
 
-void TDescriptionColumn::programFoldersIndexed(DescriptionIndex index)
+void DescriptionColumn::programFoldersIndexed(DescriptionIndex index)
 {
     m_programProfiles = std::move(index);
     m_programFoldersRead = true;
-    for (const TListRow &row : m_shown)
-        emit Changed(row.path);
+    for (const FileRow &row : m_shown)
+        emit changed(row.path);
 }
 
-void TDescriptionColumn::Shown(const std::vector<TListRow> &rows)
+void DescriptionColumn::shown(const std::vector<FileRow> &rows)
 {
     m_installed->stale();
-    TReadingColumn::Shown(rows);
+    ReadingColumn::shown(rows);
     m_shown = rows;
     m_shownProfilesStale = true;
     // Every profile of the folder, not only those in view: any may share
     // a description with one that is.
-    for (const TListRow &row : rows)
+    for (const FileRow &row : rows)
         value(row);
 }
 
 // In the shown folder first, then in the folders programs read.
-std::optional<Collision> TDescriptionColumn::collision(const TListRow &row, const DescriptionStatus &status)
+std::optional<Collision> DescriptionColumn::collision(const FileRow &row, const DescriptionStatus &status)
 {
     if (m_shownProfilesStale) {
         m_shownProfiles = {};
@@ -133,7 +133,7 @@ std::optional<Collision> TDescriptionColumn::collision(const TListRow &row, cons
     return m_programProfiles.collision(path, status.description);
 }
 
-QVariant TDescriptionColumn::Data(const TListRow &row, int role)
+QVariant DescriptionColumn::data(const FileRow &row, int role)
 {
     if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ToolTipRole &&
         role != Qt::AccessibleDescriptionRole)

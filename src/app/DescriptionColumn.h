@@ -40,32 +40,32 @@ private:
     mutable std::shared_ptr<const InstalledProfiles> m_profiles;
 };
 
-class TDescriptionColumn : public TReadingColumn<DescribedFile> {
+class DescriptionColumn : public ReadingColumn<DescribedFile> {
     Q_OBJECT
 public:
     // `programFolders`: where colour-managed programs look, read once in
     // the background; `installFolders`: where profiles are installed;
     // `users`, when given, are asked on the readers' threads, which share
     // them until the last reader is done.
-    TDescriptionColumn(std::vector<std::filesystem::path> programFolders,
+    DescriptionColumn(std::vector<std::filesystem::path> programFolders,
                        std::vector<std::filesystem::path> installFolders, std::shared_ptr<ProfileUsers> users = {},
                        QObject *parent = nullptr);
-    ~TDescriptionColumn() override;
+    ~DescriptionColumn() override;
 
-    QString Title() const override;
-    QVariant Data(const TListRow &row, int role) override;
-    void Shown(const std::vector<TListRow> &rows) override;
+    QString title() const override;
+    QVariant data(const FileRow &row, int role) override;
+    void shown(const std::vector<FileRow> &rows) override;
 
     // For tests: the folders programs read have been indexed.
-    bool ProgramFoldersRead() const { return m_programFoldersRead; }
+    bool programFoldersRead() const { return m_programFoldersRead; }
     // Their index, once read (empty before): the install actions share it
     // rather than read every profile of those folders again.
-    const DescriptionIndex &ProgramProfiles() const { return m_programProfiles; }
+    const DescriptionIndex &programProfiles() const { return m_programProfiles; }
 
 private:
-    TDescriptionColumn(std::vector<std::filesystem::path> programFolders, std::shared_ptr<InstalledIndex> installed,
+    DescriptionColumn(std::vector<std::filesystem::path> programFolders, std::shared_ptr<InstalledIndex> installed,
                        std::shared_ptr<ProfileUsers> users, QObject *parent);
-    std::optional<Collision> collision(const TListRow &row, const DescriptionStatus &status);
+    std::optional<Collision> collision(const FileRow &row, const DescriptionStatus &status);
     void programFoldersIndexed(DescriptionIndex index);
 
     DescriptionIndex m_programProfiles;
@@ -74,7 +74,7 @@ private:
     DescriptionIndex m_shownProfiles;
     bool m_shownProfilesStale = true;
     bool m_programFoldersRead = false;
-    std::vector<TListRow> m_shown;
+    std::vector<FileRow> m_shown;
     std::atomic<bool> m_stopping = false;
     std::shared_ptr<InstalledIndex> m_installed;
     QThreadPool m_indexer;

@@ -15,12 +15,12 @@ std::optional<HeaderFacts> readHeader(const std::filesystem::path &path)
 
 } // namespace
 
-TFactColumn::TFactColumn(QString title, std::string HeaderFacts::*fact, QObject *parent)
-    : TReadingColumn(&readHeader, parent), m_title(std::move(title)), m_fact(fact)
+FactColumn::FactColumn(QString title, std::string HeaderFacts::*fact, QObject *parent)
+    : ReadingColumn(&readHeader, parent), m_title(std::move(title)), m_fact(fact)
 {
 }
 
-QVariant TFactColumn::Data(const TListRow &row, int role)
+QVariant FactColumn::data(const FileRow &row, int role)
 {
     if (role != Qt::DisplayRole)
         return {};

@@ -7,13 +7,13 @@
 
 #include <optional>
 
-class TFactColumn : public TReadingColumn<std::optional<HeaderFacts>> {
+class FactColumn : public ReadingColumn<std::optional<HeaderFacts>> {
     Q_OBJECT
 public:
-    TFactColumn(QString title, std::string HeaderFacts::*fact, QObject *parent = nullptr);
+    FactColumn(QString title, std::string HeaderFacts::*fact, QObject *parent = nullptr);
 
-    QString Title() const override { return m_title; }
-    QVariant Data(const TListRow &row, int role) override;
+    QString title() const override { return m_title; }
+    QVariant data(const FileRow &row, int role) override;
 
 private:
     QString m_title;

@@ -4,7 +4,7 @@
 // stay the same. The cache is kept to the folder shown.
 
 #include "fs/PathText.h"
-#include "platform/ShellListView.h"
+#include "platform/FileList.h"
 
 #include <QThreadPool>
 
@@ -13,26 +13,26 @@
 #include <unordered_set>
 
 template <class Value>
-class TReadingColumn : public TListColumn {
+class ReadingColumn : public FileListColumn {
 public:
     using Reader = std::function<Value(const std::filesystem::path &)>;
 
-    TReadingColumn(Reader read, QObject *parent) : TListColumn(parent), m_read(std::move(read))
+    ReadingColumn(Reader read, QObject *parent) : FileListColumn(parent), m_read(std::move(read))
     {
         m_readers.setMaxThreadCount(2);
     }
 
-    ~TReadingColumn() override
+    ~ReadingColumn() override
     {
         // No read may report to a column that is gone.
         m_readers.clear();
         m_readers.waitForDone();
     }
 
-    void Shown(const std::vector<TListRow> &rows) override
+    void shown(const std::vector<FileRow> &rows) override
     {
         std::unordered_map<QString, Cached> kept;
-        for (const TListRow &row : rows)
+        for (const FileRow &row : rows)
             if (auto found = m_cache.find(row.path); found != m_cache.end())
                 kept.insert(m_cache.extract(found));
         m_cache = std::move(kept);
@@ -40,13 +40,13 @@ public:
 
     // For tests and the benchmark: reads started so far, and whether any
     // is still running.
-    int ReadsStarted() const { return m_readsStarted; }
-    bool Reading() const { return !m_reading.empty(); }
+    int readsStarted() const { return m_readsStarted; }
+    bool reading() const { return !m_reading.empty(); }
 
 protected:
     // The row's value when it is known and current; else a read starts and
     // the older value, if any, stands until it ends.
-    const Value *value(const TListRow &row)
+    const Value *value(const FileRow &row)
     {
         const auto found = m_cache.find(row.path);
         if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
@@ -82,7 +82,7 @@ private:
     {
         m_reading.erase(path);
         m_cache.insert_or_assign(path, std::move(cached));
-        emit Changed(path);
+        emit changed(path);
     }
 
     Reader m_read;

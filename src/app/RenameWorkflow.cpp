@@ -1,74 +1,66 @@
 #include "app/RenameWorkflow.h"
 
-#include "text/AsciiView.h"
-#include "text/StringHelpers.h"
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"
+#include "text/AsciiView.h"
+#include "text/StringHelpers.h"
 
-void TRenameWorkflow::ResetRenamePanel()
+bool RenameWorkflow::acceptsFile(const std::filesystem::path &path)
 {
-    FProfileName.clear();
-    m_controls.RenameLabel->SetCaption(RenamePrompt);
-    m_controls.RenameEdit->SetShown(false);
-    m_controls.RenameBtn->SetShown(false);
+    return IsProfilePath(path);
+}
+
+void RenameWorkflow::resetPanel()
+{
+    m_selection.name.clear();
+    m_controls.prompt->setCaption(RenamePrompt);
+    m_controls.newName->setShown(false);
+    m_controls.renameButton->setShown(false);
     m_textDescription = false;
-    m_controls.AsciiNoteLabel->SetCaption({});
+    m_controls.asciiNote->setCaption({});
 }
 
-void TRenameWorkflow::ShellListView1AddFolder(const TShellFolder &folder, bool &canAdd)
+void RenameWorkflow::selectionChanged()
 {
-    canAdd = IsProfilePath(folder.PathName());
-}
-
-void TRenameWorkflow::ShellListView1Change(TItemChange change)
-{
-    if (change != TItemChange::ctState)
-        return;
-    // The list's selection counts, not the item the event names.
-    const std::optional<std::filesystem::path> selected = m_controls.ShellListView1->SelectedPath();
+    const std::optional<std::filesystem::path> selected = m_controls.list->selectedPath();
     const ProfilePathParts parts = selected ? SplitProfilePath(*selected) : ProfilePathParts{};
-    FProfileExt = LowerStr(parts.extension);
-    if (!IsProfileExtension(FProfileExt)) {
-        ResetRenamePanel();
+    m_selection.extension = LowerStr(parts.extension);
+    if (!IsProfileExtension(m_selection.extension)) {
+        resetPanel();
         return;
     }
-    FProfilePath = *selected;
-    FProfileName = parts.name;
-    FProfileDir = parts.directory;
-    m_controls.RenameLabel->SetCaption(FProfileDir + FProfileName);
-    m_textDescription = ReadDescriptionStatus(FProfilePath).asciiPart.has_value();
-    m_controls.RenameEdit->SetText(FProfileName);
-    m_controls.RenameEdit->SetShown(true);
-    m_controls.RenameBtn->SetShown(true);
-    RenameEditChange();
+    m_selection.path = *selected;
+    m_selection.name = parts.name;
+    m_selection.folder = parts.directory;
+    m_controls.prompt->setCaption(m_selection.folder + m_selection.name);
+    m_textDescription = ReadDescriptionStatus(m_selection.path).asciiPart.has_value();
+    m_controls.newName->setText(m_selection.name);
+    m_controls.newName->setShown(true);
+    m_controls.renameButton->setShown(true);
+    newNameEdited();
 }
 
-void TRenameWorkflow::RenameEditChange()
+void RenameWorkflow::newNameEdited()
 {
-    const std::u32string name = DecodeUtf8(NewProfileName(m_controls.RenameEdit->Text(), FProfileExt));
-    const bool note = m_textDescription && !FProfileName.empty() && !IsAscii(name);
-    m_controls.AsciiNoteLabel->SetCaption(note ? AsciiPartShows + AsciiView(name) : std::string());
+    const std::u32string name = DecodeUtf8(NewProfileName(m_controls.newName->text(), m_selection.extension));
+    const bool note = m_textDescription && !m_selection.name.empty() && !IsAscii(name);
+    m_controls.asciiNote->setCaption(note ? AsciiPartShows + AsciiView(name) : std::string());
 }
 
-void TRenameWorkflow::ShellTreeView1Change()
+void RenameWorkflow::rename()
 {
-    ResetRenamePanel();
-}
-
-void TRenameWorkflow::RenameBtnClick()
-{
-    if (FProfileName.empty())
+    if (m_selection.name.empty())
         return;
-    const RenameResult result = RenameProfile(FProfilePath, m_controls.RenameEdit->Text(), m_users);
+    const RenameResult result = RenameProfile(m_selection.path, m_controls.newName->text(), m_users);
     switch (result.outcome) {
     case RenameOutcome::NothingToDo:
         return;
     case RenameOutcome::Refused:
-        m_controls.ShowMessage(result.message, result.detail);
+        m_controls.showMessage(result.message, result.detail);
         return;
     case RenameOutcome::RenamedNotDescribed:
-        m_controls.ShowMessage(result.message, result.detail);
+        m_controls.showMessage(result.message, result.detail);
         break;
     case RenameOutcome::Done:
     case RenameOutcome::AlreadyInStep:
@@ -78,24 +70,24 @@ void TRenameWorkflow::RenameBtnClick()
         std::string lost;
         for (const std::string &use : result.lostUses)
             lost += (lost.empty() ? "" : "\n") + use;
-        m_controls.ShowMessage(lost, {});
+        m_controls.showMessage(lost, {});
     }
-    m_controls.ShellListView1->ClearSelection();
-    ResetRenamePanel();
-    m_controls.ShellListView1->Refresh();
+    m_controls.list->deselect();
+    resetPanel();
+    m_controls.list->refresh();
     // The renamed file may sort far from where it was.
-    m_controls.ShellListView1->ScrollTo(result.newPath);
+    m_controls.list->scrollToPath(result.newPath);
 }
 
-void TRenameWorkflow::UseDescriptionAsName()
+void RenameWorkflow::useDescriptionAsName()
 {
-    if (FProfileName.empty())
+    if (m_selection.name.empty())
         return;
-    const DescriptionStatus status = ReadDescriptionStatus(FProfilePath);
+    const DescriptionStatus status = ReadDescriptionStatus(m_selection.path);
     if (!status.readable) {
-        m_controls.ShowMessage(status.reason, {});
+        m_controls.showMessage(status.reason, {});
         return;
     }
-    m_controls.RenameEdit->SetText(NameFromDescription(status.description));
-    RenameEditChange();
+    m_controls.newName->setText(NameFromDescription(status.description));
+    newNameEdited();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The main window's rename logic: which files are profiles, the selection
-// record, and the rename panel's states. TMainForm inherits it and binds
-// the controls; tests bind their own implementations.
+// The rename panel's logic: which files are profiles, the selected one,
+// and what the panel shows for it. RenamePanel binds its widgets; tests
+// bind stand-ins.
 
 #include "platform/Controls.h"
 #include "rename/ProfileUsers.h"
@@ -11,42 +11,49 @@
 
 inline constexpr const char *RenamePrompt = "please select an ICC profile to rename";
 
-struct TRenameControls {
-    TLabelControl *RenameLabel = nullptr;
-    TEditControl *RenameEdit = nullptr;
-    TButtonControl *RenameBtn = nullptr;
-    TFileListControl *ShellListView1 = nullptr;
+struct RenameControls {
+    LabelControl *prompt = nullptr;
+    EditControl *newName = nullptr;
+    ButtonControl *renameButton = nullptr;
+    FileListControl *list = nullptr;
     // Under the edit box: what readers of a v2 profile's ASCII part will
     // show for the typed name, when that is not the whole name.
-    TLabelControl *AsciiNoteLabel = nullptr;
-    std::function<void(const std::string &message, const std::string &detail)> ShowMessage;
+    LabelControl *asciiNote = nullptr;
+    std::function<void(const std::string &message, const std::string &detail)> showMessage;
 };
 
-class TRenameWorkflow {
+// The selected profile; `name` empty when none is.
+struct ProfileSelection {
+    std::string folder;
+    std::string name;
+    std::string extension; // lower-cased
+    std::filesystem::path path; // the file's real path on disk
+};
+
+class RenameWorkflow {
 public:
-    void BindRenameControls(TRenameControls controls) { m_controls = std::move(controls); }
+    void bindControls(RenameControls controls) { m_controls = std::move(controls); }
     // Those who use profiles by their identity (colord), kept across a
     // rename; none by default.
-    void SetProfileUsers(ProfileUsers *users) { m_users = users; }
+    void setProfileUsers(ProfileUsers *users) { m_users = users; }
 
-    void ResetRenamePanel();
-    void ShellListView1AddFolder(const TShellFolder &folder, bool &canAdd);
-    void ShellListView1Change(TItemChange change);
-    void ShellTreeView1Change();
-    void RenameBtnClick();
-    void RenameEditChange();
+    // Whether the list shows the file at all.
+    static bool acceptsFile(const std::filesystem::path &path);
+
+    void resetPanel();
+    void selectionChanged();
+    void folderChanged() { resetPanel(); }
+    void newNameEdited();
+    void rename();
     // Fills the edit box with the selected profile's description, as a
     // file name; the user still presses the button.
-    void UseDescriptionAsName();
+    void useDescriptionAsName();
 
-    // The selection record. FProfileName empty: no profile is selected.
-    std::string FProfileDir;
-    std::string FProfileName;
-    std::string FProfileExt;  // lower-cased
-    std::filesystem::path FProfilePath; // the selected file's real path on disk
+    const ProfileSelection &selection() const { return m_selection; }
 
 private:
-    TRenameControls m_controls;
+    RenameControls m_controls;
     ProfileUsers *m_users = nullptr;
+    ProfileSelection m_selection;
     bool m_textDescription = false; // the selected profile's description is v2
 };

@@ -1,7 +1,7 @@
 #include "platform/WindowPlacement.h"
 
 #include "platform/Application.h"
-#include "platform/RegIniFile.h"
+#include "platform/UserSettings.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -19,15 +19,16 @@ const QString Section = QStringLiteral("WinSize");
 // Keeps a window's top-left corner on the screen by at least this much.
 constexpr int ScreenMargin = 40;
 
+// A window's entries carry its objectName, as Qt's own saved states do.
 QString entry(const QWidget *form, const char *suffix)
 {
-    return QString::fromLatin1(form->metaObject()->className()) + QLatin1String(suffix);
+    return form->objectName() + QLatin1String(suffix);
 }
 
-int readInteger(const TRegIniFile &key, const QString &ident, int defaultValue)
+int readInteger(const UserSettings &key, const QString &ident, int defaultValue)
 {
     bool ok = false;
-    const int value = key.ReadString(Section, ident, QString()).toInt(&ok, 10);
+    const int value = key.value(Section, ident, QString()).toInt(&ok, 10);
     return ok ? value : defaultValue;
 }
 
@@ -52,23 +53,23 @@ std::string PlacementKeyPath()
 
 void SaveWindowPlacement(QWidget *form, const std::string &extraText)
 {
-    TRegIniFile key(QString::fromStdString(PlacementKeyPath()));
+    UserSettings key(QString::fromStdString(PlacementKeyPath()));
     const int state = placementState(form);
-    key.WriteString(Section, entry(form, "_S"), QString::number(state));
+    key.setValue(Section, entry(form, "_S"), QString::number(state));
     // Bounds only from a normal window, so that the last normal placement
     // survives a run that ended minimized or maximized.
     if (state == 0) {
-        key.WriteString(Section, entry(form, "_W"), QString::number(form->width()));
-        key.WriteString(Section, entry(form, "_H"), QString::number(form->height()));
-        key.WriteString(Section, entry(form, "_T"), QString::number(form->y()));
-        key.WriteString(Section, entry(form, "_L"), QString::number(form->x()));
+        key.setValue(Section, entry(form, "_W"), QString::number(form->width()));
+        key.setValue(Section, entry(form, "_H"), QString::number(form->height()));
+        key.setValue(Section, entry(form, "_T"), QString::number(form->y()));
+        key.setValue(Section, entry(form, "_L"), QString::number(form->x()));
     }
-    key.WriteString(Section, entry(form, "_A"), QString::fromStdString(extraText));
+    key.setValue(Section, entry(form, "_A"), QString::fromStdString(extraText));
 }
 
 std::string LoadWindowPlacement(QWidget *form, std::optional<QSize> screen)
 {
-    const TRegIniFile key(QString::fromStdString(PlacementKeyPath()));
+    const UserSettings key(QString::fromStdString(PlacementKeyPath()));
     const int state = readInteger(key, entry(form, "_S"), 0);
     if (state >= 10)
         Application::PostMinimize();
@@ -86,7 +87,7 @@ std::string LoadWindowPlacement(QWidget *form, std::optional<QSize> screen)
     case 2: form->setWindowState(Qt::WindowMaximized); break;
     default: form->setWindowState(Qt::WindowNoState); break;
     }
-    return key.ReadString(Section, entry(form, "_A"), QString()).toStdString();
+    return key.value(Section, entry(form, "_A"), QString()).toStdString();
 }
 
 void FitWindowToScreen(QWidget *form, std::optional<QRect> available)
@@ -123,14 +124,14 @@ void FitWindowToScreen(QWidget *form, std::optional<QRect> available)
 
 void SaveColumnLayout(QWidget *form, const QHeaderView *columns)
 {
-    TRegIniFile key(QString::fromStdString(PlacementKeyPath()));
-    key.WriteString(Section, entry(form, "_Columns"), QString::fromLatin1(columns->saveState().toBase64()));
+    UserSettings key(QString::fromStdString(PlacementKeyPath()));
+    key.setValue(Section, entry(form, "_Columns"), QString::fromLatin1(columns->saveState().toBase64()));
 }
 
 void LoadColumnLayout(QWidget *form, QHeaderView *columns)
 {
-    const TRegIniFile key(QString::fromStdString(PlacementKeyPath()));
-    const QString stored = key.ReadString(Section, entry(form, "_Columns"), QString());
+    const UserSettings key(QString::fromStdString(PlacementKeyPath()));
+    const QString stored = key.value(Section, entry(form, "_Columns"), QString());
     if (!stored.isEmpty())
         columns->restoreState(QByteArray::fromBase64(stored.toLatin1()));
 }

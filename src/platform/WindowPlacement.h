@@ -1,7 +1,8 @@
 #pragma once
-// Where a form was, how large, whether minimized or maximized, and one
+// Where a window was, how large, whether minimized or maximized, and one
 // text of the caller's, stored per user under Software\Ostvan\<program>,
-// section WinSize, as decimal text.
+// section WinSize, as decimal text, in entries named by the window's
+// objectName.
 
 #include <QRect>
 #include <QSize>

@@ -21,45 +21,43 @@ std::string native(const std::string &path)
 
 // In-memory implementations of the control interfaces; the list reads a
 // real folder, offering each file to the workflow as the shell list does.
-struct LabelStandIn : TLabelControl {
+struct LabelStandIn : LabelControl {
     std::string caption = "RenameLabel";
-    void SetCaption(const std::string &text) override { caption = text; }
+    void setCaption(const std::string &text) override { caption = text; }
 };
 
-struct EditStandIn : TEditControl {
-    std::string text;
+struct EditStandIn : EditControl {
+    std::string typed;
     bool shown = false;
-    std::string Text() const override { return text; }
-    void SetText(const std::string &value) override { text = value; }
-    void SetShown(bool value) override { shown = value; }
+    std::string text() const override { return typed; }
+    void setText(const std::string &value) override { typed = value; }
+    void setShown(bool value) override { shown = value; }
 };
 
-struct ButtonStandIn : TButtonControl {
+struct ButtonStandIn : ButtonControl {
     bool shown = false;
-    void SetShown(bool value) override { shown = value; }
+    void setShown(bool value) override { shown = value; }
 };
 
-struct FolderListStandIn : TFileListControl {
-    TRenameWorkflow *workflow = nullptr;
+struct FolderListStandIn : FileListControl {
+    RenameWorkflow *workflow = nullptr;
     std::string folder;
     std::optional<std::filesystem::path> selected;
     std::vector<std::string> items;
     int refreshes = 0;
     std::optional<std::filesystem::path> scrolledTo;
 
-    std::optional<std::filesystem::path> SelectedPath() const override { return selected; }
-    void ClearSelection() override { selected.reset(); }
-    void ScrollTo(const std::filesystem::path &path) override { scrolledTo = path; }
-    void Refresh() override
+    std::optional<std::filesystem::path> selectedPath() const override { return selected; }
+    void deselect() override { selected.reset(); }
+    void scrollToPath(const std::filesystem::path &path) override { scrolledTo = path; }
+    void refresh() override
     {
         ++refreshes;
         items.clear();
         for (const auto &entry : std::filesystem::directory_iterator(folder)) {
             if (entry.is_directory())
                 continue;
-            bool canAdd = false;
-            workflow->ShellListView1AddFolder(TShellFolder(entry.path().string()), canAdd);
-            if (canAdd)
+            if (RenameWorkflow::acceptsFile(entry.path()))
                 items.push_back(entry.path().filename().string());
         }
         std::sort(items.begin(), items.end());
@@ -67,7 +65,7 @@ struct FolderListStandIn : TFileListControl {
 };
 
 struct Panel {
-    TRenameWorkflow workflow;
+    RenameWorkflow workflow;
     LabelStandIn label;
     LabelStandIn asciiNote;
     EditStandIn edit;
@@ -79,11 +77,11 @@ struct Panel {
     {
         list.workflow = &workflow;
         list.folder = folder;
-        workflow.BindRenameControls(
+        workflow.bindControls(
             {&label, &edit, &button, &list, &asciiNote, [this](const std::string &message, const std::string &detail) {
                  messages.push_back(detail.empty() ? message : message + " " + detail); // as the command prints it
              }});
-        workflow.ResetRenamePanel();
+        workflow.resetPanel();
     }
 
     void select(const std::optional<std::string> &path)
@@ -91,7 +89,7 @@ struct Panel {
         list.selected.reset();
         if (path)
             list.selected = *path;
-        workflow.ShellListView1Change(TItemChange::ctState);
+        workflow.selectionChanged();
     }
 };
 
@@ -99,13 +97,10 @@ struct Panel {
 
 TEST(Selection, OnlyIccAndIcmInAnyCaseAreProfiles)
 {
-    TRenameWorkflow workflow;
     for (const auto &[path, profile] : std::vector<std::pair<std::string, bool>>{
              {"/p/Foo.icc", true}, {"/p/Foo.ICM", true}, {"/p/Foo.IcC", true}, {"/p/Foo.txt", false},
              {"/p/Foo", false}, {"/p/Foo.icc.bak", false}, {"/p/dir.icc/Foo", false}, {"/p/Foo.iccx", false}}) {
-        bool canAdd = !profile;
-        workflow.ShellListView1AddFolder(TShellFolder(path), canAdd);
-        EXPECT_EQ(canAdd, profile) << path;
+        EXPECT_EQ(RenameWorkflow::acceptsFile(path), profile) << path;
     }
 }
 
@@ -114,12 +109,12 @@ TEST(Selection, ProfileFillsThePanelWithoutItsExtension)
     Panel panel("/p");
     panel.select("/p/Foo.ICC");
     EXPECT_EQ(panel.label.caption, native("/p/Foo"));
-    EXPECT_EQ(panel.edit.text, "Foo");
+    EXPECT_EQ(panel.edit.typed, "Foo");
     EXPECT_TRUE(panel.edit.shown);
     EXPECT_TRUE(panel.button.shown);
-    EXPECT_EQ(panel.workflow.FProfileDir, native("/p/"));
-    EXPECT_EQ(panel.workflow.FProfileName, "Foo");
-    EXPECT_EQ(panel.workflow.FProfileExt, ".icc");
+    EXPECT_EQ(panel.workflow.selection().folder, native("/p/"));
+    EXPECT_EQ(panel.workflow.selection().name, "Foo");
+    EXPECT_EQ(panel.workflow.selection().extension, ".icc");
 }
 
 TEST(Selection, NonProfileOrNothingResetsThePanel)
@@ -131,29 +126,18 @@ TEST(Selection, NonProfileOrNothingResetsThePanel)
         EXPECT_EQ(panel.label.caption, RenamePrompt);
         EXPECT_FALSE(panel.edit.shown);
         EXPECT_FALSE(panel.button.shown);
-        EXPECT_EQ(panel.workflow.FProfileName, "");
+        EXPECT_EQ(panel.workflow.selection().name, "");
     }
-}
-
-TEST(Selection, OnlyStateChangesCount)
-{
-    Panel panel("/p");
-    panel.list.selected = "/p/Foo.icc";
-    panel.workflow.ShellListView1Change(TItemChange::ctText);
-    panel.workflow.ShellListView1Change(TItemChange::ctImage);
-    EXPECT_EQ(panel.label.caption, RenamePrompt);
-    panel.workflow.ShellListView1Change(TItemChange::ctState);
-    EXPECT_EQ(panel.label.caption, native("/p/Foo"));
 }
 
 TEST(Selection, AnotherFolderResetsThePanel)
 {
     Panel panel("/p");
     panel.select("/p/Foo.icc");
-    panel.workflow.ShellTreeView1Change();
+    panel.workflow.folderChanged();
     EXPECT_EQ(panel.label.caption, RenamePrompt);
     EXPECT_FALSE(panel.edit.shown);
-    EXPECT_EQ(panel.workflow.FProfileName, "");
+    EXPECT_EQ(panel.workflow.selection().name, "");
 }
 
 TEST(Selection, NoteShowsWhatV2ReadersWillShowOfTheTypedName)
@@ -163,8 +147,8 @@ TEST(Selection, NoteShowsWhatV2ReadersWillShowOfTheTypedName)
     dir.write("v4.icc", ProfileBuilder().tag("desc", MultiLocalizedPayload({{"en", "US", u"v4"}})).build());
     Panel panel(dir.path());
     const auto type = [&](const std::string &text) {
-        panel.edit.SetText(text);
-        panel.workflow.RenameEditChange();
+        panel.edit.setText(text);
+        panel.workflow.newNameEdited();
         return panel.asciiNote.caption;
     };
 
@@ -173,7 +157,7 @@ TEST(Selection, NoteShowsWhatV2ReadersWillShowOfTheTypedName)
     EXPECT_EQ(type("  Caf\xC3\xA9 \xE4\xB8\xAD  "), std::string(AsciiPartShows) + "Cafe ?");
     EXPECT_EQ(type("Cafe"), "");
     type("Caf\xC3\xA9");
-    panel.workflow.ShellTreeView1Change();
+    panel.workflow.folderChanged();
     EXPECT_EQ(panel.asciiNote.caption, "") << "the panel was reset";
 
     panel.select(dir.file("v4.icc"));
@@ -210,14 +194,14 @@ TEST_P(RenameTest, OutcomeOnDiskAndInThePanel)
     const auto untouched = ReadFileBytes(dir.file("Other.icc"));
 
     Panel panel(dir.path());
-    panel.list.Refresh();
+    panel.list.refresh();
     panel.select(dir.file(c.selected));
-    panel.edit.text = c.editText;
+    panel.edit.typed = c.editText;
     if (c.before)
         c.before(dir);
     const int refreshesBefore = panel.list.refreshes;
 
-    panel.workflow.RenameBtnClick();
+    panel.workflow.rename();
 
     EXPECT_EQ(dir.names(), c.filesAfter);
     EXPECT_EQ(panel.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
@@ -283,8 +267,8 @@ TEST(Rename, NothingHappensWithoutASelection)
     TempDir dir;
     dir.write("Foo.icc", SmallProfile("Foo"));
     Panel panel(dir.path());
-    panel.edit.text = "Bar";
-    panel.workflow.RenameBtnClick();
+    panel.edit.typed = "Bar";
+    panel.workflow.rename();
     EXPECT_EQ(dir.names(), std::vector<std::string>{"Foo.icc"});
     EXPECT_TRUE(panel.messages.empty());
     EXPECT_EQ(panel.list.refreshes, 0);

@@ -49,7 +49,7 @@ class QuilletEndToEnd(unittest.TestCase):
             # Each poll: (time, splash visible, main window visible).
             polls = []
             while time.monotonic() - started < 20 and not (polls and polls[-1][2]):
-                polls.append((time.monotonic(), bool(x.visible_windows("^SplashForm$")),
+                polls.append((time.monotonic(), bool(x.visible_windows("^Quillet is starting$")),
                               bool(x.visible_windows("^Quillet$"))))
                 time.sleep(POLL)
             first_splash = next((i for i, p in enumerate(polls) if p[1]), None)
@@ -74,7 +74,7 @@ class QuilletEndToEnd(unittest.TestCase):
             gaps = [b[0] - a[0] for a, b in zip(polls, polls[1:])]
             self.assertLess(max(gaps), 0.25, "polled too seldom to tell")
             time.sleep(0.3)
-            self.assertEqual(x.visible_windows("^SplashForm$"), [], "the start-up window stayed open")
+            self.assertEqual(x.visible_windows("^Quillet is starting$"), [], "the start-up window stayed open")
 
             row = find_accessible("quillet", "table cell", "Alpha.icc")
             x.xdotool("mousemove", *map(str, centre(row)), "click", "1")

@@ -10,12 +10,13 @@
 #include <QTest>
 #include <QWidget>
 
-// A form of its own class, so the entries carry its name.
-class TPlacementForm : public QWidget {
+// The entries carry the window's objectName.
+class PlacementForm : public QWidget {
     Q_OBJECT
 public:
-    TPlacementForm()
+    PlacementForm()
     {
+        setObjectName("PlacementForm");
         resize(709, 619);
         move(269, 110);
     }
@@ -32,8 +33,8 @@ class WindowPlacementTest : public QObject {
         return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan",
                          QString::fromStdString(PlacementKeyPath()).section('\\', -1));
     }
-    void store(const QString &suffix, const QString &value) { stored().setValue("WinSize/TPlacementForm" + suffix, value); }
-    QString entry(const QString &suffix) const { return stored().value("WinSize/TPlacementForm" + suffix).toString(); }
+    void store(const QString &suffix, const QString &value) { stored().setValue("WinSize/PlacementForm" + suffix, value); }
+    QString entry(const QString &suffix) const { return stored().value("WinSize/PlacementForm" + suffix).toString(); }
 
 private slots:
     void init()
@@ -55,7 +56,7 @@ private slots:
 
     void firstStartCreatesTheKeyAndNothingElse()
     {
-        TPlacementForm form;
+        PlacementForm form;
         QCOMPARE(LoadWindowPlacement(&form, m_screen), std::string());
         QVERIFY(SettingsKeyExists(stored()));
         QCOMPARE(stored().allKeys(), QStringList());
@@ -66,7 +67,7 @@ private slots:
 
     void normalCloseStoresBoundsAndText()
     {
-        TPlacementForm form;
+        PlacementForm form;
         form.resize(640, 480);
         form.move(300, 200);
         SaveWindowPlacement(&form, "/home/u/icc folder");
@@ -77,7 +78,7 @@ private slots:
         QCOMPARE(entry("_L"), QStringLiteral("300"));
         QCOMPARE(entry("_A"), QStringLiteral("/home/u/icc folder"));
 
-        TPlacementForm next;
+        PlacementForm next;
         QCOMPARE(LoadWindowPlacement(&next, m_screen), std::string("/home/u/icc folder"));
         QCOMPARE(next.size(), QSize(640, 480));
         QCOMPARE(next.pos(), QPoint(300, 200));
@@ -85,7 +86,7 @@ private slots:
 
     void maximizedCloseKeepsTheEarlierNormalBounds()
     {
-        TPlacementForm form;
+        PlacementForm form;
         form.resize(640, 480);
         form.move(300, 200);
         SaveWindowPlacement(&form, "a");
@@ -96,7 +97,7 @@ private slots:
         QCOMPARE(entry("_W"), QStringLiteral("640"));
         QCOMPARE(entry("_A"), QStringLiteral("b"));
 
-        TPlacementForm next;
+        PlacementForm next;
         LoadWindowPlacement(&next, m_screen);
         QCOMPARE(next.size(), QSize(640, 480));
         QCOMPARE(next.pos(), QPoint(300, 200));
@@ -105,13 +106,13 @@ private slots:
 
     void minimizedApplicationStoresTenAndStartsMinimized()
     {
-        TPlacementForm form;
+        PlacementForm form;
         Application::SetMainForm(&form);
         form.setWindowState(Qt::WindowMinimized);
         SaveWindowPlacement(&form, "");
         QCOMPARE(entry("_S"), QStringLiteral("10"));
 
-        TPlacementForm next;
+        PlacementForm next;
         Application::SetMainForm(&next);
         LoadWindowPlacement(&next, m_screen);
         QVERIFY2(!(next.windowState() & Qt::WindowMinimized), "the minimize request is posted, not applied at once");
@@ -121,7 +122,7 @@ private slots:
 
     void minimizedFormThatIsNotTheMainFormStoresOne()
     {
-        TPlacementForm form;
+        PlacementForm form;
         form.setWindowState(Qt::WindowMinimized);
         SaveWindowPlacement(&form, "");
         QCOMPARE(entry("_S"), QStringLiteral("1"));
@@ -144,7 +145,7 @@ private slots:
         QFETCH(QPoint, applied);
         store("_L", left);
         store("_T", top);
-        TPlacementForm form;
+        PlacementForm form;
         LoadWindowPlacement(&form, m_screen);
         QCOMPARE(form.pos(), applied);
     }
@@ -173,7 +174,7 @@ private slots:
         QFETCH(QRect, screen);
         QFETCH(QRect, stored);
         QFETCH(QRect, fitted);
-        TPlacementForm form;
+        PlacementForm form;
         form.resize(stored.size());
         form.move(stored.topLeft());
         FitWindowToScreen(&form, screen);
@@ -187,7 +188,7 @@ private slots:
         first.setModel(&model);
         first.header()->moveSection(2, 0);
         first.header()->resizeSection(1, 123);
-        TPlacementForm form;
+        PlacementForm form;
         SaveColumnLayout(&form, first.header());
 
         QTreeView next;
@@ -210,7 +211,7 @@ private slots:
         QFETCH(QString, width);
         store("_W", width);
         store("_S", "x");
-        TPlacementForm form;
+        PlacementForm form;
         LoadWindowPlacement(&form, m_screen);
         QCOMPARE(form.width(), 709);
         QCOMPARE(form.windowState(), Qt::WindowNoState);

@@ -1,7 +1,7 @@
 // The main window's install actions: a profile into the user's folder or
 // the one for all users.
 
-#include "app/Quillet_main.h"
+#include "app/MainWindow.h"
 
 #include "app/DescriptionColumn.h"
 
@@ -33,38 +33,40 @@ void reportInstall(const InstallResult &result)
 
 } // namespace
 
-void TMainForm::InstallForMe()
+void MainWindow::installForMe()
 {
-    if (!FProfileName.empty())
-        reportInstall(InstallProfile(FProfilePath, UserFolder, DescriptionColumn->ProgramProfiles(), InstallFor::User));
+    const ProfileSelection &selected = m_renamePanel->selection();
+    if (!selected.name.empty())
+        reportInstall(InstallProfile(selected.path, m_userFolder, m_descriptionColumn->programProfiles(), InstallFor::User));
 }
 
-void TMainForm::InstallForAllUsers()
+void MainWindow::installForAllUsers()
 {
-    if (FProfileName.empty())
+    const ProfileSelection selected = m_renamePanel->selection();
+    if (selected.name.empty())
         return;
-    if (IsAdministrator() || !InstallForEveryoneAsksForConsent()) {
+    if (m_isAdministrator() || !InstallForEveryoneAsksForConsent()) {
         reportInstall(
-            InstallProfile(FProfilePath, SystemFolder, DescriptionColumn->ProgramProfiles(), InstallFor::Everyone));
+            InstallProfile(selected.path, m_systemFolder, m_descriptionColumn->programProfiles(), InstallFor::Everyone));
         return;
     }
     // The desktop asks for the administrator's password, the usual way;
     // the window goes on meanwhile.
     auto *install = new QProcess(this);
-    install->setProgram(SystemInstallCommand.first());
-    install->setArguments(SystemInstallCommand.mid(1) << QString::fromStdString(PathToText(FProfilePath)));
+    install->setProgram(m_systemInstallCommand.first());
+    install->setArguments(m_systemInstallCommand.mid(1) << QString::fromStdString(PathToText(selected.path)));
     connect(install, &QProcess::finished, this, [install] {
         const QString said = QString::fromUtf8(install->readAllStandardOutput() + install->readAllStandardError()).trimmed();
         ShowMessage(said.isEmpty() ? "could not install the profile! " + install->errorString().toStdString() : said.toStdString());
         install->deleteLater();
     });
-    connect(install, &QProcess::errorOccurred, this, [this, install](QProcess::ProcessError error) {
+    connect(install, &QProcess::errorOccurred, this, [install, selected](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             // Most often the asking program is not installed at all.
             const std::string asker = QFileInfo(install->program()).fileName().toStdString();
             ShowMessage(CouldNotInstall, asker + " is not installed, so no password can be asked for: install " + asker +
                                              ", or run as root: quillet-rename --install --system \"" +
-                                             PathToText(FProfilePath) + "\"");
+                                             PathToText(selected.path) + "\"");
             install->deleteLater();
         }
     });

@@ -1,32 +1,28 @@
 #pragma once
 // The folder tree: folders only, rooted at the file system's root; hidden
 // ones on request (Ctrl+H, or the context menu) and on the way to the
-// folder shown. A file list follows it through FolderChanged.
+// folder shown. A file list follows it through folderChanged.
 
 #include <QTreeView>
 
-#include <functional>
-
 class QFileSystemModel;
 
-class TShellTreeView : public QTreeView {
+class FolderTree : public QTreeView {
     Q_OBJECT
 public:
-    explicit TShellTreeView(QWidget *parent = nullptr);
-
-    std::function<void()> OnChange;
+    explicit FolderTree(QWidget *parent = nullptr);
 
     // The selected folder's full path, or empty.
-    QString Path() const;
+    QString path() const;
     // Expands down to `path`, selects it and scrolls it into view, also
     // as the folders above it are read; throws UserError when it names
     // no folder.
-    void SetPath(const QString &path);
-    bool ShowsHiddenFolders() const;
-    void GoUp();
+    void setPath(const QString &path);
+    bool showsHiddenFolders() const;
+    void goUp();
 
 signals:
-    void FolderChanged(const QString &folder);
+    void folderChanged(const QString &folder);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -35,13 +31,13 @@ protected:
 
 private:
     class VisibleFolders;
-    void folderChanged();
+    void onCurrentChanged();
     void revealCurrent();
 
     QFileSystemModel *m_model;
     VisibleFolders *m_folders;
     class QAction *m_showHidden;
-    bool m_revealing = false; // SetPath's folder is kept in view as the tree loads
+    bool m_revealing = false; // setPath's folder is kept in view as the tree loads
 };
 
 // Where the keyboard focus is shows as a frame in the highlight colour,

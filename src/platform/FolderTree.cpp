@@ -1,4 +1,4 @@
-#include "platform/ShellTreeView.h"
+#include "platform/FolderTree.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,7 +13,7 @@
 // Dot-folders stay out of the way, as in file managers, unless asked for
 // or on the way to the folder shown (~/.local/share/icc is where the
 // user's profiles live).
-class TShellTreeView::VisibleFolders : public QSortFilterProxyModel {
+class FolderTree::VisibleFolders : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
@@ -49,7 +49,7 @@ private:
     QString m_revealed;
 };
 
-TShellTreeView::TShellTreeView(QWidget *parent)
+FolderTree::FolderTree(QWidget *parent)
     : QTreeView(parent), m_model(new QFileSystemModel(this)), m_folders(new VisibleFolders(this))
 {
     m_model->setOption(QFileSystemModel::DontWatchForChanges);
@@ -83,7 +83,7 @@ TShellTreeView::TShellTreeView(QWidget *parent)
     });
 
     expand(m_folders->mapFromSource(m_model->index(QDir::rootPath())));
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TShellTreeView::folderChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &FolderTree::onCurrentChanged);
     // The model reads folders in the background; each one read may move
     // the shown folder's row, so it is brought into view again until the
     // user takes the tree in hand.
@@ -93,18 +93,18 @@ TShellTreeView::TShellTreeView(QWidget *parent)
     });
 }
 
-QString TShellTreeView::Path() const
+QString FolderTree::path() const
 {
     const QModelIndex current = currentIndex();
     return current.isValid() ? m_model->filePath(m_folders->mapToSource(current)) : QString();
 }
 
-bool TShellTreeView::ShowsHiddenFolders() const
+bool FolderTree::showsHiddenFolders() const
 {
     return m_folders->showHidden();
 }
 
-void TShellTreeView::SetPath(const QString &path)
+void FolderTree::setPath(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isDir())
@@ -118,7 +118,7 @@ void TShellTreeView::SetPath(const QString &path)
     revealCurrent();
 }
 
-void TShellTreeView::revealCurrent()
+void FolderTree::revealCurrent()
 {
     const QModelIndex index = currentIndex();
     if (!index.isValid())
@@ -128,26 +128,26 @@ void TShellTreeView::revealCurrent()
     scrollTo(index);
 }
 
-void TShellTreeView::GoUp()
+void FolderTree::goUp()
 {
     const QModelIndex parent = currentIndex().parent();
     if (parent.isValid())
         setCurrentIndex(parent);
 }
 
-void TShellTreeView::keyPressEvent(QKeyEvent *event)
+void FolderTree::keyPressEvent(QKeyEvent *event)
 {
     m_revealing = false;
     QTreeView::keyPressEvent(event);
 }
 
-void TShellTreeView::wheelEvent(QWheelEvent *event)
+void FolderTree::wheelEvent(QWheelEvent *event)
 {
     m_revealing = false;
     QTreeView::wheelEvent(event);
 }
 
-void TShellTreeView::mousePressEvent(QMouseEvent *event)
+void FolderTree::mousePressEvent(QMouseEvent *event)
 {
     m_revealing = false;
     if (event->button() == Qt::RightButton) {
@@ -160,10 +160,8 @@ void TShellTreeView::mousePressEvent(QMouseEvent *event)
     QTreeView::mousePressEvent(event);
 }
 
-void TShellTreeView::folderChanged()
+void FolderTree::onCurrentChanged()
 {
-    m_folders->reveal(Path());
-    emit FolderChanged(Path());
-    if (OnChange)
-        OnChange();
+    m_folders->reveal(path());
+    emit folderChanged(path());
 }

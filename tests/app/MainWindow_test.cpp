@@ -1,11 +1,10 @@
 #include "app/DescriptionColumn.h"
-#include "app/Quillet_main.h"
+#include "app/MainWindow.h"
 #include "fs/PathText.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
-#include "platform/ShellListView.h"
-#include "platform/ShellTreeView.h"
-#include "platform/StdControls.h"
+#include "platform/FileList.h"
+#include "platform/FolderTree.h"
 #include "text/UserError.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
@@ -24,6 +23,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QSettings>
@@ -72,12 +72,12 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-class MainFormTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<MainWindow> m_form;
     std::vector<std::string> m_messages;
 
     // In the platform's form, as the window shows paths.
@@ -88,9 +88,9 @@ class MainFormTest : public QObject {
     QStringList listed() const
     {
         QStringList names;
-        const TShellListModel *model = m_form->ShellListView1->Model();
+        const FileListModel *model = m_form->profileList()->fileModel();
         for (int row = 0; row < model->rowCount(); ++row)
-            names << model->RowAt(row).name;
+            names << model->rowAt(row).name;
         return names;
     }
 
@@ -98,35 +98,68 @@ class MainFormTest : public QObject {
     {
         const int row = static_cast<int>(listed().indexOf(name));
         QVERIFY2(row >= 0, qPrintable(name + " is not listed"));
-        m_form->ShellListView1->setCurrentIndex(m_form->ShellListView1->Model()->index(row, 0));
+        m_form->profileList()->setCurrentIndex(m_form->profileList()->fileModel()->index(row, 0));
     }
 
     void typeNewName(const QString &name)
     {
-        m_form->RenameEdit->selectAll();
-        QTest::keyClick(m_form->RenameEdit, Qt::Key_Delete);
-        QTest::keyClicks(m_form->RenameEdit, name);
+        m_form->renamePanel()->newNameEdit()->selectAll();
+        QTest::keyClick(m_form->renamePanel()->newNameEdit(), Qt::Key_Delete);
+        QTest::keyClicks(m_form->renamePanel()->newNameEdit(), name);
     }
 
     // What the Description column shows once the worker has read it.
     QVariant descriptionData(const QString &name, int role) const
     {
-        const TShellListModel *model = m_form->ShellListView1->Model();
+        const FileListModel *model = m_form->profileList()->fileModel();
         const int row = static_cast<int>(listed().indexOf(name));
         if (row < 0)
             return QStringLiteral("<not listed>");
-        const QModelIndex cell = model->index(row, TShellListModel::FileColumnCount);
+        const QModelIndex cell = model->index(row, FileListModel::FileColumnCount);
         model->data(cell, role);
-        if (!QTest::qWaitFor([&] { return !m_form->DescriptionColumn->Reading(); }))
+        if (!QTest::qWaitFor([&] { return !m_form->descriptionColumn()->reading(); }))
             return QStringLiteral("<still reading>");
         return model->data(cell, role);
     }
 
     void expectPanelReset()
     {
-        QCOMPARE(m_form->RenameLabel->text(), QString(RenamePrompt));
-        QVERIFY(m_form->RenameEdit->isHidden());
-        QVERIFY(m_form->RenameBtn->isHidden());
+        QCOMPARE(m_form->renamePanel()->prompt()->text(), QString(RenamePrompt));
+        QVERIFY(m_form->renamePanel()->newNameEdit()->isHidden());
+        QVERIFY(m_form->renamePanel()->renameButton()->isHidden());
+    }
+
+    // Where the panel's parts are, as the designed window has them: the
+    // panel along the bottom, the prompt above the edit box, then the
+    // rename button, exit at the far right, the note under the edit box;
+    // all inside the window, none over another, each as large as it needs.
+    void expectPanelLaidOut()
+    {
+        RenamePanel *panel = m_form->renamePanel();
+        const auto inWindow = [&](const QWidget *part) { return QRect(part->mapTo(m_form.get(), QPoint(0, 0)), part->size()); };
+        const QRect window = m_form->rect();
+        const QRect whole = inWindow(panel);
+        QVERIFY(window.contains(whole));
+        QCOMPARE(whole.bottom(), window.bottom());
+        QCOMPARE(whole.width(), window.width());
+        QVERIFY(inWindow(m_form->splitter()).bottom() < whole.top());
+        const QRect prompt = inWindow(panel->prompt());
+        const QRect edit = inWindow(panel->newNameEdit());
+        const QRect rename = inWindow(panel->renameButton());
+        const QRect exit = inWindow(panel->exitButton());
+        const QRect note = inWindow(panel->asciiNote());
+        for (const QRect &part : {prompt, edit, rename, exit, note})
+            QVERIFY2(whole.contains(part), qPrintable(QString("%1,%2 %3x%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())));
+        QVERIFY(prompt.bottom() < edit.top());
+        QVERIFY(edit.right() < rename.left());
+        QVERIFY(rename.right() < exit.left());
+        QVERIFY(edit.bottom() < note.top());
+        QVERIFY(whole.right() - exit.right() <= 24);
+        for (QWidget *part : std::initializer_list<QWidget *>{panel->newNameEdit(), panel->renameButton(), panel->exitButton()})
+            QVERIFY(part->height() >= part->sizeHint().height());
+        QVERIFY(panel->renameButton()->width() >= panel->renameButton()->sizeHint().width());
+        QVERIFY(panel->exitButton()->width() >= panel->exitButton()->sizeHint().width());
+        QVERIFY(panel->newNameEdit()->width() >= panel->newNameEdit()->fontMetrics().averageCharWidth() * 12);
     }
 
 private slots:
@@ -148,8 +181,8 @@ private slots:
             m_messages.push_back(detail.empty() ? message : message + " " + detail);
         });
 
-        m_form = std::make_unique<TMainForm>();
-        m_form->ShellTreeView1->SetPath(m_folder->path());
+        m_form = std::make_unique<MainWindow>();
+        m_form->folderTree()->setPath(m_folder->path());
     }
 
     void cleanup()
@@ -164,54 +197,52 @@ private slots:
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Quillet"));
         QCOMPARE(m_form->size(), QSize(709, 619));
         QCOMPARE(m_form->pos(), QPoint(269, 110));
-        QCOMPARE(m_form->BtnPanel->maximumHeight(), 92);
-        QCOMPARE(m_form->CloseBtn->text(), QStringLiteral("exit"));
-        QCOMPARE(m_form->RenameBtn->text(), QStringLiteral("rename ICC profile"));
-        QCOMPARE(m_form->RenameEdit->geometry(), QRect(16, 48, 121, 21));
+        QCOMPARE(m_form->renamePanel()->exitButton()->text(), QStringLiteral("exit"));
+        QCOMPARE(m_form->renamePanel()->renameButton()->text(), QStringLiteral("rename ICC profile"));
         m_form->show();
         m_form->layout()->activate();
-        QCOMPARE(m_form->Splitter1->sizes().first(), 260);
-        QVERIFY(!m_form->CloseBtn->icon().isNull());
-        QVERIFY(!m_form->RenameBtn->icon().isNull());
+        QCOMPARE(m_form->splitter()->sizes().first(), 260);
+        QVERIFY(!m_form->renamePanel()->exitButton()->icon().isNull());
+        QVERIFY(!m_form->renamePanel()->renameButton()->icon().isNull());
         expectPanelReset();
-        for (QWidget *control : std::initializer_list<QWidget *>{m_form->ShellTreeView1, m_form->ShellListView1,
-                                                                 m_form->RenameEdit, m_form->CloseBtn, m_form->RenameBtn})
+        for (QWidget *control : std::initializer_list<QWidget *>{m_form->folderTree(), m_form->profileList(),
+                                                                 m_form->renamePanel()->newNameEdit(), m_form->renamePanel()->exitButton(), m_form->renamePanel()->renameButton()})
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
     }
 
     void listShowsOnlyProfilesSortedByName()
     {
         QCOMPARE(listed(), (QStringList{"Foo.icc", "Mixed.IcC", "Other.ICM"}));
-        const QHeaderView *header = m_form->ShellListView1->header();
+        const QHeaderView *header = m_form->profileList()->header();
         QVERIFY(!header->sectionsClickable());
         QStringList columns;
-        for (int c = 0; c < m_form->ShellListView1->Model()->columnCount(); ++c)
-            columns << m_form->ShellListView1->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        for (int c = 0; c < m_form->profileList()->fileModel()->columnCount(); ++c)
+            columns << m_form->profileList()->fileModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         QCOMPARE(columns, (QStringList{"Name", "Size", "Type", "Date Modified", "Description", "Version", "Class", "Colour space"}));
     }
 
     void selectingAProfileFillsThePanel()
     {
         select("Mixed.IcC");
-        QCOMPARE(m_form->RenameLabel->text(), path("Mixed"));
-        QCOMPARE(m_form->RenameEdit->text(), QStringLiteral("Mixed"));
-        QVERIFY(!m_form->RenameEdit->isHidden());
-        QVERIFY(!m_form->RenameBtn->isHidden());
-        QCOMPARE(m_form->FProfileExt, std::string(".icc"));
+        QCOMPARE(m_form->renamePanel()->prompt()->text(), path("Mixed"));
+        QCOMPARE(m_form->renamePanel()->newNameEdit()->text(), QStringLiteral("Mixed"));
+        QVERIFY(!m_form->renamePanel()->newNameEdit()->isHidden());
+        QVERIFY(!m_form->renamePanel()->renameButton()->isHidden());
+        QCOMPARE(m_form->renamePanel()->selection().extension, std::string(".icc"));
     }
 
     void renameThroughTheButton()
     {
         select("Foo.icc");
         typeNewName("Bar");
-        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
+        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
 
         QVERIFY(QFile::exists(path("Bar.icc")));
         QVERIFY(!QFile::exists(path("Foo.icc")));
         QCOMPARE(DescriptionOf(readFile(path("Bar.icc"))), std::string("Bar"));
         QVERIFY(m_messages.empty());
         expectPanelReset();
-        QVERIFY(!m_form->ShellListView1->SelectedPath());
+        QVERIFY(!m_form->profileList()->selectedPath());
         QCOMPARE(listed(), (QStringList{"Bar.icc", "Mixed.IcC", "Other.ICM"}));
     }
 
@@ -222,12 +253,12 @@ private slots:
         const QString profile = qEnvironmentVariable("QUILLET_COLORD_PROFILE");
         if (profile.isEmpty())
             QSKIP("needs a private colord: tests/links/colord_test.py runs it");
-        QVERIFY(m_form->OpenPath(profile));
+        QVERIFY(m_form->openPath(profile));
         QVERIFY(descriptionData(QFileInfo(profile).fileName(), Qt::ToolTipRole)
                     .toString()
                     .contains(QStringLiteral("used by: display DELL U2720Q (default)")));
         typeNewName(qEnvironmentVariable("QUILLET_COLORD_NEW_NAME"));
-        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
+        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
         QCOMPARE(m_messages, std::vector<std::string>{});
     }
 
@@ -242,9 +273,9 @@ private slots:
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         const QString shown = file(".local/share/icc/deep/er");
-        QVERIFY(m_form->OpenPath(shown));
-        TShellTreeView *tree = m_form->ShellTreeView1;
-        QCOMPARE(tree->Path(), shown);
+        QVERIFY(m_form->openPath(shown));
+        FolderTree *tree = m_form->folderTree();
+        QCOMPARE(tree->path(), shown);
         QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
         QVERIFY(tree->isExpanded(tree->currentIndex().parent()));
 
@@ -262,22 +293,22 @@ private slots:
         QVERIFY(!childNames().contains(".clutter"));
         tree->setFocus();
         QTest::keyClick(tree, Qt::Key_H, Qt::ControlModifier);
-        QVERIFY(tree->ShowsHiddenFolders());
+        QVERIFY(tree->showsHiddenFolders());
         QTRY_VERIFY(childNames().contains(".clutter"));
     }
 
     // The focus shows as a frame in the highlight colour, where it is only.
     void nameAndDescriptionGrowWithTheWindow()
     {
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        QHeaderView *columns = m_form->ShellListView1->header();
+        QHeaderView *columns = m_form->profileList()->header();
         const auto grown = [&] {
-            return columns->sectionSize(TShellListModel::NameColumn) + columns->sectionSize(DescriptionColumnIndex);
+            return columns->sectionSize(FileListModel::NameColumn) + columns->sectionSize(DescriptionColumnIndex);
         };
         // At the designed size the columns keep their designed widths.
         const int designed = grown();
-        QCOMPARE(designed, 150 + 170);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QCOMPARE(grown(), designed);
         // Wide enough, the two take the rest, and follow the window.
         const auto shownWidth = [&] {
             int width = 0;
@@ -286,7 +317,7 @@ private slots:
             return width;
         };
         m_form->resize(m_form->width() + 500, m_form->height());
-        QTRY_COMPARE(shownWidth(), m_form->ShellListView1->viewport()->width());
+        QTRY_COMPARE(shownWidth(), m_form->profileList()->viewport()->width());
         QVERIFY(grown() > designed);
         const int wide = grown();
         m_form->resize(m_form->width() + 100, m_form->height());
@@ -300,7 +331,7 @@ private slots:
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        QHeaderView *columns = m_form->ShellListView1->header();
+        QHeaderView *columns = m_form->profileList()->header();
         const int version = DescriptionColumnIndex + 1;
         QVERIFY(columns->isSectionHidden(version));
         const QStringList entries = chooseFromMenu(
@@ -314,7 +345,7 @@ private slots:
         QVERIFY(!columns->isSectionHidden(version));
         QCOMPARE(columns->visualIndex(version), columns->visualIndex(DescriptionColumnIndex) + 1);
         const int left = columns->sectionViewportPosition(version);
-        QVERIFY(left >= 0 && left + 20 < m_form->ShellListView1->viewport()->width());
+        QVERIFY(left >= 0 && left + 20 < m_form->profileList()->viewport()->width());
     }
 
     void theFocusIsClearlyVisible()
@@ -326,7 +357,7 @@ private slots:
             return image.pixelColor(1, image.height() / 2);
         };
         const QColor highlight = m_form->palette().color(QPalette::Active, QPalette::Highlight);
-        QWidget *list = m_form->ShellListView1, *tree = m_form->ShellTreeView1;
+        QWidget *list = m_form->profileList(), *tree = m_form->folderTree();
         list->setFocus();
         QTRY_VERIFY(list->hasFocus());
         QCOMPARE(edgeColour(list), highlight);
@@ -341,17 +372,17 @@ private slots:
     {
         for (int i = 0; i < 80; ++i)
             writeFile(path(QStringLiteral("Middle %1.icc").arg(i, 2, 10, QChar('0'))), SmallProfile("x"));
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         select("Foo.icc");
         typeNewName("Zebra");
-        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
-        const TShellListModel *model = m_form->ShellListView1->Model();
-        const QModelIndex renamed = model->index(model->RowOf(file("Zebra.icc")), 0);
+        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
+        const FileListModel *model = m_form->profileList()->fileModel();
+        const QModelIndex renamed = model->index(model->rowOf(file("Zebra.icc")), 0);
         QVERIFY(renamed.isValid());
-        QVERIFY(m_form->ShellListView1->viewport()->rect().contains(m_form->ShellListView1->visualRect(renamed)));
-        QVERIFY(!m_form->ShellListView1->SelectedPath());
+        QVERIFY(m_form->profileList()->viewport()->rect().contains(m_form->profileList()->visualRect(renamed)));
+        QVERIFY(!m_form->profileList()->selectedPath());
         expectPanelReset();
     }
 
@@ -360,9 +391,9 @@ private slots:
         QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(), QStringLiteral("Foo"));
         // In place, as cp or another program's save does it: no folder event.
         writeFile(path("Foo.icc"), SmallProfile("Rewritten elsewhere"));
-        const TShellListModel *model = m_form->ShellListView1->Model();
+        const FileListModel *model = m_form->profileList()->fileModel();
         QTRY_COMPARE_WITH_TIMEOUT(
-            model->data(model->index(model->RowOf(file("Foo.icc")), DescriptionColumnIndex), Qt::DisplayRole).toString(),
+            model->data(model->index(model->rowOf(file("Foo.icc")), DescriptionColumnIndex), Qt::DisplayRole).toString(),
             QStringLiteral("Rewritten elsewhere"), 1500);
     }
 
@@ -370,7 +401,7 @@ private slots:
     {
         writeFile(path("Drift.icc"), SmallProfile("Old name"));
         writeFile(path("Junk.icc"), {'j', 'u', 'n', 'k'});
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
 
         QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(), QStringLiteral("Foo"));
         QVERIFY(descriptionData("Foo.icc", Qt::DecorationRole).isNull());
@@ -392,10 +423,10 @@ private slots:
     {
         select("Foo.icc");
         typeNewName("Caf");
-        m_form->RenameEdit->insert(QStringLiteral("\u00E9")); // beyond what key clicks can type
-        QCOMPARE(m_form->AsciiNoteLabel->text(), QString(AsciiPartShows) + "Cafe");
-        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
-        QVERIFY(m_form->AsciiNoteLabel->text().isEmpty());
+        m_form->renamePanel()->newNameEdit()->insert(QStringLiteral("\u00E9")); // beyond what key clicks can type
+        QCOMPARE(m_form->renamePanel()->asciiNote()->text(), QString(AsciiPartShows) + "Cafe");
+        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
+        QVERIFY(m_form->renamePanel()->asciiNote()->text().isEmpty());
 
         const QString name = QStringLiteral("Caf\u00E9.icc");
         QCOMPARE(descriptionData(name, Qt::DisplayRole).toString(), QStringLiteral("Caf\u00E9"));
@@ -412,11 +443,11 @@ private slots:
 #else
         QVERIFY(::mkfifo(qPrintable(path("x.icc")), 0644) == 0);
 #endif
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
         QCOMPARE(descriptionData("x.icc", Qt::ToolTipRole).toString(),
                  QStringLiteral("not a readable profile: could not read the file: not a regular file!"));
         select("x.icc");
-        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
+        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
         QCOMPARE(m_messages, (std::vector<std::string>{"file is not writeable! not a regular file"}));
         QVERIFY(QFileInfo::exists(path("x.icc")));
     }
@@ -424,10 +455,10 @@ private slots:
     void renameShowsTheNewDescription()
     {
         writeFile(path("Drift.icc"), SmallProfile("Old name"));
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
         QCOMPARE(descriptionData("Drift.icc", Qt::DisplayRole).toString(), QStringLiteral("Old name"));
         select("Drift.icc");
-        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton); // the unchanged name
+        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton); // the unchanged name
         QCOMPARE(descriptionData("Drift.icc", Qt::DisplayRole).toString(), QStringLiteral("Drift"));
         QVERIFY(descriptionData("Drift.icc", Qt::ToolTipRole).isNull());
     }
@@ -454,9 +485,9 @@ private slots:
         writeFile(path("Dup.icc"), SmallProfile("Shared"));
         writeFile(path("Twin.icc"), SmallProfile("Foo"));
         writeFile(path("Blank.icc"), SmallProfile(" "));
-        m_form = std::make_unique<TMainForm>();
-        m_form->ShellTreeView1->SetPath(m_folder->path());
-        QTRY_VERIFY(m_form->DescriptionColumn->ProgramFoldersRead());
+        m_form = std::make_unique<MainWindow>();
+        m_form->folderTree()->setPath(m_folder->path());
+        QTRY_VERIFY(m_form->descriptionColumn()->programFoldersRead());
 
         const QString same = SameDescription;
         QCOMPARE(descriptionData("Dup.icc", Qt::ToolTipRole).toString(), DescriptionDiffers + QString('\n') + same + installed);
@@ -478,32 +509,32 @@ private slots:
         const QString installed = QString::fromStdString(PathToText(folder / "Foo.icc"));
         QVERIFY2(!QFile::exists(installed), qPrintable(installed + " was there before"));
         const auto leaveAsFound = qScopeGuard([&] { QFile::remove(installed); });
-        m_form = std::make_unique<TMainForm>();
+        m_form = std::make_unique<MainWindow>();
 #else
         QTemporaryDir data;
         const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
-        m_form = std::make_unique<TMainForm>();
+        m_form = std::make_unique<MainWindow>();
         qputenv("XDG_DATA_HOME", dataHome);
         const std::filesystem::path folder = TextToPath(data.filePath("icc").toStdString());
         const QString installed = data.filePath("icc/Foo.icc");
 #endif
-        m_form->ShellTreeView1->SetPath(m_folder->path());
-        QCOMPARE(m_form->UserFolder, folder);
+        m_form->folderTree()->setPath(m_folder->path());
+        QCOMPARE(m_form->userFolder(), folder);
 
         select("Foo.icc");
-        m_form->InstallForMe();
+        m_form->installForMe();
         QCOMPARE(m_messages, (std::vector<std::string>{"installed: " + installed.toStdString()}));
         QCOMPARE(readFile(installed), readFile(path("Foo.icc")));
         m_messages.clear();
         select("Foo.icc");
-        m_form->InstallForMe();
+        m_form->installForMe();
         QCOMPARE(m_messages, (std::vector<std::string>{"already installed: " + installed.toStdString()}));
 
         // The list says where it is installed, once it reads the file again.
         const std::filesystem::path foo = TextToPath(path("Foo.icc").toStdString());
         std::filesystem::last_write_time(foo, std::filesystem::last_write_time(foo) + std::chrono::seconds(5));
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
         QCOMPARE(descriptionData("Foo.icc", Qt::ToolTipRole).toString(), QString(InstalledAs) + installed);
     }
 
@@ -513,10 +544,10 @@ private slots:
     void installingForAllUsersRunsTheCommand()
     {
         QTemporaryDir everyone;
-        m_form->IsAdministrator = [] { return false; };
-        m_form->SystemFolder = TextToPath(everyone.path().toStdString());
+        m_form->setAdministratorCheck([] { return false; });
+        m_form->setInstallFolders(m_form->userFolder(), TextToPath(everyone.path().toStdString()));
         select("Foo.icc");
-        m_form->InstallForAllUsers();
+        m_form->installForAllUsers();
         const QString installed = QDir::toNativeSeparators(everyone.filePath("Foo.icc"));
         QCOMPARE(m_messages, (std::vector<std::string>{"installed: " + installed.toStdString()}));
         QCOMPARE(readFile(installed), readFile(path("Foo.icc")));
@@ -525,16 +556,16 @@ private slots:
     // Not root: the same command, through pkexec, which is stubbed here.
     void installingForAllUsersRunsTheCommand()
     {
-        m_form->IsAdministrator = [] { return false; };
-        m_form->SystemInstallCommand = {"/bin/sh", "-c", "echo \"installed: $0\""};
+        m_form->setAdministratorCheck([] { return false; });
+        m_form->setSystemInstallCommand({"/bin/sh", "-c", "echo \"installed: $0\""});
         select("Foo.icc");
-        m_form->InstallForAllUsers();
+        m_form->installForAllUsers();
         QTRY_COMPARE(m_messages, (std::vector<std::string>{"installed: " + path("Foo.icc").toStdString()}));
         m_messages.clear();
         // Without the program that asks for the password: what is missing,
         // and what to do instead.
-        m_form->SystemInstallCommand = {"/nonexistent/pkexec"};
-        m_form->InstallForAllUsers();
+        m_form->setSystemInstallCommand({"/nonexistent/pkexec"});
+        m_form->installForAllUsers();
         QTRY_COMPARE(m_messages.size(), std::size_t{1});
         QCOMPARE(m_messages[0], "could not install the profile! pkexec is not installed, so no password can be asked "
                                 "for: install pkexec, or run as root: quillet-rename --install --system \"" +
@@ -544,22 +575,22 @@ private slots:
 
     void aMissingStartPathIsSaidInTheWindow()
     {
-        const QString folder = m_form->ShellTreeView1->Path();
-        m_form->OpenStartPath(path("missing/x.icc"));
+        const QString folder = m_form->folderTree()->path();
+        m_form->openStartPath(path("missing/x.icc"));
         QVERIFY(m_messages.empty()); // not before the window is there
         m_form->show();
         QTRY_COMPARE(m_messages, (std::vector<std::string>{"file not found: " + path("missing/x.icc").toStdString()}));
-        QCOMPARE(m_form->ShellTreeView1->Path(), folder);
+        QCOMPARE(m_form->folderTree()->path(), folder);
     }
 
     void theInstallFoldersAreOneClickAway()
     {
         QTemporaryDir user;
-        m_form->UserFolder = TextToPath(user.path().toStdString());
-        QTest::mouseClick(m_form->MyProfilesBtn, Qt::LeftButton);
-        QCOMPARE(m_form->ShellTreeView1->Path(), user.path());
-        m_form->SystemFolder = TextToPath(user.filePath("missing").toStdString());
-        QTest::mouseClick(m_form->AllProfilesBtn, Qt::LeftButton);
+        m_form->setInstallFolders(TextToPath(user.path().toStdString()), m_form->systemFolder());
+        QTest::mouseClick(m_form->myProfilesButton(), Qt::LeftButton);
+        QCOMPARE(m_form->folderTree()->path(), user.path());
+        m_form->setInstallFolders(m_form->userFolder(), TextToPath(user.filePath("missing").toStdString()));
+        QTest::mouseClick(m_form->allProfilesButton(), Qt::LeftButton);
         QCOMPARE(m_messages, (std::vector<std::string>{"file not found! " +
                                                        QDir::toNativeSeparators(user.filePath("missing")).toStdString() +
                                                        " does not exist yet"}));
@@ -567,11 +598,11 @@ private slots:
 
     void descriptionsAreReadOffTheGuiThread()
     {
-        const TShellListModel *model = m_form->ShellListView1->Model();
-        const QModelIndex cell = model->index(static_cast<int>(listed().indexOf("Foo.icc")), TShellListModel::FileColumnCount);
+        const FileListModel *model = m_form->profileList()->fileModel();
+        const QModelIndex cell = model->index(static_cast<int>(listed().indexOf("Foo.icc")), FileListModel::FileColumnCount);
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
         QVERIFY(model->data(cell, Qt::DisplayRole).isNull()); // nothing read while the list paints
-        QVERIFY(m_form->DescriptionColumn->Reading());
+        QVERIFY(m_form->descriptionColumn()->reading());
         QTRY_COMPARE(model->data(cell, Qt::DisplayRole).toString(), QStringLiteral("Foo"));
         QVERIFY(std::any_of(changed.begin(), changed.end(),
                             [&](const QList<QVariant> &arguments) { return arguments.first().value<QModelIndex>() == cell; }));
@@ -579,20 +610,20 @@ private slots:
 
     void descriptionsAreReadOnceWhileTheFileStaysTheSame()
     {
-        const TDescriptionColumn *model = m_form->DescriptionColumn;
+        const DescriptionColumn *model = m_form->descriptionColumn();
         descriptionData("Foo.icc", Qt::DisplayRole);
-        const int readsBefore = model->ReadsStarted();
+        const int readsBefore = model->readsStarted();
         descriptionData("Foo.icc", Qt::DisplayRole);
         descriptionData("Foo.icc", Qt::ToolTipRole);
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
         descriptionData("Foo.icc", Qt::DisplayRole);
-        QCOMPARE(model->ReadsStarted(), readsBefore);
+        QCOMPARE(model->readsStarted(), readsBefore);
 
         writeFile(path("Foo.icc"), SmallProfile("Changed behind the window"));
         QFile(path("Foo.icc")).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
         QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(), QStringLiteral("Changed behind the window"));
-        QCOMPARE(model->ReadsStarted(), readsBefore + 1);
+        QCOMPARE(model->readsStarted(), readsBefore + 1);
     }
 
     void errorReachesTheMessageBox()
@@ -600,7 +631,7 @@ private slots:
         select("Foo.icc");
         QFile::setPermissions(path("Foo.icc"), QFile::ReadOwner);
         typeNewName("Bar");
-        QTest::mouseClick(m_form->RenameBtn, Qt::LeftButton);
+        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
         QCOMPARE(m_messages, std::vector<std::string>{"file is not writeable!"});
         QVERIFY(QFile::exists(path("Foo.icc")));
     }
@@ -632,33 +663,45 @@ private slots:
     void panelFollowsItsWidth_data()
     {
         QTest::addColumn<int>("width");
-        QTest::addColumn<int>("closeLeft");
-        QTest::addColumn<int>("editWidth");
-        QTest::addColumn<int>("renameLeft");
-        QTest::newRow("designed") << 701 << 596 << 383 << 415;
-        QTest::newRow("narrow: edit never below 80") << 300 << 195 << 80 << 112;
-        QTest::newRow("wide: edit never above 400") << 1200 << 1095 << 400 << 432;
+        QTest::newRow("narrow") << 480;
+        QTest::newRow("designed") << 709;
+        QTest::newRow("wide") << 1400;
     }
 
     void panelFollowsItsWidth()
     {
         QFETCH(int, width);
-        QFETCH(int, closeLeft);
-        QFETCH(int, editWidth);
-        QFETCH(int, renameLeft);
         m_form->show();
+        select("Foo.icc");
         m_form->resize(width, 619);
         m_form->layout()->activate();
-        QCOMPARE(m_form->BtnPanel->width(), width);
-        QCOMPARE(m_form->CloseBtn->x(), closeLeft);
-        QCOMPARE(m_form->RenameEdit->width(), editWidth);
-        QCOMPARE(m_form->RenameBtn->x(), renameLeft);
+        expectPanelLaidOut();
+        // A wider window gives the edit box more room, up to a long name's.
+        const int edit = m_form->renamePanel()->newNameEdit()->width();
+        m_form->resize(width + 200, 619);
+        m_form->layout()->activate();
+        QVERIFY(m_form->renamePanel()->newNameEdit()->width() >= edit);
+    }
+
+    // A large font (and, run again under QT_SCALE_FACTOR=2, a large
+    // screen scale) makes the panel taller, never cut off or overlapped.
+    void panelHoldsTogetherAtALargeFont()
+    {
+        QFont large = m_form->font();
+        large.setPointSize(16);
+        m_form->setFont(large);
+        m_form->show();
+        select("Foo.icc");
+        m_form->resize(900, 619);
+        m_form->layout()->activate();
+        expectPanelLaidOut();
+        QVERIFY(m_form->renamePanel()->newNameEdit()->fontInfo().pointSize() >= 16);
     }
 
     void inPlaceEditingIsRefused()
     {
         select("Foo.icc");
-        TShellListView *list = m_form->ShellListView1;
+        FileListView *list = m_form->profileList();
         m_form->show();
         list->setFocus();
         QTest::keyClick(list, Qt::Key_F2);
@@ -671,8 +714,8 @@ private slots:
         m_form->show();
         select("Foo.icc");
         typeNewName("Bar");
-        QTest::keyClick(m_form->RenameEdit, Qt::Key_Return);
-        QTest::keyClick(m_form->RenameEdit, Qt::Key_Escape);
+        QTest::keyClick(m_form->renamePanel()->newNameEdit(), Qt::Key_Return);
+        QTest::keyClick(m_form->renamePanel()->newNameEdit(), Qt::Key_Escape);
         QVERIFY(QFile::exists(path("Foo.icc")));
         QVERIFY(!QFile::exists(path("Bar.icc")));
         QVERIFY(m_form->isVisible());
@@ -681,11 +724,11 @@ private slots:
     void tabOrderOfTheBottomPanel()
     {
         select("Foo.icc");
-        QWidget *next = m_form->RenameEdit->nextInFocusChain();
-        while (next != m_form->CloseBtn && next != m_form->RenameBtn)
+        QWidget *next = m_form->renamePanel()->newNameEdit()->nextInFocusChain();
+        while (next != m_form->renamePanel()->exitButton() && next != m_form->renamePanel()->renameButton())
             next = next->nextInFocusChain();
-        QCOMPARE(next, static_cast<QWidget *>(m_form->CloseBtn));
-        QCOMPARE(m_form->CloseBtn->nextInFocusChain(), static_cast<QWidget *>(m_form->RenameBtn));
+        QCOMPARE(next, static_cast<QWidget *>(m_form->renamePanel()->exitButton()));
+        QCOMPARE(m_form->renamePanel()->exitButton()->nextInFocusChain(), static_cast<QWidget *>(m_form->renamePanel()->renameButton()));
     }
 
     void anotherFolderResetsThePanel()
@@ -693,10 +736,10 @@ private slots:
         select("Foo.icc");
         QDir(m_folder->path()).mkdir(".hidden");
         writeFile(path(".hidden/Deep.icc"), SmallProfile("Deep"));
-        m_form->ShellTreeView1->SetPath(path(".hidden"));
+        m_form->folderTree()->setPath(path(".hidden"));
         expectPanelReset();
         QCOMPARE(listed(), QStringList{"Deep.icc"});
-        QCOMPARE(m_form->ShellTreeView1->Path(), file(".hidden"));
+        QCOMPARE(m_form->folderTree()->path(), file(".hidden"));
     }
 
     void rightClickSelectsAFolder()
@@ -704,7 +747,7 @@ private slots:
         QDir(m_folder->path()).mkdir("sub");
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        TShellTreeView *tree = m_form->ShellTreeView1;
+        FolderTree *tree = m_form->folderTree();
         tree->expand(tree->currentIndex());
         QModelIndex sub;
         for (int tries = 0; tries < 100 && !sub.isValid(); ++tries) { // the model lists folders in the background
@@ -718,29 +761,29 @@ private slots:
         QVERIFY(sub.isValid());
         tree->scrollTo(sub);
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->visualRect(sub).center());
-        QCOMPARE(tree->Path(), file("sub"));
+        QCOMPARE(tree->path(), file("sub"));
         expectPanelReset();
     }
 
     void invalidFolderRaises()
     {
-        QVERIFY_THROWS_EXCEPTION(UserError, m_form->ShellTreeView1->SetPath(path("missing")));
-        QVERIFY_THROWS_EXCEPTION(UserError, m_form->ShellTreeView1->SetPath(path("Foo.icc")));
+        QVERIFY_THROWS_EXCEPTION(UserError, m_form->folderTree()->setPath(path("missing")));
+        QVERIFY_THROWS_EXCEPTION(UserError, m_form->folderTree()->setPath(path("Foo.icc")));
     }
 
     void refreshKeyRereadsTheFolder()
     {
         writeFile(path("Later.icc"), SmallProfile("Later"));
-        QTest::keyClick(m_form->ShellListView1, Qt::Key_F5);
+        QTest::keyClick(m_form->profileList(), Qt::Key_F5);
         QCOMPARE(listed(), (QStringList{"Foo.icc", "Later.icc", "Mixed.IcC", "Other.ICM"}));
     }
 
     void backspaceGoesUpOneFolder()
     {
         QDir(m_folder->path()).mkdir("sub");
-        m_form->ShellTreeView1->SetPath(path("sub"));
-        QTest::keyClick(m_form->ShellListView1, Qt::Key_Backspace);
-        QCOMPARE(m_form->ShellTreeView1->Path(), m_folder->path());
+        m_form->folderTree()->setPath(path("sub"));
+        QTest::keyClick(m_form->profileList(), Qt::Key_Backspace);
+        QCOMPARE(m_form->folderTree()->path(), m_folder->path());
         QCOMPARE(listed(), (QStringList{"Foo.icc", "Mixed.IcC", "Other.ICM"}));
     }
 
@@ -749,11 +792,11 @@ private slots:
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("file", &catcher, "open");
         select("Mixed.IcC");
-        TShellListView *list = m_form->ShellListView1;
+        FileListView *list = m_form->profileList();
         QTest::keyClick(list, Qt::Key_Return);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        const QRect cell = list->visualRect(list->Model()->index(0, 0));
+        const QRect cell = list->visualRect(list->fileModel()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QDesktopServices::unsetUrlHandler("file");
@@ -768,7 +811,7 @@ private slots:
         for (int i = 0; i < 13; ++i)
             many.tag("t" + std::to_string(10 + i) + "x", Filler(40, static_cast<std::uint8_t>(i)));
         writeFile(path("Many.icc"), many.build());
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
         select("Many.icc");
         QStringList texts;
         int tagRows = -1, width = 0;
@@ -786,7 +829,7 @@ private slots:
                             });
                             width = dialog->sizeHint().width();
                         });
-        QTest::keyClick(m_form->ShellListView1, Qt::Key_Return, Qt::AltModifier);
+        QTest::keyClick(m_form->profileList(), Qt::Key_Return, Qt::AltModifier);
         QVERIFY(texts.contains(path("Many.icc")));
         QVERIFY(texts.contains(QStringLiteral("Permissions:")));
         QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.startsWith("rw-"); }));
@@ -834,7 +877,7 @@ private slots:
         wrongId[8] = 4;
         std::fill_n(wrongId.begin() + 84, 16, 0x11);
         writeFile(path("Wrong ID.icc"), wrongId);
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
         QVERIFY(descriptionData("Wrong ID.icc", Qt::ToolTipRole)
                     .toString()
                     .startsWith("error: the profile ID does not match the profile"));
@@ -846,15 +889,15 @@ private slots:
     void verifyAndRepairFromTheMenu()
     {
         writeFile(path("Broken.icc"), ProfileBuilder().tag("desc", TextDescriptionPayload("")).build());
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
         select("Broken.icc");
         const auto fromMenu = [&](const QString &entry) {
-            const QRect cell = m_form->ShellListView1->visualRect(m_form->ShellListView1->currentIndex());
+            const QRect cell = m_form->profileList()->visualRect(m_form->profileList()->currentIndex());
             return chooseFromMenu(
                 [&] {
                     QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(),
-                                            m_form->ShellListView1->viewport()->mapToGlobal(cell.center()));
-                    QApplication::sendEvent(m_form->ShellListView1->viewport(), &event);
+                                            m_form->profileList()->viewport()->mapToGlobal(cell.center()));
+                    QApplication::sendEvent(m_form->profileList()->viewport(), &event);
                 },
                 entry);
         };
@@ -883,13 +926,13 @@ private slots:
     {
         select("Foo.icc");
         std::atomic<bool> offTheGuiThread = false;
-        m_form->ShellListView1->OnMoreProperties = [&](const QString &) {
+        m_form->profileList()->setPropertiesReader([&](const QString &) {
             offTheGuiThread = QThread::currentThread() != qApp->thread();
             QThread::msleep(300);
-            TPropertySection late;
+            PropertySection late;
             late.rows = {{QStringLiteral("late:"), QStringLiteral("yes")}};
             return late;
-        };
+        });
         bool placeholderFirst = false, lateAfter = false;
         whenDialogShows(
             [&](QWidget *dialog) {
@@ -901,7 +944,7 @@ private slots:
                 return texts.contains("late:");
             },
             [&](QWidget *) { lateAfter = true; });
-        QTest::keyClick(m_form->ShellListView1, Qt::Key_Return, Qt::AltModifier);
+        QTest::keyClick(m_form->profileList(), Qt::Key_Return, Qt::AltModifier);
         QVERIFY(placeholderFirst);
         QVERIFY(lateAfter);
         QVERIFY(offTheGuiThread);
@@ -910,7 +953,7 @@ private slots:
     void thePropertiesAreInTheContextMenu()
     {
         select("Foo.icc");
-        const QRect cell = m_form->ShellListView1->visualRect(m_form->ShellListView1->currentIndex());
+        const QRect cell = m_form->profileList()->visualRect(m_form->profileList()->currentIndex());
         bool shown = false;
         // The menu's entry opens the dialog, which is then closed.
         QTimer::singleShot(0, [&] {
@@ -928,8 +971,8 @@ private slots:
             menu->close();
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(),
-                                m_form->ShellListView1->viewport()->mapToGlobal(cell.center()));
-        QApplication::sendEvent(m_form->ShellListView1->viewport(), &event);
+                                m_form->profileList()->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(m_form->profileList()->viewport(), &event);
         QVERIFY(shown);
     }
 
@@ -956,11 +999,11 @@ private slots:
     void theDescriptionCanBeTheNewName()
     {
         writeFile(path("X1B3.icc"), SmallProfile("Photo Rag / Matte"));
-        m_form->ShellListView1->Refresh();
+        m_form->profileList()->refresh();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        TShellListView *list = m_form->ShellListView1;
-        const QRect cell = list->visualRect(list->Model()->index(static_cast<int>(listed().indexOf("X1B3.icc")), 0));
+        FileListView *list = m_form->profileList();
+        const QRect cell = list->visualRect(list->fileModel()->index(static_cast<int>(listed().indexOf("X1B3.icc")), 0));
         const QString use = QStringLiteral("use the description as the new name");
         const QStringList entries = chooseFromMenu(
             [&] {
@@ -969,8 +1012,8 @@ private slots:
             },
             use);
         QVERIFY(entries.contains(use));
-        QCOMPARE(m_form->RenameLabel->text(), path("X1B3"));
-        QCOMPARE(m_form->RenameEdit->text(), QStringLiteral("Photo Rag - Matte"));
+        QCOMPARE(m_form->renamePanel()->prompt()->text(), path("X1B3"));
+        QCOMPARE(m_form->renamePanel()->newNameEdit()->text(), QStringLiteral("Photo Rag - Matte"));
         QVERIFY2(QFile::exists(path("X1B3.icc")), "the user still presses the button");
     }
 
@@ -979,9 +1022,9 @@ private slots:
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        QHeaderView *columns = m_form->ShellListView1->header();
+        QHeaderView *columns = m_form->profileList()->header();
         const int version = DescriptionColumnIndex + 1;
-        QCOMPARE(m_form->ShellListView1->Model()->headerData(version, Qt::Horizontal, Qt::DisplayRole).toString(),
+        QCOMPARE(m_form->profileList()->fileModel()->headerData(version, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("Version"));
         QVERIFY(columns->isSectionHidden(version));
         const QStringList entries = chooseFromMenu(
@@ -992,7 +1035,7 @@ private slots:
             QStringLiteral("Version"));
         QCOMPARE(entries, (QStringList{"Size", "Type", "Date Modified", "Description", "Version", "Class", "Colour space"}));
         QVERIFY(!columns->isSectionHidden(version));
-        const TShellListModel *model = m_form->ShellListView1->Model();
+        const FileListModel *model = m_form->profileList()->fileModel();
         const QModelIndex cell = model->index(static_cast<int>(listed().indexOf("Foo.icc")), version);
         model->data(cell, Qt::DisplayRole);
         QTRY_COMPARE(model->data(cell, Qt::DisplayRole).toString(), QStringLiteral("2.1.0"));
@@ -1003,13 +1046,13 @@ private slots:
 
     void closeStoresTheFolderAndTheNextStartRestoresIt()
     {
-        m_form->CloseBtnClick();
-        QSettings stored(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests");
+        m_form->renamePanel()->exitButton()->click();
+        QSettings stored(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainwindow_tests");
         QCOMPARE(stored.value("WinSize/TMainForm_A").toString(), m_folder->path());
         QCOMPARE(stored.value("WinSize/TMainForm_S").toString(), QStringLiteral("0"));
 
-        m_form = std::make_unique<TMainForm>();
-        QCOMPARE(m_form->ShellTreeView1->Path(), m_folder->path());
+        m_form = std::make_unique<MainWindow>();
+        QCOMPARE(m_form->folderTree()->path(), m_folder->path());
         QCOMPARE(listed(), (QStringList{"Foo.icc", "Mixed.IcC", "Other.ICM"}));
     }
 
@@ -1028,33 +1071,33 @@ private slots:
 
     void vanishedLastFolderIsIgnored()
     {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests")
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainwindow_tests")
             .setValue("WinSize/TMainForm_A", path("gone"));
-        m_form = std::make_unique<TMainForm>();
-        QCOMPARE(m_form->ShellTreeView1->Path(), QString());
+        m_form = std::make_unique<MainWindow>();
+        QCOMPARE(m_form->folderTree()->path(), QString());
         QVERIFY(m_messages.empty());
     }
 
     // The user's profile folder when there is one, else the home folder.
     void firstStartShowsTheProfileFolderOrHome()
     {
-        QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests").allKeys(),
+        QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainwindow_tests").allKeys(),
                  QStringList());
 #ifdef Q_OS_WIN
         // The colour directory, which Windows always has.
-        m_form = std::make_unique<TMainForm>();
-        QCOMPARE(QDir::toNativeSeparators(m_form->ShellTreeView1->Path()),
+        m_form = std::make_unique<MainWindow>();
+        QCOMPARE(QDir::toNativeSeparators(m_form->folderTree()->path()),
                  QString::fromStdString(PathToText(ProfileLocationsHere().forMe)));
 #else
         const QByteArray home = qgetenv("HOME");
         QTemporaryDir fresh, otherHome;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fresh.path());
         qputenv("HOME", otherHome.path().toUtf8());
-        m_form = std::make_unique<TMainForm>();
-        QCOMPARE(m_form->ShellTreeView1->Path(), otherHome.path());
+        m_form = std::make_unique<MainWindow>();
+        QCOMPARE(m_form->folderTree()->path(), otherHome.path());
         QVERIFY(QDir(otherHome.path()).mkpath(".local/share/icc"));
-        m_form = std::make_unique<TMainForm>();
-        QCOMPARE(m_form->ShellTreeView1->Path(), otherHome.path() + "/.local/share/icc");
+        m_form = std::make_unique<MainWindow>();
+        QCOMPARE(m_form->folderTree()->path(), otherHome.path() + "/.local/share/icc");
         qputenv("HOME", home);
 #endif
     }
@@ -1062,16 +1105,16 @@ private slots:
     void aFolderOrAProfileCanBeOpened()
     {
         QVERIFY(QDir(m_folder->path()).mkdir("inner"));
-        QVERIFY(m_form->OpenPath(path("inner")));
-        QCOMPARE(m_form->ShellTreeView1->Path(), file("inner"));
+        QVERIFY(m_form->openPath(path("inner")));
+        QCOMPARE(m_form->folderTree()->path(), file("inner"));
         expectPanelReset();
 
-        QVERIFY(m_form->OpenPath(path("Other.ICM")));
-        QCOMPARE(m_form->ShellTreeView1->Path(), m_folder->path());
-        QCOMPARE(m_form->RenameEdit->text(), QStringLiteral("Other"));
-        QVERIFY(!m_form->RenameBtn->isHidden());
+        QVERIFY(m_form->openPath(path("Other.ICM")));
+        QCOMPARE(m_form->folderTree()->path(), m_folder->path());
+        QCOMPARE(m_form->renamePanel()->newNameEdit()->text(), QStringLiteral("Other"));
+        QVERIFY(!m_form->renamePanel()->renameButton()->isHidden());
 
-        QVERIFY(!m_form->OpenPath(path("none.icc")));
+        QVERIFY(!m_form->openPath(path("none.icc")));
     }
 
     // Other programs add, remove and rename files; the list keeps up, and
@@ -1084,13 +1127,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(listed().contains("Added.icc"), 3000);
         QVERIFY(QFile::remove(path("Mixed.IcC")));
         QTRY_VERIFY_WITH_TIMEOUT(!listed().contains("Mixed.IcC"), 3000);
-        QCOMPARE(m_form->ShellListView1->SelectedPath(), std::optional(std::filesystem::path(path("Foo.icc").toStdString())));
-        QCOMPARE(m_form->RenameEdit->text(), QStringLiteral("Typed"));
+        QCOMPARE(m_form->profileList()->selectedPath(), std::optional(std::filesystem::path(path("Foo.icc").toStdString())));
+        QCOMPARE(m_form->renamePanel()->newNameEdit()->text(), QStringLiteral("Typed"));
 
         QVERIFY(QFile::rename(path("Foo.icc"), path("Moved.icc")));
         QTRY_VERIFY_WITH_TIMEOUT(listed().contains("Moved.icc"), 3000);
         expectPanelReset();
-        QVERIFY(!m_form->ShellListView1->SelectedPath());
+        QVERIFY(!m_form->profileList()->selectedPath());
     }
 
     // At the designed size the Description column, the reason for the
@@ -1099,26 +1142,26 @@ private slots:
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        const QHeaderView *columns = m_form->ShellListView1->header();
+        const QHeaderView *columns = m_form->profileList()->header();
         QCOMPARE(columns->visualIndex(DescriptionColumnIndex), 1);
         int lastShown = columns->count() - 1;
         while (columns->isSectionHidden(columns->logicalIndex(lastShown)))
             --lastShown;
-        QCOMPARE(columns->logicalIndex(lastShown), int(TShellListModel::TypeColumn));
+        QCOMPARE(columns->logicalIndex(lastShown), int(FileListModel::TypeColumn));
         const int right = columns->sectionViewportPosition(DescriptionColumnIndex) + columns->sectionSize(DescriptionColumnIndex);
-        QVERIFY2(right <= m_form->ShellListView1->viewport()->width(),
-                 qPrintable(QString("ends at %1 of %2").arg(right).arg(m_form->ShellListView1->viewport()->width())));
+        QVERIFY2(right <= m_form->profileList()->viewport()->width(),
+                 qPrintable(QString("ends at %1 of %2").arg(right).arg(m_form->profileList()->viewport()->width())));
     }
 
     void columnsTheUserArrangedAreKept()
     {
-        QHeaderView *columns = m_form->ShellListView1->header();
-        columns->moveSection(columns->visualIndex(TShellListModel::SizeColumn), 0);
+        QHeaderView *columns = m_form->profileList()->header();
+        columns->moveSection(columns->visualIndex(FileListModel::SizeColumn), 0);
         columns->resizeSection(DescriptionColumnIndex, 240);
         QVERIFY(m_form->close());
-        m_form = std::make_unique<TMainForm>();
-        columns = m_form->ShellListView1->header();
-        QCOMPARE(columns->visualIndex(TShellListModel::SizeColumn), 0);
+        m_form = std::make_unique<MainWindow>();
+        columns = m_form->profileList()->header();
+        QCOMPARE(columns->visualIndex(FileListModel::SizeColumn), 0);
         QCOMPARE(columns->sectionSize(DescriptionColumnIndex), 240);
     }
 
@@ -1127,9 +1170,9 @@ private slots:
     // start-up wait, and the form is shown minimized after it.
     void minimizedLastRunStartsMinimized()
     {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainform_tests")
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainwindow_tests")
             .setValue("WinSize/TMainForm_S", "10");
-        m_form = std::make_unique<TMainForm>();
+        m_form = std::make_unique<MainWindow>();
         Application::SetMainForm(m_form.get());
         QVERIFY(!(m_form->windowState() & Qt::WindowMinimized));
         QCoreApplication::processEvents();
@@ -1140,5 +1183,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainFormTest)
-#include "MainForm_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "MainWindow_test.moc"

@@ -1,7 +1,7 @@
-#include "platform/ShellListView.h"
+#include "platform/FileList.h"
 
 #include "fs/PathText.h"
-#include "platform/ShellTreeView.h"
+#include "platform/FolderTree.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -54,7 +54,7 @@ QIcon iconFor(const QFileInfo &info)
 
 } // namespace
 
-void TShellListModel::Read(const QString &folder, const std::function<bool(const QString &path)> &accept)
+void FileListModel::read(const QString &folder, const std::function<bool(const QString &path)> &accept)
 {
     beginResetModel();
     m_rows.clear();
@@ -74,32 +74,32 @@ void TShellListModel::Read(const QString &folder, const std::function<bool(const
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(m_rows.begin(), m_rows.end(),
-              [&](const TListRow &a, const TListRow &b) { return collator.compare(a.name, b.name) < 0; });
+              [&](const FileRow &a, const FileRow &b) { return collator.compare(a.name, b.name) < 0; });
     m_rowOfPath.clear();
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         m_rowOfPath.emplace(m_rows[i].path, static_cast<int>(i));
-    for (TListColumn *column : m_columns)
-        column->Shown(m_rows);
+    for (FileListColumn *column : m_columns)
+        column->shown(m_rows);
     endResetModel();
 }
 
 // Rows hold Qt's form of a path; the core gives the platform's.
-int TShellListModel::RowOf(const QString &path) const
+int FileListModel::rowOf(const QString &path) const
 {
     const auto found = m_rowOfPath.find(QDir::fromNativeSeparators(path));
     return found == m_rowOfPath.end() ? -1 : found->second;
 }
 
-void TShellListModel::AddColumn(TListColumn *column)
+void FileListModel::addColumn(FileListColumn *column)
 {
     beginResetModel();
     const int index = FileColumnCount + static_cast<int>(m_columns.size());
     m_columns.push_back(column);
-    connect(column, &TListColumn::Changed, this, [this, index](const QString &path) { columnChanged(index, path); });
+    connect(column, &FileListColumn::changed, this, [this, index](const QString &path) { columnChanged(index, path); });
     endResetModel();
 }
 
-void TShellListModel::columnChanged(int column, const QString &path)
+void FileListModel::columnChanged(int column, const QString &path)
 {
     const auto found = m_rowOfPath.find(path);
     if (found == m_rowOfPath.end())
@@ -108,23 +108,23 @@ void TShellListModel::columnChanged(int column, const QString &path)
     emit dataChanged(cell, cell);
 }
 
-int TShellListModel::rowCount(const QModelIndex &parent) const
+int FileListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
-int TShellListModel::columnCount(const QModelIndex &parent) const
+int FileListModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : FileColumnCount + static_cast<int>(m_columns.size());
 }
 
-QVariant TShellListModel::data(const QModelIndex &index, int role) const
+QVariant FileListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const TListRow &row = RowAt(index.row());
+    const FileRow &row = rowAt(index.row());
     if (index.column() >= FileColumnCount)
-        return m_columns[static_cast<std::size_t>(index.column() - FileColumnCount)]->Data(row, role);
+        return m_columns[static_cast<std::size_t>(index.column() - FileColumnCount)]->data(row, role);
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -144,7 +144,7 @@ QVariant TShellListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QVariant TShellListModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
@@ -155,21 +155,12 @@ QVariant TShellListModel::headerData(int section, Qt::Orientation orientation, i
     case ModifiedColumn: return tr("Date Modified");
     }
     if (section >= FileColumnCount && section < columnCount())
-        return m_columns[static_cast<std::size_t>(section - FileColumnCount)]->Title();
+        return m_columns[static_cast<std::size_t>(section - FileColumnCount)]->title();
     return {};
 }
 
-Qt::ItemFlags TShellListModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags result = QAbstractTableModel::flags(index);
-    // The caption may be asked for editing; the view decides.
-    if (index.column() == NameColumn)
-        result |= Qt::ItemIsEditable;
-    return result;
-}
-
-TShellListView::TShellListView(QWidget *parent)
-    : QTreeView(parent), m_model(new TShellListModel(this)), m_watcher(new QFileSystemWatcher(this)),
+FileListView::FileListView(QWidget *parent)
+    : QTreeView(parent), m_model(new FileListModel(this)), m_watcher(new QFileSystemWatcher(this)),
       m_settle(new QTimer(this))
 {
     setModel(m_model);
@@ -179,17 +170,17 @@ TShellListView::TShellListView(QWidget *parent)
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, &TShellListView::showItemMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &FileListView::showItemMenu);
     header()->setSectionsClickable(false);
     header()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header(), &QWidget::customContextMenuRequested, this, &TShellListView::showColumnMenu);
+    connect(header(), &QWidget::customContextMenuRequested, this, &FileListView::showColumnMenu);
     header()->setSectionResizeMode(QHeaderView::Interactive);
-    header()->resizeSection(TShellListModel::NameColumn, 200);
-    header()->resizeSection(TShellListModel::SizeColumn, 80);
-    header()->resizeSection(TShellListModel::TypeColumn, 90);
-    header()->resizeSection(TShellListModel::ModifiedColumn, 130);
+    header()->resizeSection(FileListModel::NameColumn, 200);
+    header()->resizeSection(FileListModel::SizeColumn, 80);
+    header()->resizeSection(FileListModel::TypeColumn, 90);
+    header()->resizeSection(FileListModel::ModifiedColumn, 130);
     // The selection stays visible when the list is not focused.
     QPalette colours = palette();
     colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
@@ -197,16 +188,9 @@ TShellListView::TShellListView(QWidget *parent)
                      colours.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(colours);
 
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (OnChange)
-            OnChange(TItemChange::ctState);
-    });
-    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
-        if (OnChange)
-            OnChange(TItemChange::ctText);
-    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileListView::selectedFileChanged);
     // Not `activated`: with single-click activation a click would open the file.
-    connect(this, &QAbstractItemView::doubleClicked, this, &TShellListView::openItem);
+    connect(this, &QAbstractItemView::doubleClicked, this, &FileListView::openItem);
 
     m_settle->setSingleShot(true);
     m_settle->setInterval(250);
@@ -214,17 +198,17 @@ TShellListView::TShellListView(QWidget *parent)
     // A file written in place (cp onto it, another program's save) makes
     // no folder event.
     connect(m_watcher, &QFileSystemWatcher::fileChanged, m_settle, qOverload<>(&QTimer::start));
-    connect(m_settle, &QTimer::timeout, this, &TShellListView::Refresh);
+    connect(m_settle, &QTimer::timeout, this, &FileListView::refresh);
 }
 
-void TShellListView::SetFolder(const QString &folder)
+void FileListView::setFolder(const QString &folder)
 {
     m_folder = folder;
     followDisk();
-    Refresh();
+    refresh();
 }
 
-void TShellListView::followDisk()
+void FileListView::followDisk()
 {
     if (const QStringList watched = m_watcher->directories(); !watched.isEmpty())
         m_watcher->removePaths(watched);
@@ -232,67 +216,57 @@ void TShellListView::followDisk()
         m_watcher->addPath(m_folder);
 }
 
-void TShellListView::followShownFiles()
+void FileListView::followShownFiles()
 {
     if (const QStringList watched = m_watcher->files(); !watched.isEmpty())
         m_watcher->removePaths(watched);
     QStringList shown;
     const int count = std::min(m_model->rowCount(), MaxWatchedFiles);
     for (int row = 0; row < count; ++row)
-        shown << m_model->RowAt(row).path;
+        shown << m_model->rowAt(row).path;
     if (!shown.isEmpty())
         m_watcher->addPaths(shown);
 }
 
-void TShellListView::Refresh()
+void FileListView::refresh()
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
-    const QString selected = rows.isEmpty() ? QString() : m_model->RowAt(rows.first().row()).path;
-    m_model->Read(m_folder, [this](const QString &path) {
-        bool canAdd = true;
-        if (OnAddFolder)
-            OnAddFolder(TShellFolder(TextToPath(path.toStdString())), canAdd);
-        return canAdd;
-    });
+    const QString selected = rows.isEmpty() ? QString() : m_model->rowAt(rows.first().row()).path;
+    m_model->read(m_folder,
+                  [this](const QString &path) { return !m_filter || m_filter(TextToPath(path.toStdString())); });
     followShownFiles();
     if (selected.isEmpty())
         return;
     // The selection survives while its file does, without telling anyone:
     // the rename panel keeps what the user typed.
-    if (const int row = m_model->RowOf(selected); row >= 0) {
+    if (const int row = m_model->rowOf(selected); row >= 0) {
         const QSignalBlocker quiet(selectionModel());
         selectionModel()->setCurrentIndex(m_model->index(row, 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         viewport()->update();
-    } else if (OnChange) {
-        OnChange(TItemChange::ctState);
+    } else {
+        emit selectedFileChanged();
     }
 }
 
-void TShellListView::AddItemAction(const QString &text, std::function<void()> act)
-{
-    m_itemActions.emplace_back(text, std::move(act));
-}
-
-void TShellListView::showItemMenu(const QPoint &at)
+void FileListView::showItemMenu(const QPoint &at)
 {
     const QModelIndex index = indexAt(at);
     if (!index.isValid())
         return;
     setCurrentIndex(index);
     QMenu menu(this);
-    for (const auto &[text, act] : m_itemActions)
-        connect(menu.addAction(text), &QAction::triggered, this, act);
+    menu.addActions(actions());
     menu.addSeparator();
     connect(menu.addAction(tr("properties")), &QAction::triggered, this, [this] { showProperties(currentIndex()); });
     menu.exec(viewport()->mapToGlobal(at));
 }
 
 // Every column but the name can be shown or hidden.
-void TShellListView::showColumnMenu(const QPoint &at)
+void FileListView::showColumnMenu(const QPoint &at)
 {
     QMenu menu(this);
-    for (int column = TShellListModel::NameColumn + 1; column < m_model->columnCount(); ++column) {
+    for (int column = FileListModel::NameColumn + 1; column < m_model->columnCount(); ++column) {
         QAction *shown = menu.addAction(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
         shown->setCheckable(true);
         shown->setChecked(!header()->isSectionHidden(column));
@@ -305,7 +279,7 @@ void TShellListView::showColumnMenu(const QPoint &at)
     menu.exec(header()->mapToGlobal(at));
 }
 
-void TShellListView::SetGrowingColumns(std::vector<int> columns)
+void FileListView::setGrowingColumns(std::vector<int> columns)
 {
     m_growing = std::move(columns);
     // They take the room, not the last column.
@@ -316,7 +290,7 @@ void TShellListView::SetGrowingColumns(std::vector<int> columns)
         m_narrowest.push_back(header()->sectionSize(column));
 }
 
-void TShellListView::resizeEvent(QResizeEvent *event)
+void FileListView::resizeEvent(QResizeEvent *event)
 {
     QTreeView::resizeEvent(event);
     fillWidth();
@@ -324,7 +298,7 @@ void TShellListView::resizeEvent(QResizeEvent *event)
 
 // The growing columns take what the others leave of the list's width, in
 // proportion to their designed widths and never below them.
-void TShellListView::fillWidth()
+void FileListView::fillWidth()
 {
     if (m_growing.empty() || viewport()->width() <= 0)
         return;
@@ -351,7 +325,7 @@ void TShellListView::fillWidth()
 }
 
 // A column switched on appears in view, not past the right edge.
-void TShellListView::showNextToGrowing(int column)
+void FileListView::showNextToGrowing(int column)
 {
     if (m_growing.empty())
         return;
@@ -361,9 +335,9 @@ void TShellListView::showNextToGrowing(int column)
     scrollTo(model()->index(std::max(0, currentIndex().row()), column), EnsureVisible);
 }
 
-bool TShellListView::SelectPath(const QString &path)
+bool FileListView::selectPath(const QString &path)
 {
-    const int row = m_model->RowOf(path);
+    const int row = m_model->rowOf(path);
     if (row < 0)
         return false;
     setCurrentIndex(m_model->index(row, 0));
@@ -371,38 +345,26 @@ bool TShellListView::SelectPath(const QString &path)
     return true;
 }
 
-void TShellListView::ScrollTo(const std::filesystem::path &path)
+void FileListView::scrollToPath(const std::filesystem::path &path)
 {
-    if (const int row = m_model->RowOf(QString::fromStdString(PathToText(path))); row >= 0)
+    if (const int row = m_model->rowOf(QString::fromStdString(PathToText(path))); row >= 0)
         scrollTo(m_model->index(row, 0));
 }
 
-std::optional<std::filesystem::path> TShellListView::SelectedPath() const
+std::optional<std::filesystem::path> FileListView::selectedPath() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows();
     if (rows.isEmpty())
         return std::nullopt;
-    return TextToPath(m_model->RowAt(rows.first().row()).path.toStdString());
+    return TextToPath(m_model->rowAt(rows.first().row()).path.toStdString());
 }
 
-void TShellListView::ClearSelection()
+void FileListView::deselect()
 {
     clearSelection();
 }
 
-bool TShellListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
-{
-    if (trigger != NoEditTriggers && trigger != CurrentChanged && index.isValid()) {
-        bool allowEdit = true;
-        if (OnEditing)
-            OnEditing(TShellFolder(TextToPath(m_model->RowAt(index.row()).path.toStdString())), allowEdit);
-        if (!allowEdit)
-            return false;
-    }
-    return QTreeView::edit(index, trigger, event);
-}
-
-void TShellListView::keyPressEvent(QKeyEvent *event)
+void FileListView::keyPressEvent(QKeyEvent *event)
 {
     const bool alt = event->modifiers() & Qt::AltModifier;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -411,9 +373,9 @@ void TShellListView::keyPressEvent(QKeyEvent *event)
     } else if (enter) {
         openItem(currentIndex());
     } else if (event->key() == Qt::Key_F5) {
-        Refresh();
+        refresh();
     } else if (event->key() == Qt::Key_Backspace) {
-        emit UpRequested();
+        emit upRequested();
     } else {
         QTreeView::keyPressEvent(event);
         return;
@@ -421,10 +383,10 @@ void TShellListView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void TShellListView::openItem(const QModelIndex &index)
+void FileListView::openItem(const QModelIndex &index)
 {
     if (index.isValid())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->RowAt(index.row()).path));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->rowAt(index.row()).path));
 }
 
 namespace {
@@ -439,7 +401,7 @@ void addValueRow(QFormLayout &form, int at, const QString &label, const QString 
 }
 
 // A section's picture, rows, then table, from row `at` of the form on.
-void addPropertySection(QFormLayout &form, const TPropertySection &section, int at)
+void addPropertySection(QFormLayout &form, const PropertySection &section, int at)
 {
     if (section.makeWidget)
         form.insertRow(at++, section.makeWidget());
@@ -464,11 +426,11 @@ void addPropertySection(QFormLayout &form, const TPropertySection &section, int 
 
 } // namespace
 
-void TShellListView::showProperties(const QModelIndex &index)
+void FileListView::showProperties(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    const QFileInfo info(m_model->RowAt(index.row()).path);
+    const QFileInfo info(m_model->rowAt(index.row()).path);
     QDialog dialog(this);
     dialog.setWindowTitle(tr("%1 Properties").arg(info.fileName()));
     auto *form = new QFormLayout(&dialog);
@@ -482,14 +444,14 @@ void TShellListView::showProperties(const QModelIndex &index)
     addRow(tr("File date:"), locale.toString(info.lastModified()));
     addRow(tr("File accessed:"), locale.toString(info.lastRead()));
     addRow(tr("Permissions:"), permissionsText(info.permissions()) + "  " + info.owner() + ":" + info.group());
-    if (OnMoreProperties) {
+    if (m_propertiesReader) {
         // Read on a worker: a profile may take long to check (its ID is the
         // hash of up to 4 GiB), and the window must go on meanwhile.
         auto *reading = new QLabel(tr("reading the profile..."));
         form->addRow(reading);
         QPointer<QDialog> shown(&dialog);
-        QThreadPool::globalInstance()->start([shown, reading, more = OnMoreProperties, path = info.absoluteFilePath()] {
-            TPropertySection section = more(path);
+        QThreadPool::globalInstance()->start([shown, reading, more = m_propertiesReader, path = info.absoluteFilePath()] {
+            PropertySection section = more(path);
             QMetaObject::invokeMethod(qApp, [shown, reading, section = std::move(section)] {
                 if (!shown)
                     return; // closed meanwhile

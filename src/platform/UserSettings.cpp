@@ -1,17 +1,19 @@
-#include "platform/RegIniFile.h"
+#include "platform/UserSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
 
-TRegIniFile::TRegIniFile(const QString &keyPath)
+UserSettings::UserSettings(const QString &keyPath)
 {
 #ifdef Q_OS_WIN
-    // Opening creates the key, as the registry's own call does.
+    // The key exists from the first start on, as after the registry's own
+    // opening call.
     HKEY key = nullptr;
     if (::RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(keyPath.utf16()), 0, nullptr, 0,
                           KEY_READ | KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS)
@@ -22,7 +24,8 @@ TRegIniFile::TRegIniFile(const QString &keyPath)
     const QString organization = parts.size() >= 2 ? parts[parts.size() - 2] : QString();
     const QString application = parts.isEmpty() ? QString() : parts.last();
     m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization, application);
-    // Opening creates the key: here, an empty file.
+    // As on Windows, the settings exist from the first start on: an empty
+    // file says the program has run here.
     const QString fileName = m_settings->fileName();
     if (!QFileInfo::exists(fileName)) {
         QDir().mkpath(QFileInfo(fileName).absolutePath());
@@ -31,18 +34,18 @@ TRegIniFile::TRegIniFile(const QString &keyPath)
 #endif
 }
 
-TRegIniFile::~TRegIniFile() = default;
+UserSettings::~UserSettings() = default;
 
-QString TRegIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
+QString UserSettings::value(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const QVariant value = m_settings->value(section + "/" + ident);
+    const QVariant value = m_settings->value(section + "/" + key);
     return value.isValid() ? value.toString() : defaultValue;
 }
 
-void TRegIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+void UserSettings::setValue(const QString &section, const QString &key, const QString &value)
 {
-    m_settings->setValue(section + "/" + ident, value);
+    m_settings->setValue(section + "/" + key, value);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
-        throw RegistryError("could not store the settings in " + m_settings->fileName().toStdString() + "!");
+        throw SettingsError("could not store the settings in " + m_settings->fileName().toStdString() + "!");
 }

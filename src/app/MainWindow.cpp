@@ -1,0 +1,379 @@
+#include "app/MainWindow.h"
+
+#include "app/DescriptionColumn.h"
+#include "app/FactColumn.h"
+#ifdef QUILLET_HAVE_COLOUR
+#include "app/GamutView.h"
+#endif
+#include "fs/PathText.h"
+#include "links/ColordUsers.h"
+#include "locations/ProfileLocations.h"
+#include "platform/FolderTree.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
+#include "rename/ProfileInstall.h"
+#include "rename/ProfileRepair.h"
+#include "rename/RenameRequest.h"
+#include "text/UserError.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSplitter>
+
+#include <algorithm>
+
+namespace {
+
+// The name the window's placement has always been stored under.
+const QString SettingsName = QStringLiteral("TMainForm");
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_profileUsers(ColordWhenAsked())
+{
+    createWidgets();
+    createColumns();
+    createItemActions();
+    connectWidgets();
+    restorePlacement();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createWidgets()
+{
+    Q_INIT_RESOURCE(glyphs); // resources of a static library
+    Q_INIT_RESOURCE(pictures);
+    m_ui->setupUi(this);
+    setObjectName(SettingsName);
+    setWindowTitle(Application::Title());
+    setWindowIcon(QIcon(Application::Artwork(QStringLiteral(":/pictures/quillet"))));
+    move(269, 110); // the designed placement; uic sets the size only
+    m_renamePanel = new RenamePanel(m_ui->profileList, this);
+    m_ui->windowLayout->addWidget(m_renamePanel);
+    setTabOrder(m_ui->profileList, m_renamePanel->newNameEdit());
+
+    const ProfileLocations locations = ProfileLocationsHere();
+    setInstallFolders(locations.forMe, locations.forEveryone);
+    m_systemInstallCommand = {QStringLiteral("pkexec"), QCoreApplication::applicationDirPath() + "/quillet-rename",
+                              QStringLiteral("--install"), QStringLiteral("--system")};
+    m_ui->splitter->setSizes({260, width() - 260});
+    m_ui->splitter->setStretchFactor(1, 1);
+    m_ui->profileList->setFileFilter(&RenameWorkflow::acceptsFile);
+    m_ui->profileList->setPropertiesReader(&MainWindow::profileProperties);
+}
+
+// The list's added columns: the description, then facts the header's
+// menu shows.
+void MainWindow::createColumns()
+{
+    std::vector<std::filesystem::path> installFolders = {m_userFolder};
+    if (m_systemFolder != m_userFolder)
+        installFolders.push_back(m_systemFolder);
+    m_descriptionColumn = new DescriptionColumn(ProfileLocationsHere().read, installFolders, m_profileUsers, this);
+    FileListModel *model = profileList()->fileModel();
+    model->addColumn(m_descriptionColumn);
+    for (const auto &[title, fact] : {std::pair{tr("Version"), &HeaderFacts::version},
+                                      {tr("Class"), &HeaderFacts::deviceClass},
+                                      {tr("Colour space"), &HeaderFacts::colourSpace}})
+        model->addColumn(new FactColumn(title, fact, this));
+
+    // What this tool is for comes right after the name; the file's own
+    // facts take what their content needs, the type last.
+    QHeaderView *columns = profileList()->header();
+    columns->moveSection(columns->visualIndex(DescriptionColumnIndex), 1);
+    columns->moveSection(columns->visualIndex(FileListModel::TypeColumn), DescriptionColumnIndex);
+    const int digit = columns->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    columns->resizeSection(FileListModel::NameColumn, 21 * digit);
+    columns->resizeSection(DescriptionColumnIndex, 24 * digit);
+    columns->resizeSection(FileListModel::SizeColumn, 10 * digit);
+    columns->resizeSection(FileListModel::ModifiedColumn, 16 * digit);
+    for (int fact = DescriptionColumnIndex + 1; fact < columns->count(); ++fact)
+        columns->setSectionHidden(fact, true); // the header's menu shows them
+    profileList()->setGrowingColumns({FileListModel::NameColumn, DescriptionColumnIndex});
+}
+
+// The items' context menu.
+void MainWindow::createItemActions()
+{
+    RenameWorkflow &workflow = m_renamePanel->workflow();
+    const auto add = [this](const QString &text, auto act) {
+        auto *action = new QAction(text, profileList());
+        connect(action, &QAction::triggered, this, act);
+        profileList()->addAction(action);
+    };
+    add(tr("use the description as the new name"), [&workflow] { workflow.useDescriptionAsName(); });
+    add(tr("install for me"), [this] { installForMe(); });
+    add(tr("install for all users"), [this] { installForAllUsers(); });
+    add(tr("verify"), [this] { verifySelected(); });
+    add(tr("repair to a copy"), [this] { repairSelected(RepairWhere::NewFile); });
+    add(tr("repair in place"), [this] { repairSelected(RepairWhere::InPlace); });
+}
+
+void MainWindow::connectWidgets()
+{
+    RenameWorkflow &workflow = m_renamePanel->workflow();
+    connect(folderTree(), &FolderTree::folderChanged, profileList(), &FileListView::setFolder);
+    connect(folderTree(), &FolderTree::folderChanged, this, [&workflow] { workflow.folderChanged(); });
+    connect(profileList(), &FileListView::upRequested, folderTree(), &FolderTree::goUp);
+    connect(profileList(), &FileListView::selectedFileChanged, this, [&workflow] { workflow.selectionChanged(); });
+    connect(myProfilesButton(), &QPushButton::clicked, this, [this] { openInstallFolder(m_userFolder); });
+    connect(allProfilesButton(), &QPushButton::clicked, this, [this] { openInstallFolder(m_systemFolder); });
+    connect(m_renamePanel, &RenamePanel::exitRequested, this, &QWidget::close);
+    workflow.setProfileUsers(m_profileUsers.get());
+}
+
+FolderTree *MainWindow::folderTree() const
+{
+    return m_ui->folderTree;
+}
+
+FileListView *MainWindow::profileList() const
+{
+    return m_ui->profileList;
+}
+
+QSplitter *MainWindow::splitter() const
+{
+    return m_ui->splitter;
+}
+
+QPushButton *MainWindow::myProfilesButton() const
+{
+    return m_ui->myProfilesButton;
+}
+
+QPushButton *MainWindow::allProfilesButton() const
+{
+    return m_ui->allProfilesButton;
+}
+
+void MainWindow::setInstallFolders(std::filesystem::path forMe, std::filesystem::path forEveryone)
+{
+    m_userFolder = std::move(forMe);
+    m_systemFolder = std::move(forEveryone);
+}
+
+void MainWindow::openInstallFolder(const std::filesystem::path &folder)
+{
+    if (!openPath(QString::fromStdString(PathToText(folder))))
+        ShowMessage(renameText::FileNotFound, PathToText(folder) + " does not exist yet");
+}
+
+void MainWindow::restorePlacement()
+{
+    std::string lastFolder = LoadWindowPlacement(this);
+    FitWindowToScreen(this);
+    LoadColumnLayout(this, profileList()->header());
+    if (lastFolder.empty())
+        lastFolder = firstFolder().toStdString();
+    try {
+        folderTree()->setPath(QString::fromStdString(lastFolder));
+    } catch (const UserError &) {
+        // A folder that has gone since: the tree stays at its root.
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // An exception must not cross Qt's event loop; report it as the
+    // application would report any uncaught error, and close anyway.
+    try {
+        savePlacement();
+    } catch (const UserError &error) {
+        ShowMessage(error.what());
+    }
+    event->accept();
+}
+
+void MainWindow::savePlacement()
+{
+    SaveWindowPlacement(this, folderTree()->path().toStdString());
+    SaveColumnLayout(this, profileList()->header());
+}
+
+namespace {
+
+QString findingLine(const Finding &finding)
+{
+    return (finding.severity == Severity::Error ? MainWindow::tr("error: ") : MainWindow::tr("warning: ")) +
+           QString::fromStdString(finding.sentence) + " (" + QString::fromStdString(finding.code) + ")";
+}
+
+QString findingLines(const std::vector<Finding> &findings)
+{
+    QStringList lines;
+    for (const Finding &finding : findings)
+        lines << findingLine(finding);
+    return lines.join('\n');
+}
+
+} // namespace
+
+void MainWindow::verifySelected()
+{
+    const ProfileSelection &selected = m_renamePanel->selection();
+    if (selected.name.empty())
+        return;
+    try {
+        const std::vector<Finding> findings = VerifyProfileFile(selected.path);
+        const auto errors = std::count_if(findings.begin(), findings.end(),
+                                          [](const Finding &f) { return f.severity == Severity::Error; });
+        const long warnings = static_cast<long>(findings.size()) - errors;
+        const auto count = [](long n, const char *one, const char *many) {
+            return QString::number(n) + ' ' + (n == 1 ? tr(one) : tr(many));
+        };
+        const std::string summary =
+            findings.empty() ? tr("nothing wrong with %1").arg(QString::fromStdString(selected.name)).toStdString()
+                             : (QString::fromStdString(selected.name) + ": " + count(errors, "error", "errors") + ", " +
+                                count(warnings, "warning", "warnings"))
+                                   .toStdString();
+        ShowMessage(summary, findingLines(findings).toStdString());
+    } catch (const UserError &error) {
+        ShowMessage(error.what());
+    }
+}
+
+void MainWindow::repairSelected(RepairWhere where)
+{
+    const ProfileSelection selected = m_renamePanel->selection();
+    if (selected.name.empty())
+        return;
+    const RepairResult result = RepairProfile(selected.path, where);
+    if (!result.refusal.empty()) {
+        ShowMessage("could not repair the profile! " + result.refusal);
+        return;
+    }
+    QStringList lines;
+    for (const std::string &code : result.fixed)
+        lines << tr("fixed: %1").arg(QString::fromStdString(code));
+    for (const Finding &finding : result.left)
+        lines << tr("left: ") + findingLine(finding);
+    ShowMessage(result.repaired ? "repaired: " + PathToText(result.path) : "nothing to repair: " + PathToText(result.path),
+                lines.join('\n').toStdString());
+    profileList()->refresh();
+}
+
+PropertySection MainWindow::profileProperties(const QString &path)
+{
+    PropertySection section;
+    ProfileFacts facts;
+    try {
+        facts = ReadProfileFacts(TextToPath(path.toStdString()));
+    } catch (const UserError &error) {
+        section.rows.emplace_back(tr("profile:"), QString::fromStdString(error.what()));
+        return section;
+    }
+#ifdef QUILLET_HAVE_COLOUR
+    // Read here, on the dialog's worker; drawn on the GUI thread.
+    try {
+        ColourFigures figures = ReadColourFigures(TextToPath(path.toStdString()));
+        for (const auto &[key, value] : FigureLines(figures))
+            section.rows.emplace_back(QString::fromStdString(key) + ':', QString::fromStdString(value));
+        section.makeWidget = [figures = std::move(figures)] { return new GamutView(figures); };
+    } catch (const UserError &error) {
+        section.rows.emplace_back(tr("colour:"), QString::fromStdString(error.what()));
+    }
+#endif
+    // The command's facts, named apart from the file's own rows above
+    // them; the tags get a table.
+    for (const auto &[key, value] : FactLines(facts)) {
+        if (key == "tags")
+            continue;
+        if (key == "size") {
+            section.rows.emplace_back(tr("size in header:"), QString::number(facts.declaredSize));
+            continue;
+        }
+        const QString label = key == "created" ? tr("date in header:") : QString::fromStdString(key) + ':';
+        section.rows.emplace_back(label, QString::fromStdString(value));
+    }
+    try {
+        const std::vector<Finding> findings = VerifyProfileFile(TextToPath(path.toStdString()));
+        section.rows.emplace_back(tr("findings:"), findings.empty() ? tr("none") : findingLines(findings));
+    } catch (const UserError &) {
+        // the facts above say what cannot be read
+    }
+    section.tableName = tr("tags");
+    section.tableHeaders = {tr("signature"), tr("type"), tr("size")};
+    for (const TagFacts &tag : facts.tags)
+        section.tableRows.push_back(
+            {QString::fromStdString(tag.signature), QString::fromStdString(tag.type), QString::number(tag.size)});
+    return section;
+}
+
+QString MainWindow::firstFolder()
+{
+    // Where the user's own profiles live, for colour-managed programs.
+    const QString profiles = QString::fromStdString(PathToText(ProfileLocationsHere().forMe));
+    return QFileInfo(profiles).isDir() ? profiles : QDir::homePath();
+}
+
+bool MainWindow::openPath(const QString &path)
+{
+    const QFileInfo info(path);
+    try {
+        if (info.isDir()) {
+            folderTree()->setPath(info.absoluteFilePath());
+            return true;
+        }
+        if (!info.exists())
+            return false;
+        folderTree()->setPath(info.absolutePath());
+    } catch (const UserError &) {
+        return false;
+    }
+    // Selected, so that the rename panel is ready.
+    return profileList()->selectPath(info.absoluteFilePath());
+}
+
+void MainWindow::openStartPath(const QString &path)
+{
+    if (!openPath(path))
+        m_startProblem = tr("file not found: %1").arg(QDir::toNativeSeparators(path));
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_startProblem.isEmpty()) {
+        // After the window is up, so that the box stands over it.
+        QMetaObject::invokeMethod(
+            this, [problem = std::exchange(m_startProblem, {})] { ShowMessage(problem.toStdString()); },
+            Qt::QueuedConnection);
+    }
+    refitForFrame();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    refitForFrame();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refitForFrame();
+}
+
+// The window manager's frame comes some time after the window shows (an
+// X11 manager reparents it then): once its size is known, or changes,
+// the window is fitted to the screen again, frame and all.
+void MainWindow::refitForFrame()
+{
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame == m_fittedFrame)
+        return;
+    m_fittedFrame = frame;
+    FitWindowToScreen(this);
+}
+

@@ -1,0 +1,98 @@
+#pragma once
+// The main window: the folder tree, the profile list of the chosen folder,
+// and the rename panel along the bottom.
+
+#include "app/RenamePanel.h"
+#include "platform/Application.h"
+#include "platform/FileList.h"
+#include "rename/ProfileRepair.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class MainWindow;
+}
+
+class DescriptionColumn;
+class FolderTree;
+class QPushButton;
+class QSplitter;
+
+// The list's model column of the descriptions, the first added one.
+inline constexpr int DescriptionColumnIndex = FileListModel::FileColumnCount;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Shows a folder, or a profile's folder with the profile selected;
+    // false when there is no such file or folder.
+    bool openPath(const QString &path);
+    // The path the program was started with: opened, or else said in a
+    // message once the window shows; the last folder stays.
+    void openStartPath(const QString &path);
+    // A first start's folder: the user's profile folder, else home.
+    static QString firstFolder();
+    // What Alt+Enter shows of a profile below the file's properties.
+    static PropertySection profileProperties(const QString &path);
+
+    // What is wrong with the selected profile, in the message box; and
+    // its repair, to a copy beside it or in place.
+    void verifySelected();
+    void repairSelected(RepairWhere where);
+
+    // Installs the selected profile for the user, or for all users; the
+    // result goes to the message box.
+    void installForMe();
+    void installForAllUsers();
+    // Where profiles are installed: the user's folder and the system's.
+    void setInstallFolders(std::filesystem::path forMe, std::filesystem::path forEveryone);
+    const std::filesystem::path &userFolder() const { return m_userFolder; }
+    const std::filesystem::path &systemFolder() const { return m_systemFolder; }
+    // What installs for all users when the user is not root: the command
+    // and its first arguments, the profile's path after them.
+    void setSystemInstallCommand(QStringList command) { m_systemInstallCommand = std::move(command); }
+    void setAdministratorCheck(std::function<bool()> isAdministrator) { m_isAdministrator = std::move(isAdministrator); }
+
+    FolderTree *folderTree() const;
+    FileListView *profileList() const;
+    RenamePanel *renamePanel() const { return m_renamePanel; }
+    QSplitter *splitter() const;
+    QPushButton *myProfilesButton() const;
+    QPushButton *allProfilesButton() const;
+    DescriptionColumn *descriptionColumn() const { return m_descriptionColumn; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createWidgets();
+    void createColumns();
+    void createItemActions();
+    void connectWidgets();
+    void restorePlacement();
+    void savePlacement();
+    void refitForFrame();
+    void openInstallFolder(const std::filesystem::path &folder);
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    RenamePanel *m_renamePanel = nullptr;
+    DescriptionColumn *m_descriptionColumn = nullptr;
+    std::shared_ptr<ProfileUsers> m_profileUsers; // colord, asked when needed
+    std::filesystem::path m_userFolder;
+    std::filesystem::path m_systemFolder;
+    QStringList m_systemInstallCommand;
+    std::function<bool()> m_isAdministrator = &Application::IsAdministrator;
+    QSize m_fittedFrame{-1, -1}; // the frame the window was last fitted with
+    QString m_startProblem; // said once the window shows
+};

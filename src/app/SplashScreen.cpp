@@ -1,0 +1,72 @@
+#include "app/SplashScreen.h"
+
+#include "platform/Application.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+SplashScreen::SplashScreen(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_picture(new QLabel), m_title(new QLabel),
+      m_loading(new QLabel(tr("Loading...")))
+{
+    Q_INIT_RESOURCE(pictures);
+    // Never shown on the frameless window; window lists and screen
+    // readers name it so.
+    setWindowTitle(tr("%1 is starting").arg(Application::Title()));
+    // A sunken silver panel, whatever the desktop's colours.
+    auto *panel = new QFrame;
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAutoFillBackground(true);
+    QPalette silver = panel->palette();
+    silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    silver.setColor(QPalette::WindowText, Qt::black);
+    panel->setPalette(silver);
+
+    m_picture->setPixmap(QPixmap(Application::Artwork(QStringLiteral(":/pictures/splash"))));
+    m_picture->setAccessibleName(tr("Quillet picture"));
+    m_title->setText(Application::Title());
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont title = m_title->font();
+    title.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Serif")});
+    title.setStyleHint(QFont::Serif);
+    title.setPointSizeF(title.pointSizeF() * 1.5);
+    title.setItalic(true);
+    title.setUnderline(true);
+    m_title->setFont(title);
+    auto *rule = new QFrame;
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Raised);
+    m_loading->setAlignment(Qt::AlignCenter);
+
+    auto *parts = new QVBoxLayout(panel);
+    parts->setContentsMargins(14, 13, 14, 10);
+    parts->addWidget(m_picture, 0, Qt::AlignHCenter);
+    parts->addSpacing(6);
+    parts->addWidget(m_title);
+    parts->addWidget(rule);
+    parts->addWidget(m_loading);
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(panel);
+    window->setSizeConstraint(QLayout::SetFixedSize);
+
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void ShowAfterSplash(std::unique_ptr<SplashScreen> splash, QWidget *mainWindow,
+                     std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    QTimer::singleShot(std::max(left, std::chrono::milliseconds(0)), mainWindow,
+                       [splash = std::shared_ptr<SplashScreen>(std::move(splash)), mainWindow]() mutable {
+                           splash->hide();
+                           splash.reset();
+                           mainWindow->show();
+                       });
+}
