@@ -11,9 +11,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 linux_build=${1:-$root/build}
 build="$root/build-windows-gui"
 
-# librsvg2-bin: the pictures as PNG, for a Qt without its SVG module.
+# librsvg2-bin: the pictures as PNG, for a Qt without its SVG module;
+# qt6-l10n-tools: the host's lrelease for the translations.
 bash "$root/scripts/install-packages.sh" g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest \
-  librsvg2-bin fonts-dejavu-core xvfb xdotool python3 icc-profiles-free colord-data argyll
+  librsvg2-bin qt6-l10n-tools fonts-dejavu-core xvfb xdotool python3 icc-profiles-free colord-data argyll
 
 qt=$(bash "$root/scripts/windows-qt.sh" | tail -n1)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

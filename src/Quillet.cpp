@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -17,13 +18,15 @@ QString startPath(int argc, char *argv[])
 {
     QCoreApplication probe(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
+    Application::InstallTranslations(QLocale::system(), QStringLiteral(":/translations"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Renames ICC colour profiles and writes the new name into their description."));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("main", "Renames ICC colour profiles and writes the new name into their description."));
     parser.addHelpOption();
     parser.addVersionOption();
     // A name no longer than the options', which set the column's width.
     parser.addPositionalArgument(QStringLiteral("path"),
-                                 QStringLiteral("A folder to show, or a profile to select in its folder."),
+                                 QCoreApplication::translate("main", "A folder to show, or a profile to select in its folder."),
                                  QStringLiteral("[PROFILE-OR-FOLDER]"));
     parser.process(probe);
     const QStringList paths = parser.positionalArguments();
@@ -48,6 +51,7 @@ bool hasDisplay()
 
 int main(int argc, char *argv[])
 {
+    Q_INIT_RESOURCE(translations); // a static library's resources
     const QString path = startPath(argc, argv);
     if (!hasDisplay()) {
         std::fputs("quillet: there is no display to show the window on (no X11 or Wayland session): "
@@ -57,6 +61,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     Application::SetTitle(QStringLiteral("Quillet"));
+    Application::InstallTranslations(QLocale::system(), QStringLiteral(":/translations"));
 
     auto splash = std::make_unique<SplashScreen>();
     splash->show();

@@ -24,6 +24,12 @@ void InstalledIndex::stale()
 
 namespace {
 
+// A note's fixed part as the user reads it.
+QString noteText(const char *note)
+{
+    return QString::fromStdString(Translated(note));
+}
+
 // Larger profiles are verified on request only (the context menu's
 // "verify"): a column reads many files.
 constexpr std::uintmax_t MaxVerifiedInTheList = 16 << 20;
@@ -148,12 +154,12 @@ QVariant DescriptionColumn::data(const FileRow &row, int role)
     // confused one is: it would otherwise pass for a profile.
     if (!read->readable)
         return role == Qt::DecorationRole ? QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))
-                                          : QVariant(NotReadable + QString::fromStdString(read->reason));
+                                          : QVariant(noteText(NotReadable) + QString::fromStdString(Translated(read->reason)));
     QStringList notes;
     for (const std::string &error : described->errors)
-        notes << ErrorNote + QString::fromStdString(error);
+        notes << noteText(ErrorNote) + QString::fromStdString(error);
     if (!read->matchesFileName)
-        notes << DescriptionDiffers;
+        notes << noteText(DescriptionDiffers);
     if (const auto confused = collision(row, *read))
         notes << QString::fromStdString(CollisionNote(*confused));
     if (role == Qt::DecorationRole) {
@@ -162,10 +168,10 @@ QVariant DescriptionColumn::data(const FileRow &row, int role)
         return notes.isEmpty() ? QVariant() : QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
     }
     if (read->asciiPart && *read->asciiPart != read->description)
-        notes << AsciiPartShows + QString::fromStdString(*read->asciiPart);
+        notes << noteText(AsciiPartShows) + QString::fromStdString(*read->asciiPart);
     if (described->installedAs)
-        notes << InstalledAs + QString::fromStdString(*described->installedAs);
+        notes << noteText(InstalledAs) + QString::fromStdString(*described->installedAs);
     for (const std::string &use : described->usedBy)
-        notes << UsedBy + QString::fromStdString(use);
+        notes << noteText(UsedBy) + QString::fromStdString(use);
     return notes.isEmpty() ? QVariant() : QVariant(notes.join('\n'));
 }

@@ -10,6 +10,7 @@
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfileInstall.h"
 #include "rename/ProfileUsers.h"
+#include "text/Translatable.h"
 
 #include <atomic>
 #include <memory>
@@ -23,9 +24,9 @@ struct DescribedFile {
     std::vector<std::string> errors;        // what programs may reject or hide it for
 };
 
-inline constexpr const char *UsedBy = "used by: ";
-inline constexpr const char *NotReadable = "not a readable profile: ";
-inline constexpr const char *ErrorNote = "error: ";
+inline constexpr const char *UsedBy = TRANSLATABLE("messages", "used by: ");
+inline constexpr const char *NotReadable = TRANSLATABLE("messages", "not a readable profile: ");
+inline constexpr const char *ErrorNote = TRANSLATABLE("messages", "error: ");
 
 // The folders profiles are installed to, indexed once for all the rows
 // that the readers describe, and again once the folder is read again.

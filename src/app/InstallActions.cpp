@@ -20,10 +20,12 @@ void reportInstall(const InstallResult &result)
 {
     switch (result.outcome) {
     case InstallOutcome::Installed:
-        ShowMessage("installed: " + PathToText(result.path), result.warning.value_or(""));
+        ShowMessage(MainWindow::tr("installed: %1").arg(QString::fromStdString(PathToText(result.path))).toStdString(),
+                    result.warning.value_or(""));
         break;
     case InstallOutcome::AlreadyInstalled:
-        ShowMessage("already installed: " + PathToText(result.path));
+        ShowMessage(
+            MainWindow::tr("already installed: %1").arg(QString::fromStdString(PathToText(result.path))).toStdString());
         break;
     case InstallOutcome::Refused:
         ShowMessage(result.message, result.detail);
@@ -57,16 +59,17 @@ void MainWindow::installForAllUsers()
     install->setArguments(m_systemInstallCommand.mid(1) << QString::fromStdString(PathToText(selected.path)));
     connect(install, &QProcess::finished, this, [install] {
         const QString said = QString::fromUtf8(install->readAllStandardOutput() + install->readAllStandardError()).trimmed();
-        ShowMessage(said.isEmpty() ? "could not install the profile! " + install->errorString().toStdString() : said.toStdString());
+        ShowMessage(said.isEmpty() ? CouldNotInstall + (" " + install->errorString().toStdString()) : said.toStdString());
         install->deleteLater();
     });
     connect(install, &QProcess::errorOccurred, this, [install, selected](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             // Most often the asking program is not installed at all.
-            const std::string asker = QFileInfo(install->program()).fileName().toStdString();
-            ShowMessage(CouldNotInstall, asker + " is not installed, so no password can be asked for: install " + asker +
-                                             ", or run as root: quillet-rename --install --system \"" +
-                                             PathToText(selected.path) + "\"");
+            const QString asker = QFileInfo(install->program()).fileName();
+            ShowMessage(CouldNotInstall, MainWindow::tr("%1 is not installed, so no password can be asked for: install "
+                                                        "%1, or run as root: quillet-rename --install --system \"%2\"")
+                                             .arg(asker, QString::fromStdString(PathToText(selected.path)))
+                                             .toStdString());
             install->deleteLater();
         }
     });

@@ -164,7 +164,8 @@ void MainWindow::setInstallFolders(std::filesystem::path forMe, std::filesystem:
 void MainWindow::openInstallFolder(const std::filesystem::path &folder)
 {
     if (!openPath(QString::fromStdString(PathToText(folder))))
-        ShowMessage(renameText::FileNotFound, PathToText(folder) + " does not exist yet");
+        ShowMessage(renameText::FileNotFound,
+                    tr("%1 does not exist yet").arg(QString::fromStdString(PathToText(folder))).toStdString());
 }
 
 void MainWindow::restorePlacement()
@@ -227,13 +228,13 @@ void MainWindow::verifySelected()
         const auto errors = std::count_if(findings.begin(), findings.end(),
                                           [](const Finding &f) { return f.severity == Severity::Error; });
         const long warnings = static_cast<long>(findings.size()) - errors;
-        const auto count = [](long n, const char *one, const char *many) {
-            return QString::number(n) + ' ' + (n == 1 ? tr(one) : tr(many));
+        const auto count = [](long n, const QString &one, const QString &many) {
+            return QString::number(n) + ' ' + (n == 1 ? one : many);
         };
         const std::string summary =
             findings.empty() ? tr("nothing wrong with %1").arg(QString::fromStdString(selected.name)).toStdString()
-                             : (QString::fromStdString(selected.name) + ": " + count(errors, "error", "errors") + ", " +
-                                count(warnings, "warning", "warnings"))
+                             : (QString::fromStdString(selected.name) + ": " + count(errors, tr("error"), tr("errors")) + ", " +
+                                count(warnings, tr("warning"), tr("warnings")))
                                    .toStdString();
         ShowMessage(summary, findingLines(findings).toStdString());
     } catch (const UserError &error) {
@@ -248,7 +249,7 @@ void MainWindow::repairSelected(RepairWhere where)
         return;
     const RepairResult result = RepairProfile(selected.path, where);
     if (!result.refusal.empty()) {
-        ShowMessage("could not repair the profile! " + result.refusal);
+        ShowMessage(tr("could not repair the profile! %1").arg(QString::fromStdString(result.refusal)).toStdString());
         return;
     }
     QStringList lines;
@@ -256,7 +257,8 @@ void MainWindow::repairSelected(RepairWhere where)
         lines << tr("fixed: %1").arg(QString::fromStdString(code));
     for (const Finding &finding : result.left)
         lines << tr("left: ") + findingLine(finding);
-    ShowMessage(result.repaired ? "repaired: " + PathToText(result.path) : "nothing to repair: " + PathToText(result.path),
+    const QString path = QString::fromStdString(PathToText(result.path));
+    ShowMessage((result.repaired ? tr("repaired: %1") : tr("nothing to repair: %1")).arg(path).toStdString(),
                 lines.join('\n').toStdString());
     profileList()->refresh();
 }

@@ -14,7 +14,7 @@ bool RenameWorkflow::acceptsFile(const std::filesystem::path &path)
 void RenameWorkflow::resetPanel()
 {
     m_selection.name.clear();
-    m_controls.prompt->setCaption(RenamePrompt);
+    m_controls.prompt->setCaption(Translated(RenamePrompt));
     m_controls.newName->setShown(false);
     m_controls.renameButton->setShown(false);
     m_textDescription = false;
@@ -45,7 +45,7 @@ void RenameWorkflow::newNameEdited()
 {
     const std::u32string name = DecodeUtf8(NewProfileName(m_controls.newName->text(), m_selection.extension));
     const bool note = m_textDescription && !m_selection.name.empty() && !IsAscii(name);
-    m_controls.asciiNote->setCaption(note ? AsciiPartShows + AsciiView(name) : std::string());
+    m_controls.asciiNote->setCaption(note ? Translated(AsciiPartShows) + AsciiView(name) : std::string());
 }
 
 void RenameWorkflow::rename()

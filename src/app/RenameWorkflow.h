@@ -5,11 +5,12 @@
 
 #include "platform/Controls.h"
 #include "rename/ProfileUsers.h"
+#include "text/Translatable.h"
 
 #include <functional>
 #include <string>
 
-inline constexpr const char *RenamePrompt = "please select an ICC profile to rename";
+inline constexpr const char *RenamePrompt = TRANSLATABLE("messages", "please select an ICC profile to rename");
 
 struct RenameControls {
     LabelControl *prompt = nullptr;

@@ -1,6 +1,8 @@
 // quillet-rename: the rename button for scripts and for many files at once.
 
+#include "cli/Catalogue.h"
 #include "text/StringHelpers.h"
+#include "text/Translatable.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "links/ColordUsers.h"
@@ -48,7 +50,17 @@ constexpr int ExitRenamedNotDescribed = 2;
 constexpr int ExitDoneUnreported = 3;
 constexpr int ExitUsage = 64;
 
-constexpr const char *Usage =
+// The context of the command's own texts in the catalogue.
+constexpr const char *Context = "quillet-rename";
+
+// A text of the command's, as the user reads it.
+std::string said(const char *text)
+{
+    return Translated(text, Context);
+}
+
+constexpr const char *Usage = TRANSLATABLE(
+    "quillet-rename",
     "usage: quillet-rename PROFILE NEW-NAME\n"
     "       quillet-rename --sync PROFILE...\n"
     "       quillet-rename --list PROFILE-OR-FOLDER...\n"
@@ -117,9 +129,12 @@ constexpr const char *Usage =
     "beside the profile, or with --in-place into the profile itself. Prints\n"
     "\"repaired: PATH\" and \"fixed: CODE\" for each mended finding, or \"nothing\n"
     "to repair: PATH\", and \"left: \" with what it could not mend. Exit status\n"
-    "0 when no error is left, 1 otherwise.\n";
+    "0 when no error is left, 1 otherwise.\n");
 
-constexpr const char *WithoutColord = "\nThis build keeps no device assignments: it was built without sd-bus.\n";
+constexpr const char *WithoutColord =
+    TRANSLATABLE("quillet-rename", "\nThis build keeps no device assignments: it was built without sd-bus.\n");
+
+constexpr const char *CouldNotReadFolder = TRANSLATABLE("quillet-rename", "could not read the folder: %1!");
 
 // Something on disk was changed: then a failed report must not look like
 // "nothing changed".
@@ -137,9 +152,16 @@ std::string printable(const std::filesystem::path &path)
     return EscapeControlChars(PathToText(path));
 }
 
+// What went wrong with `file`, on standard error, in the user's language
+// where the catalogue has the message.
 void complain(const std::string &file, const std::string &message)
 {
-    std::fprintf(stderr, "%s: %s\n", printable(file).c_str(), printable(message).c_str());
+    std::fprintf(stderr, "%s: %s\n", printable(file).c_str(), printable(Translated(message)).c_str());
+}
+
+void complain(const std::string &file, const std::string &message, const std::string &detail)
+{
+    complain(file, detail.empty() ? Translated(message) : Translated(message) + " " + Translated(detail));
 }
 
 // colord, asked only by the modes that change or show a profile's uses.
@@ -169,10 +191,10 @@ int report(const std::string &file, const RenameResult &result)
         std::printf("%s: already in step\n", printable(result.newPath).c_str());
         return ExitDone;
     case RenameOutcome::NothingToDo:
-        complain(file, "the new name is empty!");
+        complain(file, said(TRANSLATABLE("quillet-rename", "the new name is empty!")));
         return ExitRefused;
     case RenameOutcome::Refused:
-        complain(file, result.detail.empty() ? result.message : result.message + " " + result.detail);
+        complain(file, result.message, result.detail);
         return ExitRefused;
     case RenameOutcome::RenamedNotDescribed:
         if (!result.moved) { // the unchanged name: nothing was changed at all
@@ -210,7 +232,8 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
         // Not even its kind can be known (a folder above it may not be
         // entered): the reason, not "no ICC/ICM file!".
         if (error && error != std::errc::no_such_file_or_directory) {
-            complain(PathToText(operand), "could not read it: " + fsys::ReasonText(error.value()) + "!");
+            complain(PathToText(operand), Formatted(said(TRANSLATABLE("quillet-rename", "could not read it: %1!")),
+                                                  {fsys::ReasonText(error.value())}));
             return std::nullopt;
         }
         return std::vector{operand};
@@ -223,7 +246,7 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
             profiles.push_back(entries->path());
     }
     if (error) {
-        complain(PathToText(operand), "could not read the folder: " + fsys::ReasonText(error.value()) + "!");
+        complain(PathToText(operand), Formatted(said(CouldNotReadFolder), {fsys::ReasonText(error.value())}));
         return std::nullopt;
     }
     std::sort(profiles.begin(), profiles.end());
@@ -237,7 +260,7 @@ std::vector<std::filesystem::path> standardProfiles()
     std::vector<FolderProblem> problems;
     std::vector<std::filesystem::path> profiles = ProfilesIn(ProfileLocationsHere().read, &problems);
     for (const FolderProblem &problem : problems)
-        complain(PathToText(problem.folder), "could not read the folder: " + problem.reason + "!");
+        complain(PathToText(problem.folder), Formatted(said(CouldNotReadFolder), {problem.reason}));
     return profiles;
 }
 
@@ -388,13 +411,13 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
             changedSomething = true;
             std::printf("installed: %s\n", printable(result.path).c_str());
             if (result.warning)
-                complain(PathToText(result.path), "warning: " + *result.warning);
+                complain(PathToText(result.path), said(TRANSLATABLE("quillet-rename", "warning: ")) + *result.warning);
             break;
         case InstallOutcome::AlreadyInstalled:
             std::printf("already installed: %s\n", printable(result.path).c_str());
             break;
         case InstallOutcome::Refused:
-            complain(file, result.message + " " + result.detail);
+            complain(file, result.message, result.detail);
             status = ExitRefused;
             break;
         }
@@ -402,9 +425,9 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
     return status;
 }
 
-int usageError(const char *problem)
+int usageError(const std::string &problem)
 {
-    std::fprintf(stderr, "quillet-rename: %s\n%s", problem, Usage);
+    std::fprintf(stderr, "quillet-rename: %s\n%s", problem.c_str(), said(Usage).c_str());
     return ExitUsage;
 }
 
@@ -452,7 +475,7 @@ int repairProfiles(const std::vector<std::string> &operands, bool inPlace)
         }
         const RepairResult result = RepairProfile(TextToPath(file), inPlace ? RepairWhere::InPlace : RepairWhere::NewFile);
         if (!result.refusal.empty()) {
-            complain(file, "could not repair the profile! " + result.refusal);
+            complain(file, Formatted(said(TRANSLATABLE("quillet-rename", "could not repair the profile! %1")), {result.refusal}));
             status = ExitRefused;
             continue;
         }
@@ -538,9 +561,9 @@ int run(const std::vector<std::string> &args)
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(Usage, stdout);
+            std::fputs(said(Usage).c_str(), stdout);
             if (!ColordSupported())
-                std::fputs(WithoutColord, stdout);
+                std::fputs(said(WithoutColord).c_str(), stdout);
             return ExitDone;
         } else if (arg == "--version") {
             std::printf("quillet-rename %s\n", QUILLET_VERSION);
@@ -552,29 +575,30 @@ int run(const std::vector<std::string> &args)
             *modifier->second = true;
             modifiersGiven.push_back(arg);
         } else {
-            return usageError(("unknown option " + arg).c_str());
+            return usageError(Formatted(said(TRANSLATABLE("quillet-rename", "unknown option %1")), {arg}));
         }
     }
 
     if (modes.size() > 1)
-        return usageError("--sync, --list, --info, --name-from-description, --install, --verify and --repair "
-                          "exclude each other");
+        return usageError(said(TRANSLATABLE("quillet-rename",
+                                            "--sync, --list, --info, --name-from-description, --install, --verify and "
+                                            "--repair exclude each other")));
     const Mode *mode = modes.empty() ? nullptr : modes.front();
     for (const std::string &given : modifiersGiven) {
         if (mode && mode->modifier && given == mode->modifier)
             continue;
         const auto owner =
             std::find_if(std::begin(Modes), std::end(Modes), [&](const Mode &m) { return m.modifier && given == m.modifier; });
-        return usageError((given + " goes with " + owner->flag).c_str());
+        return usageError(Formatted(said(TRANSLATABLE("quillet-rename", "%1 goes with %2")), {given, owner->flag}));
     }
     if (mode) {
         if (operands.empty())
-            return usageError((std::string(mode->flag) + " needs at least one " + mode->operands).c_str());
+            return usageError(Formatted(said(TRANSLATABLE("quillet-rename", "%1 needs at least one %2")), {mode->flag, mode->operands}));
         return mode->run(operands, modifiers);
     }
 
     if (operands.size() != 2)
-        return usageError("expected a profile and a new name");
+        return usageError(said(TRANSLATABLE("quillet-rename", "expected a profile and a new name")));
     if (refuseNonProfile(operands[0]))
         return ExitRefused;
     return report(operands[0], RenameProfile(TextToPath(operands[0]), operands[1], colord()));
@@ -612,10 +636,14 @@ int main(int argc, char **argv)
     // of a change; the write that meets it fails and is reported instead.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    InstallCatalogue();
     const int status = run(arguments(argc, argv));
     // Output that did not reach its file is a failure too (a full disk).
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "quillet-rename: could not write the output: %s!\n", fsys::ReasonText(errno).c_str());
+        std::fprintf(stderr, "quillet-rename: %s\n",
+                     Formatted(said(TRANSLATABLE("quillet-rename", "could not write the output: %1!")),
+                               {fsys::ReasonText(errno)})
+                         .c_str());
         return changedSomething ? std::max(status, ExitDoneUnreported) : std::max(status, ExitRefused);
     }
     return status;

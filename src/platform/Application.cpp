@@ -1,7 +1,12 @@
 #include "platform/Application.h"
 
+#include "text/Translatable.h"
+
 #include <QApplication>
 #include <QImageReader>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,9 +32,33 @@ void postApplyPendingMinimize()
     QMetaObject::invokeMethod(qApp, &applyPendingMinimize, Qt::QueuedConnection);
 }
 
+std::string translateMessage(const char *context, const std::string &text)
+{
+    return QCoreApplication::translate(context, text.c_str()).toStdString();
+}
+
 } // namespace
 
 namespace Application {
+
+bool InstallTranslations(const QLocale &locale, const QString &folder)
+{
+    auto *own = new QTranslator(qApp);
+    if (!own->load(locale, QStringLiteral("quillet"), QStringLiteral("_"), folder)) {
+        delete own;
+        return false;
+    }
+    QCoreApplication::installTranslator(own);
+    // Qt's own texts: the buttons of its dialogs, the line edit's menu.
+    auto *qt = new QTranslator(qApp);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
+    SetTranslator(&translateMessage);
+    return true;
+}
 
 void SetTitle(const QString &title)
 {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QLocale;
 class QWidget;
 
 namespace Application {
@@ -23,6 +24,11 @@ bool IsAdministrator();
 // The picture `resource` (named without its suffix): the SVG where Qt
 // can draw one, else the PNG the build made of it.
 QString Artwork(const QString &resource);
+
+// Installs the program's catalogue (quillet_<language>.qm in `folder`)
+// and Qt's own for `locale`, where there are ones; the core's messages
+// are looked up there too. False when the program has none for it.
+bool InstallTranslations(const QLocale &locale, const QString &folder);
 
 // Asks for the application to be minimized once pending events are
 // handled (the start-up wait or the event loop's first turn).

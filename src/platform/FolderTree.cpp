@@ -108,11 +108,11 @@ void FolderTree::setPath(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isDir())
-        throw UserError("invalid folder: " + path.toStdString());
+        throw UserError(tr("invalid folder: %1").arg(path).toStdString());
     m_folders->reveal(info.absoluteFilePath());
     const QModelIndex index = m_folders->mapFromSource(m_model->index(info.absoluteFilePath()));
     if (!index.isValid())
-        throw UserError("invalid folder: " + path.toStdString());
+        throw UserError(tr("invalid folder: %1").arg(path).toStdString());
     setCurrentIndex(index);
     m_revealing = true;
     revealCurrent();

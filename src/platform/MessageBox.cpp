@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/Application.h"
+#include "text/Translatable.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -18,8 +19,10 @@ MessageHandler &handler()
 }
 } // namespace
 
-void ShowMessage(const std::string &text, const std::string &detail)
+void ShowMessage(const std::string &untranslatedText, const std::string &untranslatedDetail)
 {
+    const std::string text = Translated(untranslatedText);
+    const std::string detail = Translated(untranslatedDetail);
     if (handler()) {
         handler()(text, detail);
         return;

@@ -1,5 +1,6 @@
 #include "platform/UserSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,5 +48,7 @@ void UserSettings::setValue(const QString &section, const QString &key, const QS
     m_settings->setValue(section + "/" + key, value);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
-        throw SettingsError("could not store the settings in " + m_settings->fileName().toStdString() + "!");
+        throw SettingsError(QCoreApplication::translate("UserSettings", "could not store the settings in %1!")
+                                .arg(m_settings->fileName())
+                                .toStdString());
 }

@@ -4,6 +4,7 @@
 #include "text/StringHelpers.h"
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileFormat.h"
+#include "text/Translatable.h"
 
 #include <algorithm>
 
@@ -219,7 +220,7 @@ constexpr PayloadHandler Handlers[] = {
 const PayloadHandler *handlerFor(std::span<const std::uint8_t> payload)
 {
     if (payload.size() < DescriptionHeadSize)
-        throw MalformedProfileError("description tag too short!");
+        throw MalformedProfileError(TRANSLATABLE("messages", "description tag too short!"));
     icc::Signature type = icc::ReadSignature(payload, 0);
     for (auto &byte : type)
         byte = static_cast<std::uint8_t>(LowerChar(byte));

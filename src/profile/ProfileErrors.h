@@ -2,6 +2,7 @@
 // What the profile library refuses a file for. The subclasses tell the
 // kinds apart; file-system failures come as fsys::FileIoError.
 
+#include "text/Translatable.h"
 #include "text/UserError.h"
 
 #include <string>
@@ -13,16 +14,16 @@ public:
 
 // The file is not an ICC profile at all (too short, no "acsp", shorter
 // than it claims to be).
-inline constexpr const char *NotAProfileText = "no ICC/ICM file!";
+inline constexpr const char *NotAProfileText = TRANSLATABLE("messages", "no ICC/ICM file!");
 
 class NotAProfileError : public ProfileError {
 public:
     NotAProfileError() : ProfileError(NotAProfileText) {}
 };
 
-inline constexpr const char *NoDescriptionText = "the profile has no description!";
-inline constexpr const char *UnknownDescriptionText = "the description is of an unknown type!";
-inline constexpr const char *DamagedDescriptionText = "the description tag is damaged!";
+inline constexpr const char *NoDescriptionText = TRANSLATABLE("messages", "the profile has no description!");
+inline constexpr const char *UnknownDescriptionText = TRANSLATABLE("messages", "the description is of an unknown type!");
+inline constexpr const char *DamagedDescriptionText = TRANSLATABLE("messages", "the description tag is damaged!");
 
 // The file claims to be a profile but its tag table or tag data cannot be
 // trusted: refused before anything is allocated from it.

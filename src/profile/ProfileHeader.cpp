@@ -2,6 +2,7 @@
 
 #include "profile/DescriptionPayload.h"
 #include "profile/ProfileErrors.h"
+#include "text/Translatable.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ ProfileHead ReadProfileHead(const fsys::InputFile &file)
 
     head.tagCount = static_cast<std::int32_t>(icc::ReadBE32(head.tagCountBytes, 0));
     if (head.tagCount < 0 || head.tagCount > icc::MaxTagCount)
-        throw MalformedProfileError("invalid tag count!");
+        throw MalformedProfileError(TRANSLATABLE("messages", "invalid tag count!"));
     return head;
 }
 
@@ -35,7 +36,7 @@ std::vector<TTagEntry> ReadTagTable(const fsys::InputFile &file, const ProfileHe
     const std::uint64_t tableSize = std::uint64_t{icc::TagEntrySize} * static_cast<std::uint64_t>(head.tagCount);
     // length >= TagTableOffset was checked with the header.
     if (tableSize > length - icc::TagTableOffset)
-        throw MalformedProfileError("the tag table runs past the end of the file!");
+        throw MalformedProfileError(TRANSLATABLE("messages", "the tag table runs past the end of the file!"));
 
     std::vector<std::uint8_t> bytes(tableSize);
     file.readAt(icc::TagTableOffset, bytes);
@@ -48,13 +49,13 @@ std::vector<TTagEntry> ReadTagTable(const fsys::InputFile &file, const ProfileHe
         entry.offset = icc::ReadBE32(raw, icc::tagEntry::Offset);
         entry.size = icc::ReadBE32(raw, icc::tagEntry::Size);
         if ((entry.offset | entry.size) & 0x80000000u)
-            throw MalformedProfileError("a tag's offset or size is out of range!");
+            throw MalformedProfileError(TRANSLATABLE("messages", "a tag's offset or size is out of range!"));
         // Written so that it cannot overflow: offset first, then the size
         // against what is left after it.
         if (entry.offset > length || entry.size > length - entry.offset)
-            throw MalformedProfileError("a tag's data runs past the end of the file!");
+            throw MalformedProfileError(TRANSLATABLE("messages", "a tag's data runs past the end of the file!"));
         if (entry.signature == icc::DescriptionTag && entry.size < DescriptionHeadSize)
-            throw MalformedProfileError("description tag too short!");
+            throw MalformedProfileError(TRANSLATABLE("messages", "description tag too short!"));
     }
     return table;
 }

@@ -71,5 +71,5 @@ std::optional<Collision> DescriptionIndex::collision(const std::filesystem::path
 
 std::string CollisionNote(const Collision &collision)
 {
-    return collision.other ? SameDescription + PathToText(*collision.other) : EmptyDescription;
+    return collision.other ? Translated(SameDescription) + PathToText(*collision.other) : Translated(EmptyDescription);
 }

@@ -3,6 +3,8 @@
 // profiles by description, so two with the same one look alike in their
 // menus (and some keep only the first), and one without any vanishes.
 
+#include "text/Translatable.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,8 +31,8 @@ struct Collision {
     std::optional<std::filesystem::path> other; // none: the description is empty
 };
 
-inline constexpr const char *EmptyDescription = "the description is empty";
-inline constexpr const char *SameDescription = "another profile has the same description: ";
+inline constexpr const char *EmptyDescription = TRANSLATABLE("messages", "the description is empty");
+inline constexpr const char *SameDescription = TRANSLATABLE("messages", "another profile has the same description: ");
 
 // The note for the user: EmptyDescription, or SameDescription and the path.
 std::string CollisionNote(const Collision &collision);

@@ -1,6 +1,8 @@
 #pragma once
 // Whether a profile's embedded description still matches its file name.
 
+#include "text/Translatable.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,7 +17,7 @@ struct DescriptionStatus {
     std::string reason; // when not readable
 };
 
-inline constexpr const char *DescriptionDiffers = "the description differs from the file name";
-inline constexpr const char *AsciiPartShows = "programs that read only the ASCII part show: ";
+inline constexpr const char *DescriptionDiffers = TRANSLATABLE("messages", "the description differs from the file name");
+inline constexpr const char *AsciiPartShows = TRANSLATABLE("messages", "programs that read only the ASCII part show: ");
 
 DescriptionStatus ReadDescriptionStatus(const std::filesystem::path &path);

@@ -1,5 +1,6 @@
 #include "rename/ProfileInstall.h"
 
+#include "text/Translatable.h"
 #include "text/UserError.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
@@ -136,7 +137,7 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
         // What was written is what was checked, byte for byte.
         if (!sameBytes(*from, fsys::InputFile(target))) {
             std::filesystem::remove(target, error);
-            return refused("the profile changed while it was copied");
+            return refused(TRANSLATABLE("messages", "the profile changed while it was copied"));
         }
     } catch (const UserError &failure) {
         return refused(failure.what());

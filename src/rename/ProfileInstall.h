@@ -5,6 +5,7 @@
 
 #include "fs/FileSystem.h"
 #include "rename/DescriptionCollisions.h"
+#include "text/Translatable.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +24,8 @@ struct InstallResult {
     std::optional<std::string> warning = {}; // installed, but programs would confuse it
 };
 
-inline constexpr const char *CouldNotInstall = "could not install the profile!";
-inline constexpr const char *InstalledAs = "installed as ";
+inline constexpr const char *CouldNotInstall = TRANSLATABLE("messages", "could not install the profile!");
+inline constexpr const char *InstalledAs = TRANSLATABLE("messages", "installed as ");
 
 // The files of the folders profiles are installed to, by size, read once:
 // finding a copy then reads only the files of the same length, however
@@ -46,7 +47,7 @@ enum class InstallFor { User, Everyone };
 
 // Root installing for another (through pkexec or sudo) gives that user
 // nothing the user may not read.
-inline constexpr const char *NotYoursToRead = "the user who asked for it may not read it";
+inline constexpr const char *NotYoursToRead = TRANSLATABLE("messages", "the user who asked for it may not read it");
 
 // Copies a readable profile into `folder` (made when missing) under its
 // own name, mode 0644, from the file as it was checked, and compares what

@@ -1,6 +1,7 @@
 #include "rename/RenameRequest.h"
 
 #include "text/StringHelpers.h"
+#include "text/Translatable.h"
 #include "text/UserError.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
@@ -108,8 +109,8 @@ std::string NameReason(int error)
 {
     switch (error) {
     case EEXIST:
-    case ENOTEMPTY: return "a file of that name exists already";
-    case ENAMETOOLONG: return "the name is too long";
+    case ENOTEMPTY: return TRANSLATABLE("messages", "a file of that name exists already");
+    case ENAMETOOLONG: return TRANSLATABLE("messages", "the name is too long");
     default: return fsys::ReasonText(error);
     }
 }
@@ -140,11 +141,11 @@ RenameResult planRename(const std::filesystem::path &profilePath, const std::str
         return refused({renameText::InvalidFileName});
     // A terminal or a script would take them for commands or line ends.
     if (HasControlChars(newName))
-        return refused({renameText::InvalidFileName, "the name holds control characters"});
+        return refused({renameText::InvalidFileName, TRANSLATABLE("messages", "the name holds control characters")});
     // Our temporary files' names: a file under one could be taken for a
     // killed run's leftover.
     if (newName.rfind(fsys::TemporaryPrefix, 0) == 0)
-        return refused({renameText::InvalidFileName, "the name is reserved"});
+        return refused({renameText::InvalidFileName, TRANSLATABLE("messages", "the name is reserved")});
     if (const auto refusal = checkProfileFile(profilePath))
         return refused(*refusal);
     if (const auto refusal = checkRewrite(profilePath, newName))

@@ -6,6 +6,7 @@
 
 #include "fs/FileSystem.h"
 #include "rename/ProfileUsers.h"
+#include "text/Translatable.h"
 
 #include <filesystem>
 #include <set>
@@ -13,10 +14,10 @@
 
 // The system's own texts.
 namespace renameText {
-inline constexpr const char *FileNotFound = "file not found!";
-inline constexpr const char *NotWriteable = "file is not writeable!";
-inline constexpr const char *CouldNotRename = "could not rename the file!";
-inline constexpr const char *InvalidFileName = "invalid file name!";
+inline constexpr const char *FileNotFound = TRANSLATABLE("messages", "file not found!");
+inline constexpr const char *NotWriteable = TRANSLATABLE("messages", "file is not writeable!");
+inline constexpr const char *CouldNotRename = TRANSLATABLE("messages", "could not rename the file!");
+inline constexpr const char *InvalidFileName = TRANSLATABLE("messages", "invalid file name!");
 } // namespace renameText
 
 enum class RenameOutcome {

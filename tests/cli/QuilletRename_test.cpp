@@ -438,3 +438,49 @@ TEST(CommandFaults, FullDisk)
 }
 
 } // namespace
+
+// The user's language: messages and help in German where the environment
+// asks for it, as gettext reads it; the lines scripts read stay as they are.
+TEST(CommandLanguage, MessagesFollowTheEnvironment)
+{
+    TempDir dir;
+    const std::string missing = dir.file("missing.icc");
+    struct Case {
+        std::vector<std::string> environment;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"LANG=de_DE.UTF-8"}, missing + ": Datei nicht gefunden!\n"},
+        {{"LANG=de_DE.UTF-8", "LC_ALL=C"}, missing + ": file not found!\n"},
+        {{"LANG=en_GB.UTF-8", "LANGUAGE=de"}, missing + ": Datei nicht gefunden!\n"},
+        {{"LC_ALL=C", "LANGUAGE=de"}, missing + ": file not found!\n"},
+        {{"LC_MESSAGES=de_AT.UTF-8", "LANG=en_US.UTF-8"}, missing + ": Datei nicht gefunden!\n"},
+        {{"LANG=fr_FR.UTF-8"}, missing + ": file not found!\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"env", "-u", "LANGUAGE", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANG"};
+        args.insert(args.end(), c.environment.begin(), c.environment.end());
+        args.insert(args.end(), {QUILLET_RENAME, missing, "New"});
+        const CommandResult result = RunCommand(args);
+        EXPECT_EQ(result.exitStatus, 1) << c.environment[0];
+        EXPECT_EQ(result.err, c.err) << c.environment[0];
+    }
+}
+
+TEST(CommandLanguage, GermanHelpAndUsageButEnglishLines)
+{
+    TempDir dir;
+    dir.write("Foo.icc", SmallProfile("Foo"));
+    const auto german = [](std::vector<std::string> args) {
+        args.insert(args.begin(), {"env", "LANG=de_DE.UTF-8", "LC_ALL=", "LANGUAGE=", QUILLET_RENAME});
+        return RunCommand(args);
+    };
+    EXPECT_EQ(german({"--help"}).out.rfind("Aufruf: quillet-rename PROFIL NEUER-NAME\n", 0), 0u);
+    const CommandResult wrong = german({"--bogus"});
+    EXPECT_EQ(wrong.exitStatus, 64);
+    EXPECT_EQ(wrong.err.rfind("quillet-rename: unbekannte Option --bogus\nAufruf:", 0), 0u) << wrong.err;
+    const CommandResult listed = german({"--list", dir.path()});
+    EXPECT_EQ(listed.out, dir.file("Foo.icc") + "\tFoo\tsame\n");
+    const CommandResult renamed = german({dir.file("Foo.icc"), "Bar"});
+    EXPECT_EQ(renamed.out, dir.file("Bar.icc") + "\n");
+}

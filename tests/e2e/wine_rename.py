@@ -2,21 +2,19 @@
 """Renames a profile through the Windows build's window, under Wine on a
 private X server: quillet.exe is started with the profile, which it shows
 selected; the new name is typed into the edit box and the button pressed,
-where the designed layout puts them (Wine's windows have no accessibility
-bus to find them by name). Succeeds once the folder holds the new name
-alone; the caller compares the bytes.
+reached from the list with the keyboard (Wine's windows have no
+accessibility bus to find them by name). Succeeds once the folder holds
+the new name alone; the caller compares the bytes.
 Usage: wine_rename.py WINE QUILLET.EXE PROFILE NEW-NAME"""
 import os
 import subprocess
 import sys
 import time
 
-# The designed window (client area) and the rename panel at its foot.
-WINDOW = (709, 619)
-PANEL_HEIGHT = 92
-EDIT_CENTRE = (16 + 391 // 2, 48 + 21 // 2)      # the edit box as the panel's width sizes it
-BUTTON_CENTRE = (423 + 165 // 2, 46 + 25 // 2)   # "rename ICC profile" beside it
-EXIT_CENTRE = (604 + 89 // 2, 46 + 25 // 2)
+# Below the one row, inside the profile list of the designed window
+# (709 x 619, the folder tree's 260 on the left): a click there focuses
+# the list and keeps its selection.
+LIST_EMPTY_SPOT = (480, 300)
 
 
 def main():
@@ -54,11 +52,15 @@ def main():
             sys.exit("wine_rename: the main window never showed")
         geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window[0]).split())
         left, top = int(geometry["X"]), int(geometry["Y"])
-        panel_top = top + int(geometry["HEIGHT"]) - PANEL_HEIGHT
 
-        def click(centre):
-            xdotool("mousemove", str(left + centre[0]), str(panel_top + centre[1]), "click", "1")
+        def focus_list():
+            xdotool("mousemove", str(left + LIST_EMPTY_SPOT[0]), str(top + LIST_EMPTY_SPOT[1]), "click", "1")
             time.sleep(0.3)
+
+        def key(*keys):
+            for k in keys:
+                xdotool("key", k)
+                time.sleep(0.1)
 
         def renamed_alone():
             return os.listdir(folder) == [os.path.basename(renamed)]
@@ -68,11 +70,11 @@ def main():
         # another try.
         for _ in range(4):
             time.sleep(1.5)
-            click(EDIT_CENTRE)
-            xdotool("key", "ctrl+a")
+            focus_list()
+            key("Tab", "ctrl+a")  # the edit box follows the list
             xdotool("type", "--delay", "30", name)
             time.sleep(0.3)
-            click(BUTTON_CENTRE)
+            key("Tab", "Tab", "space")  # past exit to "rename ICC profile"
             deadline = time.monotonic() + 5
             while time.monotonic() < deadline and not renamed_alone():
                 time.sleep(0.2)
@@ -80,7 +82,9 @@ def main():
                 break
         if not renamed_alone():
             sys.exit("wine_rename: the folder holds %s, not %s" % (os.listdir(folder), os.path.basename(renamed)))
-        click(EXIT_CENTRE)
+        # The panel is reset: from the list, exit is the next control.
+        focus_list()
+        key("Tab", "space")
         proc.wait(20)
     finally:
         if proc and proc.poll() is None:

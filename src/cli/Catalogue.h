@@ -1,0 +1,15 @@
+#pragma once
+// The command's translations: the window's catalogue (translations/*.ts)
+// built in as tables, so that the command needs no Qt. The language is
+// the user's, from the environment as gettext reads it (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG), or Windows' display language.
+
+#include <initializer_list>
+#include <string>
+
+// Translated() looks texts up in the user's language from now on.
+void InstallCatalogue();
+
+// `pattern` with %1, %2... replaced by `arguments`, in one pass: an
+// argument's own "%2" stays as it is.
+std::string Formatted(const std::string &pattern, std::initializer_list<std::string> arguments);

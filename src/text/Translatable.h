@@ -1,0 +1,18 @@
+#pragma once
+// What users read is English at the source and translated where it is
+// shown. TRANSLATABLE marks a text for the catalogue (lupdate reads the
+// mark, as QT_TRANSLATE_NOOP); Translated looks a whole text up through
+// the translator the program installed, and gives it back as it is when
+// there is none or the catalogue lacks it.
+
+#include <string>
+
+#define TRANSLATABLE(context, text) text
+
+// The context of the core's messages in the catalogue.
+inline constexpr const char *MessagesContext = "messages";
+
+using Translator = std::string (*)(const char *context, const std::string &text);
+void SetTranslator(Translator translator);
+
+std::string Translated(const std::string &text, const char *context = MessagesContext);

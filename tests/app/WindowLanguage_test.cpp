@@ -1,0 +1,81 @@
+// The window in the user's language: German under a German locale,
+// English otherwise. ctest runs this twice, with LANG=de_DE.UTF-8 and
+// with LANG=C.
+
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "rename/RenameRequest.h"
+#include "support/TestSettings.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Texts {
+    QString renameButton, exitButton, prompt, myProfiles, description, size, verify, loading, notFound;
+};
+
+const Texts English = {"rename ICC profile", "exit", "please select an ICC profile to rename", "my profiles",
+                       "Description", "Size", "verify", "Loading...", "file not found! x"};
+const Texts German = {"ICC-Profil umbenennen", "beenden", "bitte wählen Sie ein ICC-Profil zum Umbenennen",
+                      "meine Profile", "Beschreibung", "Größe", "prüfen", "Wird geladen …",
+                      "Datei nicht gefunden! x"};
+
+} // namespace
+
+class WindowLanguageTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    bool m_german = qEnvironmentVariable("LANG").startsWith("de");
+    const Texts &expected() const { return m_german ? German : English; }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(translations);
+        UseFreshSettings(m_config.path());
+        Application::SetTitle("Quillet");
+        QCOMPARE(Application::InstallTranslations(QLocale::system(), QStringLiteral(":/translations")), m_german);
+    }
+
+    void theWindowSpeaksTheUsersLanguage()
+    {
+        MainWindow window;
+        QCOMPARE(window.renamePanel()->renameButton()->text(), expected().renameButton);
+        QCOMPARE(window.renamePanel()->renameButton()->accessibleName(), expected().renameButton);
+        QCOMPARE(window.renamePanel()->exitButton()->text(), expected().exitButton);
+        QCOMPARE(window.renamePanel()->prompt()->text(), expected().prompt);
+        QCOMPARE(window.myProfilesButton()->text(), expected().myProfiles);
+        const QAbstractItemModel *model = window.profileList()->model();
+        QCOMPARE(model->headerData(DescriptionColumnIndex, Qt::Horizontal).toString(), expected().description);
+        QCOMPARE(model->headerData(FileListModel::SizeColumn, Qt::Horizontal).toString(), expected().size);
+        QStringList actions;
+        for (const QAction *action : window.profileList()->actions())
+            actions << action->text();
+        QVERIFY2(actions.contains(expected().verify), qPrintable(actions.join(", ")));
+        SplashScreen splash;
+        QCOMPARE(splash.loading()->text(), expected().loading);
+    }
+
+    // The core's messages as the message box shows them.
+    void messagesFromTheCoreAreTranslated()
+    {
+        std::string shown;
+        SetShowMessageHandler([&](const std::string &text, const std::string &detail) { shown = text + " " + detail; });
+        ShowMessage(renameText::FileNotFound, "x");
+        SetShowMessageHandler({});
+        QCOMPARE(QString::fromStdString(shown), expected().notFound);
+    }
+};
+
+QTEST_MAIN(WindowLanguageTest)
+#include "WindowLanguage_test.moc"

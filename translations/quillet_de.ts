@@ -1,0 +1,655 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>DescriptionColumn</name>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+</context>
+<context>
+    <name>FileListModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Geändert am</translation>
+    </message>
+</context>
+<context>
+    <name>FileListView</name>
+    <message>
+        <source>properties</source>
+        <translation>Eigenschaften</translation>
+    </message>
+    <message>
+        <source>%1 Properties</source>
+        <translation>Eigenschaften von %1</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Ort:</translation>
+    </message>
+    <message>
+        <source>File size:</source>
+        <translation>Dateigröße:</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation>%1 (%2 Bytes)</translation>
+    </message>
+    <message>
+        <source>File created:</source>
+        <translation>Datei erstellt:</translation>
+    </message>
+    <message>
+        <source>File date:</source>
+        <translation>Dateidatum:</translation>
+    </message>
+    <message>
+        <source>File accessed:</source>
+        <translation>Letzter Zugriff:</translation>
+    </message>
+    <message>
+        <source>Permissions:</source>
+        <translation>Rechte:</translation>
+    </message>
+    <message>
+        <source>reading the profile...</source>
+        <translation>Profil wird gelesen …</translation>
+    </message>
+</context>
+<context>
+    <name>FolderTree</name>
+    <message>
+        <source>show hidden folders</source>
+        <translation>versteckte Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>invalid folder: %1</source>
+        <translation>ungültiger Ordner: %1</translation>
+    </message>
+</context>
+<context>
+    <name>GamutDiagram</name>
+    <message>
+        <source>gamut diagram</source>
+        <translation>Farbumfang-Diagramm</translation>
+    </message>
+</context>
+<context>
+    <name>GamutView</name>
+    <message>
+        <source>export image</source>
+        <translation>Bild exportieren</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>folders and profiles</source>
+        <translation>Ordner und Profile</translation>
+    </message>
+    <message>
+        <source>my profiles</source>
+        <translation>meine Profile</translation>
+    </message>
+    <message>
+        <source>the profiles installed for you</source>
+        <translation>die für Sie installierten Profile</translation>
+    </message>
+    <message>
+        <source>all users&apos; profiles</source>
+        <translation>Profile aller Benutzer</translation>
+    </message>
+    <message>
+        <source>the profiles installed for all users</source>
+        <translation>die für alle Benutzer installierten Profile</translation>
+    </message>
+    <message>
+        <source>folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>profiles</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>installed: %1</source>
+        <translation>installiert: %1</translation>
+    </message>
+    <message>
+        <source>already installed: %1</source>
+        <translation>bereits installiert: %1</translation>
+    </message>
+    <message>
+        <source>%1 is not installed, so no password can be asked for: install %1, or run as root: quillet-rename --install --system &quot;%2&quot;</source>
+        <translation>%1 ist nicht installiert, daher kann kein Passwort erfragt werden: installieren Sie %1, oder führen Sie als root aus: quillet-rename --install --system &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Klasse</translation>
+    </message>
+    <message>
+        <source>Colour space</source>
+        <translation>Farbraum</translation>
+    </message>
+    <message>
+        <source>use the description as the new name</source>
+        <translation>Beschreibung als neuen Namen verwenden</translation>
+    </message>
+    <message>
+        <source>install for me</source>
+        <translation>für mich installieren</translation>
+    </message>
+    <message>
+        <source>install for all users</source>
+        <translation>für alle Benutzer installieren</translation>
+    </message>
+    <message>
+        <source>verify</source>
+        <translation>prüfen</translation>
+    </message>
+    <message>
+        <source>repair to a copy</source>
+        <translation>in eine Kopie reparieren</translation>
+    </message>
+    <message>
+        <source>repair in place</source>
+        <translation>an Ort und Stelle reparieren</translation>
+    </message>
+    <message>
+        <source>%1 does not exist yet</source>
+        <translation>%1 gibt es noch nicht</translation>
+    </message>
+    <message>
+        <source>error: </source>
+        <translation>Fehler: </translation>
+    </message>
+    <message>
+        <source>warning: </source>
+        <translation>Warnung: </translation>
+    </message>
+    <message>
+        <source>nothing wrong with %1</source>
+        <translation>an %1 ist nichts falsch</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>errors</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>warnings</source>
+        <translation>Warnungen</translation>
+    </message>
+    <message>
+        <source>could not repair the profile! %1</source>
+        <translation>das Profil konnte nicht repariert werden! %1</translation>
+    </message>
+    <message>
+        <source>fixed: %1</source>
+        <translation>behoben: %1</translation>
+    </message>
+    <message>
+        <source>left: </source>
+        <translation>verblieben: </translation>
+    </message>
+    <message>
+        <source>repaired: %1</source>
+        <translation>repariert: %1</translation>
+    </message>
+    <message>
+        <source>nothing to repair: %1</source>
+        <translation>nichts zu reparieren: %1</translation>
+    </message>
+    <message>
+        <source>profile:</source>
+        <translation>Profil:</translation>
+    </message>
+    <message>
+        <source>colour:</source>
+        <translation>Farbe:</translation>
+    </message>
+    <message>
+        <source>size in header:</source>
+        <translation>Größe im Header:</translation>
+    </message>
+    <message>
+        <source>date in header:</source>
+        <translation>Datum im Header:</translation>
+    </message>
+    <message>
+        <source>findings:</source>
+        <translation>Befunde:</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>signature</source>
+        <translation>Signatur</translation>
+    </message>
+    <message>
+        <source>type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>file not found: %1</source>
+        <translation>Datei nicht gefunden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RenamePanel</name>
+    <message>
+        <source>rename panel</source>
+        <translation>Umbenennen-Leiste</translation>
+    </message>
+    <message>
+        <source>new name</source>
+        <translation>neuer Name</translation>
+    </message>
+    <message>
+        <source>rename ICC profile</source>
+        <translation>ICC-Profil umbenennen</translation>
+    </message>
+    <message>
+        <source>ASCII part of the new name</source>
+        <translation>ASCII-Teil des neuen Namens</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>beenden</translation>
+    </message>
+</context>
+<context>
+    <name>SplashScreen</name>
+    <message>
+        <source>Loading...</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <source>%1 is starting</source>
+        <translation>%1 wird gestartet</translation>
+    </message>
+    <message>
+        <source>Quillet picture</source>
+        <translation>Quillet-Bild</translation>
+    </message>
+</context>
+<context>
+    <name>UserSettings</name>
+    <message>
+        <source>could not store the settings in %1!</source>
+        <translation>die Einstellungen konnten nicht in %1 gespeichert werden!</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Renames ICC colour profiles and writes the new name into their description.</source>
+        <translation>Benennt ICC-Farbprofile um und schreibt den neuen Namen in ihre Beschreibung.</translation>
+    </message>
+    <message>
+        <source>A folder to show, or a profile to select in its folder.</source>
+        <translation>Ein Ordner, der gezeigt wird, oder ein Profil, das in seinem Ordner ausgewählt wird.</translation>
+    </message>
+</context>
+<context>
+    <name>messages</name>
+    <message>
+        <source>used by: </source>
+        <translation>verwendet von: </translation>
+    </message>
+    <message>
+        <source>not a readable profile: </source>
+        <translation>kein lesbares Profil: </translation>
+    </message>
+    <message>
+        <source>error: </source>
+        <translation>Fehler: </translation>
+    </message>
+    <message>
+        <source>please select an ICC profile to rename</source>
+        <translation>bitte wählen Sie ein ICC-Profil zum Umbenennen</translation>
+    </message>
+    <message>
+        <source>description tag too short!</source>
+        <translation>Beschreibungs-Tag zu kurz!</translation>
+    </message>
+    <message>
+        <source>no ICC/ICM file!</source>
+        <translation>keine ICC/ICM-Datei!</translation>
+    </message>
+    <message>
+        <source>the profile has no description!</source>
+        <translation>das Profil hat keine Beschreibung!</translation>
+    </message>
+    <message>
+        <source>the description is of an unknown type!</source>
+        <translation>die Beschreibung ist von unbekanntem Typ!</translation>
+    </message>
+    <message>
+        <source>the description tag is damaged!</source>
+        <translation>das Beschreibungs-Tag ist beschädigt!</translation>
+    </message>
+    <message>
+        <source>invalid tag count!</source>
+        <translation>ungültige Anzahl von Tags!</translation>
+    </message>
+    <message>
+        <source>the tag table runs past the end of the file!</source>
+        <translation>die Tag-Tabelle reicht über das Dateiende hinaus!</translation>
+    </message>
+    <message>
+        <source>a tag&apos;s offset or size is out of range!</source>
+        <translation>Versatz oder Größe eines Tags liegt außerhalb des gültigen Bereichs!</translation>
+    </message>
+    <message>
+        <source>a tag&apos;s data runs past the end of the file!</source>
+        <translation>die Daten eines Tags reichen über das Dateiende hinaus!</translation>
+    </message>
+    <message>
+        <source>the description is empty</source>
+        <translation>die Beschreibung ist leer</translation>
+    </message>
+    <message>
+        <source>another profile has the same description: </source>
+        <translation>ein anderes Profil hat dieselbe Beschreibung: </translation>
+    </message>
+    <message>
+        <source>the description differs from the file name</source>
+        <translation>die Beschreibung weicht vom Dateinamen ab</translation>
+    </message>
+    <message>
+        <source>programs that read only the ASCII part show: </source>
+        <translation>Programme, die nur den ASCII-Teil lesen, zeigen: </translation>
+    </message>
+    <message>
+        <source>the profile changed while it was copied</source>
+        <translation>das Profil hat sich beim Kopieren geändert</translation>
+    </message>
+    <message>
+        <source>could not install the profile!</source>
+        <translation>das Profil konnte nicht installiert werden!</translation>
+    </message>
+    <message>
+        <source>installed as </source>
+        <translation>installiert als </translation>
+    </message>
+    <message>
+        <source>the user who asked for it may not read it</source>
+        <translation>der anfragende Benutzer darf es nicht lesen</translation>
+    </message>
+    <message>
+        <source>a file of that name exists already</source>
+        <translation>eine Datei dieses Namens gibt es bereits</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>der Name ist zu lang</translation>
+    </message>
+    <message>
+        <source>the name holds control characters</source>
+        <translation>der Name enthält Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>the name is reserved</source>
+        <translation>der Name ist reserviert</translation>
+    </message>
+    <message>
+        <source>file not found!</source>
+        <translation>Datei nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>file is not writeable!</source>
+        <translation>Datei ist nicht beschreibbar!</translation>
+    </message>
+    <message>
+        <source>could not rename the file!</source>
+        <translation>die Datei konnte nicht umbenannt werden!</translation>
+    </message>
+    <message>
+        <source>invalid file name!</source>
+        <translation>ungültiger Dateiname!</translation>
+    </message>
+</context>
+<context>
+    <name>quillet-rename</name>
+    <message>
+        <source>usage: quillet-rename PROFILE NEW-NAME
+       quillet-rename --sync PROFILE...
+       quillet-rename --list PROFILE-OR-FOLDER...
+       quillet-rename --info PROFILE...
+       quillet-rename --name-from-description [--dry-run] PROFILE...
+       quillet-rename --install [--system] PROFILE...
+       quillet-rename --verify PROFILE-OR-FOLDER...
+       quillet-rename --repair [--in-place] PROFILE...
+
+Renames an ICC profile (.icc, .icm) within its folder and writes the new
+name into its description tag. With --sync, writes each profile&apos;s own
+file name into its description without renaming it; a profile whose
+descriptions already are its name is left as it is (&quot;PATH: already in
+step&quot;).
+
+Prints the new path of each profile done. Exit status: 0 all done,
+1 refused (nothing changed), 2 renamed but the description could not be
+written or a device lost the profile, 3 done but what was done could
+not be printed (a full disk), 64 wrong usage.
+
+Devices that colord assigns the profile to (displays, printers) keep it
+across the change, in the same place among their profiles.
+
+With --list, prints a line for each profile (a folder stands for the
+profiles directly in it): the path, a tab, the description (tab, newline,
+carriage return and backslash written as \t, \n, \r, \\), a tab, and
+&quot;same&quot; or &quot;differs&quot;, or &quot;unreadable: &quot; and the reason. A fourth field
+names a profile that programs would confuse with it: &quot;duplicate: &quot; and the
+other&apos;s path (in these folders or those programs read), or &quot;empty&quot;.
+Exit status 0 when every profile was read, 1 otherwise.
+
+With --info, prints what each profile is, as &quot;key: value&quot; lines (file,
+description, version, class, colour space, connection space, created,
+creator, size, copyright, profile ID, tags; then the white point in
+CIE xy with its colour temperature, the primaries, the gamut&apos;s xy area
+against sRGB, Adobe RGB (1998) and Display P3 adapted to D50, and the
+tone curves; and &quot;used by&quot; for each device colord assigns it to),
+a blank line between profiles. Exit status 0 when every profile was
+read, 1 otherwise.
+
+With --name-from-description, renames each profile to its description
+(&quot;/&quot; and &quot;\&quot; as &quot;-&quot;), with the checks of a rename, and prints
+&quot;OLD -&gt; NEW&quot; for each; --dry-run prints the same and changes nothing.
+Exit status 0 when every profile got its name, 1 when one was refused.
+
+With --install, copies each profile where colour-managed programs find
+it: the user&apos;s profile folder ($XDG_DATA_HOME/icc, ~/.local/share/icc),
+or with --system the one for all users (/usr/local/share/color/icc); on
+Windows both are the colour directory (spool\drivers\color), where the
+profile is registered too.
+Prints &quot;installed: PATH&quot;, &quot;already installed: PATH&quot; (the same bytes
+under any name), or why not; a profile that programs would confuse with
+another is installed with a warning. Never replaces a file and never
+asks for a password. Exit status 0 when every profile is installed.
+
+With --verify, prints a line for each thing wrong with each profile (a
+folder stands for the profiles directly in it): the path, a tab, &quot;error&quot;
+(programs may reject or hide it) or &quot;warning&quot; (not conforming; most
+programs cope), a tab, a stable code, a tab, where, a tab, and what it
+causes, escaped as --list escapes. Exit status 0 when no profile has an
+error, 1 otherwise.
+
+With --repair, mends what can be mended without loss (the layout, the
+declared size, a wrong profile ID, a description&apos;s counts, an empty
+description, which gets the file&apos;s name) into &quot;NAME (repaired).EXT&quot;
+beside the profile, or with --in-place into the profile itself. Prints
+&quot;repaired: PATH&quot; and &quot;fixed: CODE&quot; for each mended finding, or &quot;nothing
+to repair: PATH&quot;, and &quot;left: &quot; with what it could not mend. Exit status
+0 when no error is left, 1 otherwise.
+</source>
+        <translation>Aufruf: quillet-rename PROFIL NEUER-NAME
+       quillet-rename --sync PROFIL...
+       quillet-rename --list PROFIL-ODER-ORDNER...
+       quillet-rename --info PROFIL...
+       quillet-rename --name-from-description [--dry-run] PROFIL...
+       quillet-rename --install [--system] PROFIL...
+       quillet-rename --verify PROFIL-ODER-ORDNER...
+       quillet-rename --repair [--in-place] PROFIL...
+
+Benennt ein ICC-Profil (.icc, .icm) in seinem Ordner um und schreibt den
+neuen Namen in sein Beschreibungs-Tag. Mit --sync wird der eigene
+Dateiname jedes Profils in seine Beschreibung geschrieben, ohne es
+umzubenennen; ein Profil, dessen Beschreibungen schon sein Name sind,
+bleibt, wie es ist (&quot;PFAD: already in step&quot;).
+
+Gibt den neuen Pfad jedes erledigten Profils aus. Rückgabewert: 0 alles
+erledigt, 1 abgelehnt (nichts geändert), 2 umbenannt, aber die
+Beschreibung konnte nicht geschrieben werden oder ein Gerät hat das
+Profil verloren, 3 erledigt, aber die Ausgabe darüber ging verloren (volle
+Platte), 64 falscher Aufruf.
+
+Geräte, denen colord das Profil zuordnet (Bildschirme, Drucker), behalten
+es über die Änderung hinweg, an derselben Stelle unter ihren Profilen.
+
+Mit --list wird für jedes Profil eine Zeile ausgegeben (ein Ordner steht
+für die Profile direkt darin): der Pfad, ein Tabulator, die Beschreibung
+(Tabulator, Zeilenumbruch, Wagenrücklauf und Backslash als \t, \n, \r,
+\\ geschrieben), ein Tabulator und &quot;same&quot; oder &quot;differs&quot;, oder
+&quot;unreadable: &quot; und der Grund. Ein viertes Feld nennt ein Profil, das
+Programme damit verwechseln würden: &quot;duplicate: &quot; und der Pfad des
+anderen (in diesen Ordnern oder denen, die Programme lesen), oder
+&quot;empty&quot;. Rückgabewert 0, wenn jedes Profil gelesen wurde, sonst 1.
+
+Mit --info wird ausgegeben, was jedes Profil ist, als Zeilen
+&quot;Schlüssel: Wert&quot; (file, description, version, class, colour space,
+connection space, created, creator, size, copyright, profile ID, tags;
+dann der Weißpunkt in CIE xy mit seiner Farbtemperatur, die Primärfarben,
+die xy-Fläche des Farbumfangs gegenüber sRGB, Adobe RGB (1998) und
+Display P3, an D50 angepasst, und die Gradationskurven; und &quot;used by&quot; für
+jedes Gerät, dem colord es zuordnet), eine Leerzeile zwischen den
+Profilen. Rückgabewert 0, wenn jedes Profil gelesen wurde, sonst 1.
+
+Mit --name-from-description wird jedes Profil nach seiner Beschreibung
+umbenannt (&quot;/&quot; und &quot;\&quot; als &quot;-&quot;), mit den Prüfungen einer Umbenennung, und
+für jedes &quot;ALT -&gt; NEU&quot; ausgegeben; --dry-run gibt dasselbe aus und ändert
+nichts. Rückgabewert 0, wenn jedes Profil seinen Namen bekam, 1, wenn
+eines abgelehnt wurde.
+
+Mit --install wird jedes Profil dorthin kopiert, wo farbverwaltete
+Programme es finden: in den Profilordner des Benutzers ($XDG_DATA_HOME/icc,
+~/.local/share/icc) oder mit --system in den für alle Benutzer
+(/usr/local/share/color/icc); unter Windows ist beides das
+Farbverzeichnis (spool\drivers\color), wo das Profil auch registriert
+wird.
+Gibt &quot;installed: PFAD&quot;, &quot;already installed: PFAD&quot; (dieselben Bytes unter
+irgendeinem Namen) oder den Grund dagegen aus; ein Profil, das Programme
+mit einem anderen verwechseln würden, wird mit einer Warnung installiert.
+Ersetzt nie eine Datei und fragt nie nach einem Passwort. Rückgabewert 0,
+wenn jedes Profil installiert ist.
+
+Mit --verify wird für alles, was an einem Profil falsch ist, eine Zeile
+ausgegeben (ein Ordner steht für die Profile direkt darin): der Pfad, ein
+Tabulator, &quot;error&quot; (Programme lehnen es womöglich ab oder verbergen es)
+oder &quot;warning&quot; (nicht normgerecht; die meisten Programme kommen zurecht),
+ein Tabulator, ein fester Code, ein Tabulator, die Stelle, ein Tabulator
+und was es bewirkt, maskiert wie bei --list. Rückgabewert 0, wenn kein
+Profil einen Fehler hat, sonst 1.
+
+Mit --repair wird behoben, was sich ohne Verlust beheben lässt (der
+Aufbau, die angegebene Größe, eine falsche Profil-ID, die Zähler einer
+Beschreibung, eine leere Beschreibung, die den Dateinamen bekommt), in
+&quot;NAME (repaired).EXT&quot; neben dem Profil oder mit --in-place im Profil
+selbst. Gibt &quot;repaired: PFAD&quot; und &quot;fixed: CODE&quot; für jeden behobenen Befund
+aus, oder &quot;nothing to repair: PFAD&quot;, und &quot;left: &quot; mit dem, was sich nicht
+beheben ließ. Rückgabewert 0, wenn kein Fehler bleibt, sonst 1.
+</translation>
+    </message>
+    <message>
+        <source>
+This build keeps no device assignments: it was built without sd-bus.
+</source>
+        <translation>
+Dieser Build behält keine Gerätezuordnungen: er wurde ohne sd-bus gebaut.
+</translation>
+    </message>
+    <message>
+        <source>could not read the folder: %1!</source>
+        <translation>der Ordner konnte nicht gelesen werden: %1!</translation>
+    </message>
+    <message>
+        <source>the new name is empty!</source>
+        <translation>der neue Name ist leer!</translation>
+    </message>
+    <message>
+        <source>could not read it: %1!</source>
+        <translation>es konnte nicht gelesen werden: %1!</translation>
+    </message>
+    <message>
+        <source>warning: </source>
+        <translation>Warnung: </translation>
+    </message>
+    <message>
+        <source>could not repair the profile! %1</source>
+        <translation>das Profil konnte nicht repariert werden! %1</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <source>--sync, --list, --info, --name-from-description, --install, --verify and --repair exclude each other</source>
+        <translation>--sync, --list, --info, --name-from-description, --install, --verify und --repair schließen einander aus</translation>
+    </message>
+    <message>
+        <source>%1 goes with %2</source>
+        <translation>%1 gehört zu %2</translation>
+    </message>
+    <message>
+        <source>%1 needs at least one %2</source>
+        <translation>%1 braucht mindestens ein %2</translation>
+    </message>
+    <message>
+        <source>expected a profile and a new name</source>
+        <translation>erwartet: ein Profil und ein neuer Name</translation>
+    </message>
+    <message>
+        <source>could not write the output: %1!</source>
+        <translation>die Ausgabe konnte nicht geschrieben werden: %1!</translation>
+    </message>
+</context>
+</TS>
