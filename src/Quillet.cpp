@@ -18,7 +18,7 @@ QString startPath(int argc, char *argv[])
 {
     QCoreApplication probe(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
-    Application::InstallTranslations(QLocale::system(), QStringLiteral(":/translations"));
+    Application::installTranslations(QLocale::system(), QStringLiteral(":/translations"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QCoreApplication::translate("main", "Renames ICC colour profiles and writes the new name into their description."));
@@ -60,8 +60,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication app(argc, argv);
-    Application::SetTitle(QStringLiteral("Quillet"));
-    Application::InstallTranslations(QLocale::system(), QStringLiteral(":/translations"));
+    Application::setTitle(QStringLiteral("Quillet"));
+    Application::installTranslations(QLocale::system(), QStringLiteral(":/translations"));
 
     auto splash = std::make_unique<SplashScreen>();
     splash->show();
@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     MainWindow window;
     if (!path.isEmpty())
         window.openStartPath(path);
-    Application::SetMainForm(&window);
+    Application::setMainWindow(&window);
     ShowAfterSplash(std::move(splash), &window, deadline);
     return QApplication::exec();
 }

@@ -20,15 +20,15 @@ void reportInstall(const InstallResult &result)
 {
     switch (result.outcome) {
     case InstallOutcome::Installed:
-        ShowMessage(MainWindow::tr("installed: %1").arg(QString::fromStdString(PathToText(result.path))).toStdString(),
+        showMessage(MainWindow::tr("installed: %1").arg(QString::fromStdString(PathToText(result.path))).toStdString(),
                     result.warning.value_or(""));
         break;
     case InstallOutcome::AlreadyInstalled:
-        ShowMessage(
+        showMessage(
             MainWindow::tr("already installed: %1").arg(QString::fromStdString(PathToText(result.path))).toStdString());
         break;
     case InstallOutcome::Refused:
-        ShowMessage(result.message, result.detail);
+        showMessage(result.message, result.detail);
         break;
     }
 }
@@ -59,14 +59,14 @@ void MainWindow::installForAllUsers()
     install->setArguments(m_systemInstallCommand.mid(1) << QString::fromStdString(PathToText(selected.path)));
     connect(install, &QProcess::finished, this, [install] {
         const QString said = QString::fromUtf8(install->readAllStandardOutput() + install->readAllStandardError()).trimmed();
-        ShowMessage(said.isEmpty() ? CouldNotInstall + (" " + install->errorString().toStdString()) : said.toStdString());
+        showMessage(said.isEmpty() ? CouldNotInstall + (" " + install->errorString().toStdString()) : said.toStdString());
         install->deleteLater();
     });
     connect(install, &QProcess::errorOccurred, this, [install, selected](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             // Most often the asking program is not installed at all.
             const QString asker = QFileInfo(install->program()).fileName();
-            ShowMessage(CouldNotInstall, MainWindow::tr("%1 is not installed, so no password can be asked for: install "
+            showMessage(CouldNotInstall, MainWindow::tr("%1 is not installed, so no password can be asked for: install "
                                                         "%1, or run as root: quillet-rename --install --system \"%2\"")
                                              .arg(asker, QString::fromStdString(PathToText(selected.path)))
                                              .toStdString());

@@ -53,8 +53,8 @@ void MainWindow::createWidgets()
     Q_INIT_RESOURCE(pictures);
     m_ui->setupUi(this);
     setObjectName(SettingsName);
-    setWindowTitle(Application::Title());
-    setWindowIcon(QIcon(Application::Artwork(QStringLiteral(":/pictures/quillet"))));
+    setWindowTitle(Application::title());
+    setWindowIcon(QIcon(Application::artwork(QStringLiteral(":/pictures/quillet"))));
     move(269, 110); // the designed placement; uic sets the size only
     m_renamePanel = new RenamePanel(m_ui->profileList, this);
     m_ui->windowLayout->addWidget(m_renamePanel);
@@ -164,15 +164,15 @@ void MainWindow::setInstallFolders(std::filesystem::path forMe, std::filesystem:
 void MainWindow::openInstallFolder(const std::filesystem::path &folder)
 {
     if (!openPath(QString::fromStdString(PathToText(folder))))
-        ShowMessage(renameText::FileNotFound,
+        showMessage(renameText::FileNotFound,
                     tr("%1 does not exist yet").arg(QString::fromStdString(PathToText(folder))).toStdString());
 }
 
 void MainWindow::restorePlacement()
 {
-    std::string lastFolder = LoadWindowPlacement(this);
-    FitWindowToScreen(this);
-    LoadColumnLayout(this, profileList()->header());
+    std::string lastFolder = loadWindowPlacement(this);
+    fitWindowToScreen(this);
+    loadColumnLayout(this, profileList()->header());
     if (lastFolder.empty())
         lastFolder = firstFolder().toStdString();
     try {
@@ -189,15 +189,15 @@ void MainWindow::closeEvent(QCloseEvent *event)
     try {
         savePlacement();
     } catch (const UserError &error) {
-        ShowMessage(error.what());
+        showMessage(error.what());
     }
     event->accept();
 }
 
 void MainWindow::savePlacement()
 {
-    SaveWindowPlacement(this, folderTree()->path().toStdString());
-    SaveColumnLayout(this, profileList()->header());
+    saveWindowPlacement(this, folderTree()->path().toStdString());
+    saveColumnLayout(this, profileList()->header());
 }
 
 namespace {
@@ -236,9 +236,9 @@ void MainWindow::verifySelected()
                              : (QString::fromStdString(selected.name) + ": " + count(errors, tr("error"), tr("errors")) + ", " +
                                 count(warnings, tr("warning"), tr("warnings")))
                                    .toStdString();
-        ShowMessage(summary, findingLines(findings).toStdString());
+        showMessage(summary, findingLines(findings).toStdString());
     } catch (const UserError &error) {
-        ShowMessage(error.what());
+        showMessage(error.what());
     }
 }
 
@@ -249,7 +249,7 @@ void MainWindow::repairSelected(RepairWhere where)
         return;
     const RepairResult result = RepairProfile(selected.path, where);
     if (!result.refusal.empty()) {
-        ShowMessage(tr("could not repair the profile! %1").arg(QString::fromStdString(result.refusal)).toStdString());
+        showMessage(tr("could not repair the profile! %1").arg(QString::fromStdString(result.refusal)).toStdString());
         return;
     }
     QStringList lines;
@@ -258,7 +258,7 @@ void MainWindow::repairSelected(RepairWhere where)
     for (const Finding &finding : result.left)
         lines << tr("left: ") + findingLine(finding);
     const QString path = QString::fromStdString(PathToText(result.path));
-    ShowMessage((result.repaired ? tr("repaired: %1") : tr("nothing to repair: %1")).arg(path).toStdString(),
+    showMessage((result.repaired ? tr("repaired: %1") : tr("nothing to repair: %1")).arg(path).toStdString(),
                 lines.join('\n').toStdString());
     profileList()->refresh();
 }
@@ -347,7 +347,7 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_startProblem.isEmpty()) {
         // After the window is up, so that the box stands over it.
         QMetaObject::invokeMethod(
-            this, [problem = std::exchange(m_startProblem, {})] { ShowMessage(problem.toStdString()); },
+            this, [problem = std::exchange(m_startProblem, {})] { showMessage(problem.toStdString()); },
             Qt::QueuedConnection);
     }
     refitForFrame();
@@ -376,6 +376,6 @@ void MainWindow::refitForFrame()
     if (frame == m_fittedFrame)
         return;
     m_fittedFrame = frame;
-    FitWindowToScreen(this);
+    fitWindowToScreen(this);
 }
 

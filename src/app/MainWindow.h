@@ -92,7 +92,7 @@ private:
     std::filesystem::path m_userFolder;
     std::filesystem::path m_systemFolder;
     QStringList m_systemInstallCommand;
-    std::function<bool()> m_isAdministrator = &Application::IsAdministrator;
+    std::function<bool()> m_isAdministrator = &Application::isAdministrator;
     QSize m_fittedFrame{-1, -1}; // the frame the window was last fitted with
     QString m_startProblem; // said once the window shows
 };

@@ -75,14 +75,14 @@ void RenamePanel::createWidgets()
     m_newName->setAccessibleName(tr("new name"));
     m_newName->setMaxLength(32767); // no limit of our own; the rename cuts the text
     m_renameButton = panelButton(tr("rename ICC profile"), this);
-    m_renameButton->setIcon(QIcon(Application::Artwork(QStringLiteral(":/glyphs/rename"))));
+    m_renameButton->setIcon(QIcon(Application::artwork(QStringLiteral(":/glyphs/rename"))));
     m_asciiNote = new QLabel(this);
     m_asciiNote->setTextFormat(Qt::PlainText);
     m_asciiNote->setAccessibleName(tr("ASCII part of the new name"));
     m_exitButton = panelButton(tr("exit"), this);
     QIcon exitGlyph;
-    exitGlyph.addFile(Application::Artwork(QStringLiteral(":/glyphs/exit")), {}, QIcon::Normal);
-    exitGlyph.addFile(Application::Artwork(QStringLiteral(":/glyphs/exit-disabled")), {}, QIcon::Disabled);
+    exitGlyph.addFile(Application::artwork(QStringLiteral(":/glyphs/exit")), {}, QIcon::Normal);
+    exitGlyph.addFile(Application::artwork(QStringLiteral(":/glyphs/exit-disabled")), {}, QIcon::Disabled);
     m_exitButton->setIcon(exitGlyph);
     connect(m_exitButton, &QPushButton::clicked, this, &RenamePanel::exitRequested);
     setTabOrder(m_newName, m_exitButton);
@@ -119,7 +119,7 @@ void RenamePanel::bindWorkflow(FileListControl *list)
         Bindings{LabelBinding(m_prompt), EditBinding(m_newName), ButtonBinding(m_renameButton), LabelBinding(m_asciiNote)});
     m_workflow.bindControls({&m_bindings->prompt, &m_bindings->newName, &m_bindings->renameButton, list,
                              &m_bindings->asciiNote,
-                             [](const std::string &message, const std::string &detail) { ShowMessage(message, detail); }});
+                             [](const std::string &message, const std::string &detail) { showMessage(message, detail); }});
     connect(m_renameButton, &QPushButton::clicked, this, [this] { m_workflow.rename(); });
     connect(m_newName, &QLineEdit::textChanged, this, [this] { m_workflow.newNameEdited(); });
     m_workflow.resetPanel();

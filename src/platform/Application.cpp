@@ -16,15 +16,15 @@
 
 namespace {
 
-QPointer<QWidget> mainForm;
+QPointer<QWidget> mainWindowShown;
 bool minimizePending = false;
 
 void applyPendingMinimize()
 {
-    if (!minimizePending || !mainForm)
+    if (!minimizePending || !mainWindowShown)
         return;
     minimizePending = false;
-    mainForm->setWindowState(mainForm->windowState() | Qt::WindowMinimized);
+    mainWindowShown->setWindowState(mainWindowShown->windowState() | Qt::WindowMinimized);
 }
 
 void postApplyPendingMinimize()
@@ -41,7 +41,7 @@ std::string translateMessage(const char *context, const std::string &text)
 
 namespace Application {
 
-bool InstallTranslations(const QLocale &locale, const QString &folder)
+bool installTranslations(const QLocale &locale, const QString &folder)
 {
     auto *own = new QTranslator(qApp);
     if (!own->load(locale, QStringLiteral("quillet"), QStringLiteral("_"), folder)) {
@@ -60,36 +60,36 @@ bool InstallTranslations(const QLocale &locale, const QString &folder)
     return true;
 }
 
-void SetTitle(const QString &title)
+void setTitle(const QString &title)
 {
     QApplication::setApplicationDisplayName(title);
 }
 
-QString Title()
+QString title()
 {
     return QApplication::applicationDisplayName();
 }
 
-void SetMainForm(QWidget *form)
+void setMainWindow(QWidget *window)
 {
-    mainForm = form;
-    // A request handled while the main form was still being created
+    mainWindowShown = window;
+    // A request handled while the main window was still being created
     // takes effect in the event loop's first turn.
     if (minimizePending)
         postApplyPendingMinimize();
 }
 
-QWidget *MainForm()
+QWidget *mainWindow()
 {
-    return mainForm;
+    return mainWindowShown;
 }
 
-bool IsMinimized()
+bool isMinimized()
 {
-    return mainForm && (mainForm->windowState() & Qt::WindowMinimized);
+    return mainWindowShown && (mainWindowShown->windowState() & Qt::WindowMinimized);
 }
 
-bool IsAdministrator()
+bool isAdministrator()
 {
 #ifdef Q_OS_UNIX
     return ::geteuid() == 0;
@@ -98,13 +98,13 @@ bool IsAdministrator()
 #endif
 }
 
-QString Artwork(const QString &resource)
+QString artwork(const QString &resource)
 {
     static const bool svg = QImageReader::supportedImageFormats().contains("svg");
     return resource + (svg ? QStringLiteral(".svg") : QStringLiteral(".png"));
 }
 
-void PostMinimize()
+void postMinimize()
 {
     minimizePending = true;
     postApplyPendingMinimize();

@@ -1,5 +1,5 @@
 #pragma once
-// The few application-wide facts the forms rely on: the title, which form
+// The few application-wide facts the windows rely on: the title, which window
 // is the main one, and whether the application is minimized.
 
 #include <QString>
@@ -9,29 +9,29 @@ class QWidget;
 
 namespace Application {
 
-void SetTitle(const QString &title);
-QString Title();
+void setTitle(const QString &title);
+QString title();
 
-void SetMainForm(QWidget *form);
-QWidget *MainForm();
+void setMainWindow(QWidget *window);
+QWidget *mainWindow();
 
-// Here the application is minimized when its main form is.
-bool IsMinimized();
+// Here the application is minimized when its main window is.
+bool isMinimized();
 
 // The user may write where all users' files go (root).
-bool IsAdministrator();
+bool isAdministrator();
 
 // The picture `resource` (named without its suffix): the SVG where Qt
 // can draw one, else the PNG the build made of it.
-QString Artwork(const QString &resource);
+QString artwork(const QString &resource);
 
 // Installs the program's catalogue (quillet_<language>.qm in `folder`)
 // and Qt's own for `locale`, where there are ones; the core's messages
 // are looked up there too. False when the program has none for it.
-bool InstallTranslations(const QLocale &locale, const QString &folder);
+bool installTranslations(const QLocale &locale, const QString &folder);
 
 // Asks for the application to be minimized once pending events are
 // handled (the start-up wait or the event loop's first turn).
-void PostMinimize();
+void postMinimize();
 
 } // namespace Application

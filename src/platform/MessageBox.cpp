@@ -19,7 +19,7 @@ MessageHandler &handler()
 }
 } // namespace
 
-void ShowMessage(const std::string &untranslatedText, const std::string &untranslatedDetail)
+void showMessage(const std::string &untranslatedText, const std::string &untranslatedDetail)
 {
     const std::string text = Translated(untranslatedText);
     const std::string detail = Translated(untranslatedDetail);
@@ -27,21 +27,21 @@ void ShowMessage(const std::string &untranslatedText, const std::string &untrans
         handler()(text, detail);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, Application::Title(), QString::fromStdString(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, Application::title(), QString::fromStdString(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setInformativeText(QString::fromStdString(detail));
-    box.setAccessibleName(Application::Title());
+    box.setAccessibleName(Application::title());
     // A short message makes a box so narrow that window managers cut its
     // title to "Q… t": room for the title and the frame's buttons.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
-        const int titleRoom = box.fontMetrics().horizontalAdvance(Application::Title()) + TitleButtonsRoom;
+        const int titleRoom = box.fontMetrics().horizontalAdvance(Application::title()) + TitleButtonsRoom;
         grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
     box.exec();
 }
 
-void SetShowMessageHandler(MessageHandler newHandler)
+void setMessageHandler(MessageHandler newHandler)
 {
     handler() = std::move(newHandler);
 }

@@ -6,8 +6,8 @@
 // A plain modal message box with one OK button, captioned with the
 // application title; `detail`, the reason behind the message, shows below
 // it.
-void ShowMessage(const std::string &text, const std::string &detail = {});
+void showMessage(const std::string &text, const std::string &detail = {});
 
 // Tests route messages elsewhere; an empty handler restores the box.
 using MessageHandler = std::function<void(const std::string &text, const std::string &detail)>;
-void SetShowMessageHandler(MessageHandler handler);
+void setMessageHandler(MessageHandler handler);

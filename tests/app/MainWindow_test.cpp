@@ -163,7 +163,7 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { Application::SetTitle("Quillet"); }
+    void initTestCase() { Application::setTitle("Quillet"); }
 
     void init()
     {
@@ -177,7 +177,7 @@ private slots:
         writeFile(path("noextension"), {'h', 'i'});
         QDir(m_folder->path()).mkdir("folder.icc");
         m_messages.clear();
-        SetShowMessageHandler([this](const std::string &message, const std::string &detail) {
+        setMessageHandler([this](const std::string &message, const std::string &detail) {
             m_messages.push_back(detail.empty() ? message : message + " " + detail);
         });
 
@@ -187,7 +187,7 @@ private slots:
 
     void cleanup()
     {
-        SetShowMessageHandler({});
+        setMessageHandler({});
         m_form.reset();
         QFile::setPermissions(path("Foo.icc"), QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -638,7 +638,7 @@ private slots:
 
     void messageBoxIsPlainWithOneOkButton()
     {
-        SetShowMessageHandler({});
+        setMessageHandler({});
         QString title, text;
         int buttons = 0, width = 0, titleWidth = 0;
         QTimer::singleShot(0, [&] {
@@ -651,7 +651,7 @@ private slots:
             titleWidth = box->fontMetrics().horizontalAdvance(title);
             box->accept();
         });
-        ShowMessage("ok!");
+        showMessage("ok!");
         QCOMPARE(title, QStringLiteral("Quillet"));
         QCOMPARE(text, QStringLiteral("ok!"));
         QCOMPARE(buttons, 1);
@@ -1173,13 +1173,13 @@ private slots:
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan", "mainwindow_tests")
             .setValue("WinSize/TMainForm_S", "10");
         m_form = std::make_unique<MainWindow>();
-        Application::SetMainForm(m_form.get());
+        Application::setMainWindow(m_form.get());
         QVERIFY(!(m_form->windowState() & Qt::WindowMinimized));
         QCoreApplication::processEvents();
         QVERIFY(m_form->windowState() & Qt::WindowMinimized);
         m_form->show();
         QVERIFY(m_form->windowState() & Qt::WindowMinimized);
-        Application::SetMainForm(nullptr);
+        Application::setMainWindow(nullptr);
     }
 };
 

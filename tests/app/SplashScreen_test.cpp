@@ -14,7 +14,7 @@ private slots:
     // the window, none over another, at any font.
     void designedWindow()
     {
-        Application::SetTitle("Quillet");
+        Application::setTitle("Quillet");
         SplashScreen splash;
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(splash.frameGeometry().center(), QGuiApplication::primaryScreen()->geometry().center());

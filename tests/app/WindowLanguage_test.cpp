@@ -43,8 +43,8 @@ private slots:
     {
         Q_INIT_RESOURCE(translations);
         UseFreshSettings(m_config.path());
-        Application::SetTitle("Quillet");
-        QCOMPARE(Application::InstallTranslations(QLocale::system(), QStringLiteral(":/translations")), m_german);
+        Application::setTitle("Quillet");
+        QCOMPARE(Application::installTranslations(QLocale::system(), QStringLiteral(":/translations")), m_german);
     }
 
     void theWindowSpeaksTheUsersLanguage()
@@ -70,9 +70,9 @@ private slots:
     void messagesFromTheCoreAreTranslated()
     {
         std::string shown;
-        SetShowMessageHandler([&](const std::string &text, const std::string &detail) { shown = text + " " + detail; });
-        ShowMessage(renameText::FileNotFound, "x");
-        SetShowMessageHandler({});
+        setMessageHandler([&](const std::string &text, const std::string &detail) { shown = text + " " + detail; });
+        showMessage(renameText::FileNotFound, "x");
+        setMessageHandler({});
         QCOMPARE(QString::fromStdString(shown), expected().notFound);
     }
 };

@@ -31,7 +31,7 @@ class WindowPlacementTest : public QObject {
     QSettings stored() const
     {
         return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Ostvan",
-                         QString::fromStdString(PlacementKeyPath()).section('\\', -1));
+                         QString::fromStdString(placementKeyPath()).section('\\', -1));
     }
     void store(const QString &suffix, const QString &value) { stored().setValue("WinSize/PlacementForm" + suffix, value); }
     QString entry(const QString &suffix) const { return stored().value("WinSize/PlacementForm" + suffix).toString(); }
@@ -41,12 +41,12 @@ private slots:
     {
         m_config = std::make_unique<QTemporaryDir>();
         UseFreshSettings(m_config->path());
-        Application::SetMainForm(nullptr);
+        Application::setMainWindow(nullptr);
     }
 
     void keyPathFollowsTheExecutable()
     {
-        QCOMPARE(QString::fromStdString(PlacementKeyPath()), QStringLiteral("Software\\Ostvan\\placement_tests"));
+        QCOMPARE(QString::fromStdString(placementKeyPath()), QStringLiteral("Software\\Ostvan\\placement_tests"));
 #ifdef Q_OS_WIN
         QCOMPARE(stored().fileName(), QStringLiteral("\\HKEY_CURRENT_USER\\Software\\Ostvan\\placement_tests"));
 #else
@@ -57,7 +57,7 @@ private slots:
     void firstStartCreatesTheKeyAndNothingElse()
     {
         PlacementForm form;
-        QCOMPARE(LoadWindowPlacement(&form, m_screen), std::string());
+        QCOMPARE(loadWindowPlacement(&form, m_screen), std::string());
         QVERIFY(SettingsKeyExists(stored()));
         QCOMPARE(stored().allKeys(), QStringList());
         QCOMPARE(form.size(), QSize(709, 619));
@@ -70,7 +70,7 @@ private slots:
         PlacementForm form;
         form.resize(640, 480);
         form.move(300, 200);
-        SaveWindowPlacement(&form, "/home/u/icc folder");
+        saveWindowPlacement(&form, "/home/u/icc folder");
         QCOMPARE(entry("_S"), QStringLiteral("0"));
         QCOMPARE(entry("_W"), QStringLiteral("640"));
         QCOMPARE(entry("_H"), QStringLiteral("480"));
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(entry("_A"), QStringLiteral("/home/u/icc folder"));
 
         PlacementForm next;
-        QCOMPARE(LoadWindowPlacement(&next, m_screen), std::string("/home/u/icc folder"));
+        QCOMPARE(loadWindowPlacement(&next, m_screen), std::string("/home/u/icc folder"));
         QCOMPARE(next.size(), QSize(640, 480));
         QCOMPARE(next.pos(), QPoint(300, 200));
     }
@@ -89,16 +89,16 @@ private slots:
         PlacementForm form;
         form.resize(640, 480);
         form.move(300, 200);
-        SaveWindowPlacement(&form, "a");
+        saveWindowPlacement(&form, "a");
         form.resize(1000, 900);
         form.setWindowState(Qt::WindowMaximized);
-        SaveWindowPlacement(&form, "b");
+        saveWindowPlacement(&form, "b");
         QCOMPARE(entry("_S"), QStringLiteral("2"));
         QCOMPARE(entry("_W"), QStringLiteral("640"));
         QCOMPARE(entry("_A"), QStringLiteral("b"));
 
         PlacementForm next;
-        LoadWindowPlacement(&next, m_screen);
+        loadWindowPlacement(&next, m_screen);
         QCOMPARE(next.size(), QSize(640, 480));
         QCOMPARE(next.pos(), QPoint(300, 200));
         QVERIFY(next.windowState() & Qt::WindowMaximized);
@@ -107,14 +107,14 @@ private slots:
     void minimizedApplicationStoresTenAndStartsMinimized()
     {
         PlacementForm form;
-        Application::SetMainForm(&form);
+        Application::setMainWindow(&form);
         form.setWindowState(Qt::WindowMinimized);
-        SaveWindowPlacement(&form, "");
+        saveWindowPlacement(&form, "");
         QCOMPARE(entry("_S"), QStringLiteral("10"));
 
         PlacementForm next;
-        Application::SetMainForm(&next);
-        LoadWindowPlacement(&next, m_screen);
+        Application::setMainWindow(&next);
+        loadWindowPlacement(&next, m_screen);
         QVERIFY2(!(next.windowState() & Qt::WindowMinimized), "the minimize request is posted, not applied at once");
         QCoreApplication::processEvents();
         QVERIFY(next.windowState() & Qt::WindowMinimized);
@@ -124,7 +124,7 @@ private slots:
     {
         PlacementForm form;
         form.setWindowState(Qt::WindowMinimized);
-        SaveWindowPlacement(&form, "");
+        saveWindowPlacement(&form, "");
         QCOMPARE(entry("_S"), QStringLiteral("1"));
     }
 
@@ -146,7 +146,7 @@ private slots:
         store("_L", left);
         store("_T", top);
         PlacementForm form;
-        LoadWindowPlacement(&form, m_screen);
+        loadWindowPlacement(&form, m_screen);
         QCOMPARE(form.pos(), applied);
     }
 
@@ -177,7 +177,7 @@ private slots:
         PlacementForm form;
         form.resize(stored.size());
         form.move(stored.topLeft());
-        FitWindowToScreen(&form, screen);
+        fitWindowToScreen(&form, screen);
         QCOMPARE(QRect(form.pos(), form.size()), fitted);
     }
 
@@ -189,11 +189,11 @@ private slots:
         first.header()->moveSection(2, 0);
         first.header()->resizeSection(1, 123);
         PlacementForm form;
-        SaveColumnLayout(&form, first.header());
+        saveColumnLayout(&form, first.header());
 
         QTreeView next;
         next.setModel(&model);
-        LoadColumnLayout(&form, next.header());
+        loadColumnLayout(&form, next.header());
         QCOMPARE(next.header()->visualIndex(2), 0);
         QCOMPARE(next.header()->sectionSize(1), 123);
     }
@@ -212,7 +212,7 @@ private slots:
         store("_W", width);
         store("_S", "x");
         PlacementForm form;
-        LoadWindowPlacement(&form, m_screen);
+        loadWindowPlacement(&form, m_screen);
         QCOMPARE(form.width(), 709);
         QCOMPARE(form.windowState(), Qt::WindowNoState);
     }
