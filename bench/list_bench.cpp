@@ -110,7 +110,8 @@ int main(int argc, char **argv)
 
     // For comparison: every description of the folder read at once.
     FileListModel all;
-    DescriptionColumn column({}, {});
+    ProfileReadings readings({}, {});
+    DescriptionColumn column(&readings);
     all.addColumn(&column);
     QElapsedTimer timer;
     timer.start();

@@ -1,29 +1,16 @@
 #include "app/FactColumn.h"
 
-#include "text/UserError.h"
-
-namespace {
-
-std::optional<HeaderFacts> readHeader(const std::filesystem::path &path)
+FactColumn::FactColumn(QString title, std::string HeaderFacts::*fact, ProfileReadings *readings, QObject *parent)
+    : FileListColumn(parent), m_title(std::move(title)), m_fact(fact), m_readings(readings)
 {
-    try {
-        return ReadHeaderFacts(path);
-    } catch (const UserError &) {
-        return std::nullopt; // the Description column says why
-    }
-}
-
-} // namespace
-
-FactColumn::FactColumn(QString title, std::string HeaderFacts::*fact, QObject *parent)
-    : ReadingColumn(&readHeader, parent), m_title(std::move(title)), m_fact(fact)
-{
+    connect(m_readings, &ProfileReadings::fileRead, this, &FileListColumn::changed);
 }
 
 QVariant FactColumn::data(const FileRow &row, int role)
 {
     if (role != Qt::DisplayRole)
         return {};
-    const std::optional<HeaderFacts> *read = value(row);
-    return read && *read ? QVariant(QString::fromStdString(**read.*m_fact)) : QVariant();
+    const DescribedFile *read = m_readings->described(row);
+    // None when the header cannot be read: the Description column says why.
+    return read && read->entry->header ? QVariant(QString::fromStdString(*read->entry->header.*m_fact)) : QVariant();
 }

@@ -3,8 +3,7 @@
 
 #include "app/MainWindow.h"
 
-#include "app/DescriptionColumn.h"
-
+#include "app/ProfileReadings.h"
 #include "fs/PathText.h"
 #include "locations/ProfileLocations.h"
 #include "platform/MessageBox.h"
@@ -35,11 +34,25 @@ void reportInstall(const InstallResult &result)
 
 } // namespace
 
-void MainWindow::installForMe()
+// On a worker, as reading is: the folder is read for a copy, and the
+// profile copied and compared. The result comes back to the window, and
+// the installed copy into the catalogue.
+void MainWindow::install(const std::filesystem::path &folder, InstallFor audience)
 {
     const ProfileSelection &selected = m_renamePanel->selection();
-    if (!selected.name.empty())
-        reportInstall(InstallProfile(selected.path, m_userFolder, m_descriptionColumn->programProfiles(), InstallFor::User));
+    if (selected.name.empty())
+        return;
+    m_readings->workers().start([this, profile = selected.path, folder, audience, readings = m_readings] {
+        const InstallResult result = InstallProfile(profile, folder, readings->catalogue(), audience);
+        if (result.outcome != InstallOutcome::Refused)
+            readings->catalogue().read(result.path);
+        QMetaObject::invokeMethod(this, [result] { reportInstall(result); }, Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::installForMe()
+{
+    install(m_userFolder, InstallFor::User);
 }
 
 void MainWindow::installForAllUsers()
@@ -48,8 +61,7 @@ void MainWindow::installForAllUsers()
     if (selected.name.empty())
         return;
     if (m_isAdministrator() || !InstallForEveryoneAsksForConsent()) {
-        reportInstall(
-            InstallProfile(selected.path, m_systemFolder, m_descriptionColumn->programProfiles(), InstallFor::Everyone));
+        install(m_systemFolder, InstallFor::Everyone);
         return;
     }
     // The desktop asks for the administrator's password, the usual way;

@@ -45,7 +45,11 @@ MainWindow::MainWindow(QWidget *parent)
     restorePlacement();
 }
 
-MainWindow::~MainWindow() = default;
+// The readers stop before the columns that show what they read go.
+MainWindow::~MainWindow()
+{
+    m_readings->stop();
+}
 
 void MainWindow::createWidgets()
 {
@@ -77,13 +81,14 @@ void MainWindow::createColumns()
     std::vector<std::filesystem::path> installFolders = {m_userFolder};
     if (m_systemFolder != m_userFolder)
         installFolders.push_back(m_systemFolder);
-    m_descriptionColumn = new DescriptionColumn(ProfileLocationsHere().read, installFolders, m_profileUsers, this);
+    m_readings = new ProfileReadings(ProfileLocationsHere().read, installFolders, m_profileUsers, this);
+    m_descriptionColumn = new DescriptionColumn(m_readings, this);
     FileListModel *model = profileList()->fileModel();
     model->addColumn(m_descriptionColumn);
     for (const auto &[title, fact] : {std::pair{tr("Version"), &HeaderFacts::version},
                                       {tr("Class"), &HeaderFacts::deviceClass},
                                       {tr("Colour space"), &HeaderFacts::colourSpace}})
-        model->addColumn(new FactColumn(title, fact, this));
+        model->addColumn(new FactColumn(title, fact, m_readings, this));
 
     // What this tool is for comes right after the name; the file's own
     // facts take what their content needs, the type last.

@@ -5,6 +5,7 @@
 #include "app/RenamePanel.h"
 #include "platform/Application.h"
 #include "platform/FileList.h"
+#include "rename/ProfileInstall.h"
 #include "rename/ProfileRepair.h"
 
 #include <QStringList>
@@ -19,6 +20,7 @@ class MainWindow;
 }
 
 class DescriptionColumn;
+class ProfileReadings;
 class FolderTree;
 class QPushButton;
 class QSplitter;
@@ -68,6 +70,7 @@ public:
     QPushButton *myProfilesButton() const;
     QPushButton *allProfilesButton() const;
     DescriptionColumn *descriptionColumn() const { return m_descriptionColumn; }
+    ProfileReadings *readings() const { return m_readings; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -84,9 +87,11 @@ private:
     void savePlacement();
     void refitForFrame();
     void openInstallFolder(const std::filesystem::path &folder);
+    void install(const std::filesystem::path &folder, InstallFor audience);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     RenamePanel *m_renamePanel = nullptr;
+    ProfileReadings *m_readings = nullptr;
     DescriptionColumn *m_descriptionColumn = nullptr;
     std::shared_ptr<ProfileUsers> m_profileUsers; // colord, asked when needed
     std::filesystem::path m_userFolder;

@@ -14,6 +14,7 @@
 #include "profile/ProfileFacts.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
+#include "rename/ProfileCatalog.h"
 #include "rename/ProfileInstall.h"
 #include "rename/ProfilePath.h"
 #include "rename/ProfileRepair.h"
@@ -253,35 +254,34 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
     return profiles;
 }
 
-// The profiles of the folders programs read; a folder that cannot be read
-// is named, the rest count.
-std::vector<std::filesystem::path> standardProfiles()
+// The profiles of the folders programs read, into `catalogue`; a folder
+// that cannot be read is named, the rest count.
+void readStandardFolders(ProfileCatalog &catalogue)
 {
     std::vector<FolderProblem> problems;
-    std::vector<std::filesystem::path> profiles = ProfilesIn(ProfileLocationsHere().read, &problems);
+    catalogue.readFolders(ProfileLocationsHere().read, {}, &problems);
     for (const FolderProblem &problem : problems)
         complain(PathToText(problem.folder), Formatted(said(CouldNotReadFolder), {problem.reason}));
-    return profiles;
 }
 
 int listDescriptions(const std::vector<std::string> &operands)
 {
     int status = ExitDone;
     std::vector<std::pair<std::filesystem::path, DescriptionStatus>> rows;
-    DescriptionIndex others;
-    others.addProfiles(standardProfiles());
+    ProfileCatalog catalogue;
+    readStandardFolders(catalogue);
     for (const std::string &operand : operands) {
         const auto profiles = profilesOf(TextToPath(operand));
         if (!profiles)
             status = ExitRefused;
         for (const std::filesystem::path &path : profiles.value_or(std::vector<std::filesystem::path>{})) {
             DescriptionStatus described;
-            if (IsProfilePath(path))
-                described = ReadDescriptionStatus(path);
-            else
+            if (!IsProfilePath(path))
                 described.reason = NotAProfileText;
-            if (described.readable)
-                others.add(path, described.description);
+            else if (const ProfileCatalog::Entry entry = catalogue.read(path))
+                described = entry->description;
+            else
+                described = ReadDescriptionStatus(path); // gone: says why
             rows.emplace_back(path, std::move(described));
         }
     }
@@ -290,7 +290,7 @@ int listDescriptions(const std::vector<std::string> &operands)
             const std::string profile = escaped(PathToText(path));
             if (described.readable) {
                 // A fourth field where programs would confuse the profile.
-                const auto collision = others.collision(path, described.description);
+                const auto collision = catalogue.collision(path, described.description);
                 const std::string note = !collision          ? ""
                                          : !collision->other ? "\tempty"
                                                              : "\tduplicate: " + escaped(PathToText(*collision->other));
@@ -396,8 +396,8 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
 {
     const ProfileLocations locations = ProfileLocationsHere();
     const std::filesystem::path &folder = forEveryone ? locations.forEveryone : locations.forMe;
-    DescriptionIndex programProfiles;
-    programProfiles.addProfiles(standardProfiles());
+    ProfileCatalog programProfiles;
+    readStandardFolders(programProfiles);
     int status = ExitDone;
     for (const std::string &file : operands) {
         if (refuseNonProfile(file)) {

@@ -91,4 +91,20 @@ void ReplacementFile::copyThroughBuffer(const InputFile &from, std::uint64_t off
                          [this](const std::uint8_t *data, std::size_t size) { writeThrough(data, size); });
 }
 
+bool SameBytes(const InputFile &a, const InputFile &b)
+{
+    if (a.length() != b.length())
+        return false;
+    std::vector<std::uint8_t> left(1 << 16), right(1 << 16);
+    for (std::uint64_t at = 0; at < a.length();) {
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(left.size(), a.length() - at));
+        a.readAt(at, {left.data(), length});
+        b.readAt(at, {right.data(), length});
+        if (!std::equal(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(length), right.begin()))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 } // namespace fsys

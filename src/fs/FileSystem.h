@@ -115,6 +115,9 @@ private:
     std::uint64_t m_length = 0;
 };
 
+// Whether two files hold the same bytes, read from both as they are open.
+bool SameBytes(const InputFile &a, const InputFile &b);
+
 // The folders of a batch of replacements, each synced once at the end of
 // the batch (a replacement alone syncs its folder as it is made). Until
 // then a replacement is whole under its name but may not outlive a power

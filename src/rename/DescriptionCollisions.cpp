@@ -34,41 +34,6 @@ std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem:
     return profiles;
 }
 
-void DescriptionIndex::addProfiles(const std::vector<std::filesystem::path> &profiles,
-                                   const std::function<bool()> &stopped)
-{
-    for (const std::filesystem::path &profile : profiles) {
-        if (stopped && stopped())
-            return;
-        const DescriptionStatus status = ReadDescriptionStatus(profile);
-        if (status.readable)
-            add(profile, status.description);
-    }
-}
-
-void DescriptionIndex::add(const std::filesystem::path &profile, const std::string &description)
-{
-    const std::string key = TrimSpaces(description);
-    if (m_known.insert(key + '\0' + PathToText(profile)).second)
-        m_byDescription[key].push_back(profile);
-}
-
-std::optional<Collision> DescriptionIndex::collision(const std::filesystem::path &profile,
-                                                     const std::string &description) const
-{
-    const std::string key = TrimSpaces(description);
-    if (key.empty())
-        return Collision{};
-    const auto found = m_byDescription.find(key);
-    if (found == m_byDescription.end())
-        return std::nullopt;
-    std::error_code ignored;
-    for (const std::filesystem::path &other : found->second)
-        if (other != profile && !std::filesystem::equivalent(other, profile, ignored))
-            return Collision{other};
-    return std::nullopt;
-}
-
 std::string CollisionNote(const Collision &collision)
 {
     return collision.other ? Translated(SameDescription) + PathToText(*collision.other) : Translated(EmptyDescription);

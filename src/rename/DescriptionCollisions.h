@@ -6,11 +6,8 @@
 #include "text/Translatable.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // A folder that could not be read, and why.
@@ -36,21 +33,3 @@ inline constexpr const char *SameDescription = TRANSLATABLE("messages", "another
 
 // The note for the user: EmptyDescription, or SameDescription and the path.
 std::string CollisionNote(const Collision &collision);
-
-class DescriptionIndex {
-public:
-    // Reads the descriptions of `profiles`; those that cannot be read are
-    // left out. Ends early, between two profiles, once `stopped` says so.
-    void addProfiles(const std::vector<std::filesystem::path> &profiles, const std::function<bool()> &stopped = {});
-    void add(const std::filesystem::path &profile, const std::string &description);
-    // Why `profile` with `description` would be confused: it is empty, or
-    // another profile here has the same (compared after trimming spaces);
-    // nothing when it stands out.
-    std::optional<Collision> collision(const std::filesystem::path &profile, const std::string &description) const;
-
-private:
-    // Keyed containers: linear in the number of profiles, however many
-    // share one description.
-    std::unordered_map<std::string, std::vector<std::filesystem::path>> m_byDescription;
-    std::unordered_set<std::string> m_known; // "description\0path"
-};

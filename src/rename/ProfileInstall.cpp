@@ -13,22 +13,6 @@
 
 namespace {
 
-bool sameBytes(const fsys::InputFile &a, const fsys::InputFile &b)
-{
-    if (a.length() != b.length())
-        return false;
-    std::vector<std::uint8_t> left(1 << 16), right(1 << 16);
-    for (std::uint64_t at = 0; at < a.length();) {
-        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(left.size(), a.length() - at));
-        a.readAt(at, {left.data(), length});
-        b.readAt(at, {right.data(), length});
-        if (!std::equal(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(length), right.begin()))
-            return false;
-        at += length;
-    }
-    return true;
-}
-
 InstallResult refused(std::string detail)
 {
     return {InstallOutcome::Refused, {}, CouldNotInstall, std::move(detail)};
@@ -68,7 +52,7 @@ std::optional<std::filesystem::path> InstalledProfiles::CopyOf(const fsys::Input
         return std::nullopt;
     for (const std::filesystem::path &candidate : candidates->second) {
         try {
-            if (sameBytes(wanted, fsys::InputFile(candidate)))
+            if (fsys::SameBytes(wanted, fsys::InputFile(candidate)))
                 return candidate;
         } catch (const UserError &) {
             // one that cannot be read is no copy
@@ -108,7 +92,7 @@ void makeFolders(const std::filesystem::path &folder, InstallFor audience, std::
 } // namespace
 
 InstallResult InstallProfile(const std::filesystem::path &profile, const std::filesystem::path &folder,
-                             const DescriptionIndex &programProfiles, InstallFor audience,
+                             const ProfileCatalog &programProfiles, InstallFor audience,
                              std::optional<unsigned> onBehalfOf)
 {
     // Opened once: what is checked is what is copied, whatever happens to
@@ -135,7 +119,7 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
         if (const int taken = fsys::CopyToNewFile(*from, target))
             return refused(NameReason(taken));
         // What was written is what was checked, byte for byte.
-        if (!sameBytes(*from, fsys::InputFile(target))) {
+        if (!fsys::SameBytes(*from, fsys::InputFile(target))) {
             std::filesystem::remove(target, error);
             return refused(TRANSLATABLE("messages", "the profile changed while it was copied"));
         }

@@ -4,7 +4,7 @@
 // that never replaces anything and is never made twice.
 
 #include "fs/FileSystem.h"
-#include "rename/DescriptionCollisions.h"
+#include "rename/ProfileCatalog.h"
 #include "text/Translatable.h"
 
 #include <cstdint>
@@ -51,8 +51,8 @@ inline constexpr const char *NotYoursToRead = TRANSLATABLE("messages", "the user
 
 // Copies a readable profile into `folder` (made when missing) under its
 // own name, mode 0644, from the file as it was checked, and compares what
-// was written. `programProfiles` tells what programs would confuse it
-// with; `onBehalfOf`, the user root installs it for.
+// was written. `programProfiles` (the folders programs read) tells what
+// programs would confuse it with; `onBehalfOf`, the user root installs it for.
 InstallResult InstallProfile(const std::filesystem::path &profile, const std::filesystem::path &folder,
-                             const DescriptionIndex &programProfiles, InstallFor audience = InstallFor::User,
+                             const ProfileCatalog &programProfiles, InstallFor audience = InstallFor::User,
                              std::optional<unsigned> onBehalfOf = std::nullopt);

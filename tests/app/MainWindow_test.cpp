@@ -500,6 +500,23 @@ private slots:
         QVERIFY(descriptionData("Other.ICM", Qt::ToolTipRole).isNull());
     }
 
+    // A folder left behind is no folder programs read: its profiles
+    // confuse nothing once another is shown.
+    void aFolderLeftBehindIsForgotten()
+    {
+        QVERIFY(QDir(m_folder->path()).mkdir("earlier"));
+        const QString before = path("earlier");
+        writeFile(before + "/Earlier.icc", SmallProfile("Foo"));
+        m_form->folderTree()->setPath(before);
+        QTRY_COMPARE(descriptionData("Earlier.icc", Qt::DisplayRole).toString(), QStringLiteral("Foo"));
+        m_form->folderTree()->setPath(m_folder->path());
+        QTRY_VERIFY(listed().contains("Foo.icc"));
+        QCOMPARE(descriptionData("Foo.icc", Qt::ToolTipRole), QVariant());
+        m_form->folderTree()->setPath(before);
+        QTRY_VERIFY(listed().contains("Earlier.icc"));
+        QCOMPARE(descriptionData("Earlier.icc", Qt::ToolTipRole).toString(), DescriptionDiffers);
+    }
+
     // Into the user's profile folder; on Windows the colour directory,
     // which the test leaves as it found it.
     void profilesAreInstalledFromTheMenu()
@@ -523,13 +540,13 @@ private slots:
         QCOMPARE(m_form->userFolder(), folder);
 
         select("Foo.icc");
-        m_form->installForMe();
-        QCOMPARE(m_messages, (std::vector<std::string>{"installed: " + installed.toStdString()}));
+        m_form->installForMe(); // on a worker: the message comes once it is done
+        QTRY_COMPARE(m_messages, (std::vector<std::string>{"installed: " + installed.toStdString()}));
         QCOMPARE(readFile(installed), readFile(path("Foo.icc")));
         m_messages.clear();
         select("Foo.icc");
         m_form->installForMe();
-        QCOMPARE(m_messages, (std::vector<std::string>{"already installed: " + installed.toStdString()}));
+        QTRY_COMPARE(m_messages, (std::vector<std::string>{"already installed: " + installed.toStdString()}));
 
         // The list says where it is installed, once it reads the file again.
         const std::filesystem::path foo = TextToPath(path("Foo.icc").toStdString());
@@ -549,7 +566,7 @@ private slots:
         select("Foo.icc");
         m_form->installForAllUsers();
         const QString installed = QDir::toNativeSeparators(everyone.filePath("Foo.icc"));
-        QCOMPARE(m_messages, (std::vector<std::string>{"installed: " + installed.toStdString()}));
+        QTRY_COMPARE(m_messages, (std::vector<std::string>{"installed: " + installed.toStdString()}));
         QCOMPARE(readFile(installed), readFile(path("Foo.icc")));
     }
 #else
@@ -1039,9 +1056,9 @@ private slots:
         const QModelIndex cell = model->index(static_cast<int>(listed().indexOf("Foo.icc")), version);
         model->data(cell, Qt::DisplayRole);
         QTRY_COMPARE(model->data(cell, Qt::DisplayRole).toString(), QStringLiteral("2.1.0"));
-        QCOMPARE(model->data(model->index(cell.row(), version + 1), Qt::DisplayRole).toString(), QString());
-        QTRY_COMPARE(model->data(model->index(cell.row(), version + 1), Qt::DisplayRole).toString(),
-                     QStringLiteral("mntr (display)"));
+        // One read of the header serves every fact column.
+        QCOMPARE(model->data(model->index(cell.row(), version + 1), Qt::DisplayRole).toString(),
+                 QStringLiteral("mntr (display)"));
     }
 
     void closeStoresTheFolderAndTheNextStartRestoresIt()

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 struct Install : testing::Test {
     TempDir downloads, target;
-    DescriptionIndex programs;
+    ProfileCatalog programs;
     const std::string folder = target.file("share/icc"); // made by the first install
 
     InstallResult install(const std::string &path) { return InstallProfile(path, folder, programs); }
@@ -98,7 +98,7 @@ TEST_F(Install, OnlyReadableProfilesAreInstalled)
 // Programs would show two entries with one name, or one without any.
 TEST_F(Install, ProfilesProgramsWouldConfuseAreInstalledWithAWarning)
 {
-    programs.add(target.write("theirs.icc", SmallProfile("Photo Rag")), "Photo Rag");
+    programs.read(target.write("theirs.icc", SmallProfile("Photo Rag")));
     const InstallResult same = install(downloads.write("mine.icc", SmallProfile("Photo Rag")));
     EXPECT_EQ(same.outcome, InstallOutcome::Installed);
     EXPECT_EQ(same.warning, std::string(SameDescription) + PathToText(TextToPath(target.file("theirs.icc"))));

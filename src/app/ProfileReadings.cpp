@@ -1,0 +1,137 @@
+#include "app/ProfileReadings.h"
+
+#include "fs/PathText.h"
+#include "rename/ProfileRepair.h"
+#include "text/UserError.h"
+
+Q_LOGGING_CATEGORY(catalogLog, "quillet.catalog", QtWarningMsg)
+
+namespace {
+
+// Larger profiles are verified on request only (the context menu's
+// "verify"): the list reads many files.
+constexpr std::uintmax_t MaxVerifiedInTheList = 16 << 20;
+
+DescribedFile describe(const std::filesystem::path &path, ProfileCatalog &catalogue,
+                       const std::vector<std::filesystem::path> &installFolders, ProfileUsers *users)
+{
+    DescribedFile described{catalogue.read(path), {}, {}, {}};
+    if (!described.entry) // gone meanwhile: the reason, as a reader would meet it
+        described.entry = std::make_shared<CatalogEntry>(CatalogEntry{{}, ReadDescriptionStatus(path), std::nullopt});
+    if (!described.entry->description.readable)
+        return described;
+    if (described.entry->stamp.size <= MaxVerifiedInTheList) {
+        try {
+            // An empty description the collision mark says already.
+            for (const Finding &finding : VerifyProfileFile(path))
+                if (finding.severity == Severity::Error && finding.code != "desc.empty")
+                    described.errors.push_back(finding.sentence);
+        } catch (const UserError &) {
+            // read above; a file that went meanwhile is read again
+        }
+    }
+    if (users)
+        described.usedBy = users->Describe(path);
+    for (const std::filesystem::path &folder : installFolders) {
+        if (const auto copy = catalogue.copyIn(path, folder)) {
+            described.installedAs = PathToText(*copy);
+            break;
+        }
+    }
+    return described;
+}
+
+} // namespace
+
+ProfileReadings::ProfileReadings(std::vector<std::filesystem::path> programFolders,
+                                 std::vector<std::filesystem::path> installFolders,
+                                 std::shared_ptr<ProfileUsers> users, QObject *parent)
+    : QObject(parent), m_catalogue(std::make_shared<ProfileCatalog>(ProfileCatalog::Headers::Read)),
+      m_installFolders(std::move(installFolders)), m_users(std::move(users))
+{
+    // Few: the files are on one disk, and the GUI thread needs its share.
+    m_workers.setMaxThreadCount(2);
+    m_workers.start([this, catalogue = m_catalogue, folders = std::move(programFolders)] {
+        std::vector<FolderProblem> problems;
+        std::vector<std::filesystem::path> profiles =
+            catalogue->readFolders(folders, [this] { return m_stopping.load(); }, &problems);
+        for (const FolderProblem &problem : problems)
+            qCWarning(catalogLog) << "could not read" << PathToText(problem.folder).c_str() << problem.reason.c_str();
+        if (m_stopping)
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, profiles = std::move(profiles)]() mutable { indexed(std::move(profiles)); },
+            Qt::QueuedConnection);
+    });
+}
+
+ProfileReadings::~ProfileReadings()
+{
+    stop();
+}
+
+void ProfileReadings::stop()
+{
+    m_stopping = true;
+    m_workers.clear();
+    m_workers.waitForDone();
+}
+
+void ProfileReadings::indexed(std::vector<std::filesystem::path> programProfiles)
+{
+    for (const std::filesystem::path &profile : programProfiles)
+        m_programProfiles.insert(PathToText(profile));
+    m_programFoldersRead = true;
+    qCDebug(catalogLog) << "the folders programs read hold" << programProfiles.size() << "profiles";
+    emit programFoldersIndexed();
+}
+
+const DescribedFile *ProfileReadings::described(const FileRow &row)
+{
+    const auto found = m_cache.find(row.path);
+    if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
+        return &found->second.described;
+    if (!m_stopping && m_reading.insert(row.path).second) {
+        ++m_readsStarted;
+        m_workers.start([this, catalogue = m_catalogue, users = m_users, folders = m_installFolders, path = row.path,
+                         modified = row.modified, size = row.size] {
+            Cached read{modified, size, describe(TextToPath(path.toStdString()), *catalogue, folders, users.get())};
+            QMetaObject::invokeMethod(
+                this, [this, path, read = std::move(read)]() mutable { stored(path, std::move(read)); },
+                Qt::QueuedConnection);
+        });
+    }
+    return found != m_cache.end() ? &found->second.described : nullptr;
+}
+
+void ProfileReadings::stored(const QString &path, Cached cached)
+{
+    m_reading.erase(path);
+    m_cache.insert_or_assign(path, std::move(cached));
+    emit fileRead(path);
+}
+
+void ProfileReadings::show(const std::vector<FileRow> &rows)
+{
+    std::unordered_map<QString, Cached> kept;
+    for (const FileRow &row : rows)
+        if (auto found = m_cache.find(row.path); found != m_cache.end())
+            kept.insert(m_cache.extract(found));
+    // What went from view leaves the catalogue too, or it would pass for
+    // a profile programs could confuse with those shown.
+    for (const auto &[path, cached] : m_cache) {
+        const std::string gone = PathToText(TextToPath(path.toStdString()));
+        if (!m_programProfiles.count(gone))
+            m_catalogue->forget(TextToPath(gone));
+    }
+    m_cache = std::move(kept);
+    for (const FileRow &row : rows)
+        described(row);
+}
+
+std::optional<Collision> ProfileReadings::collision(const FileRow &row, const DescribedFile &described) const
+{
+    const std::optional<std::filesystem::path> copy =
+        described.installedAs ? std::optional(TextToPath(*described.installedAs)) : std::nullopt;
+    return m_catalogue->collision(TextToPath(row.path.toStdString()), described.entry->description.description, copy);
+}

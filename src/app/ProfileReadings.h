@@ -1,0 +1,89 @@
+#pragma once
+// What the window reads of the profiles, on one pool of worker threads
+// and never while the list paints: the catalogue of the folders programs
+// read (once, in the background) and of the folder shown, and for each
+// listed file what only the window shows of it. A file is read again
+// only when its time or size changes; results come back on the GUI
+// thread as fileRead.
+
+#include "platform/FileList.h"
+#include "rename/ProfileCatalog.h"
+#include "rename/ProfileUsers.h"
+
+#include <QLoggingCategory>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+Q_DECLARE_LOGGING_CATEGORY(catalogLog)
+
+// What the window shows of a file beyond its catalogue entry.
+struct DescribedFile {
+    ProfileCatalog::Entry entry; // never null
+    std::optional<std::string> installedAs; // the same bytes in a folder profiles are installed to
+    std::vector<std::string> usedBy;        // devices that colord assigns it to
+    std::vector<std::string> errors;        // what programs may reject or hide it for
+};
+
+class ProfileReadings : public QObject {
+    Q_OBJECT
+public:
+    // `programFolders`: where colour-managed programs look; `installFolders`:
+    // where profiles are installed; `users`, when given, are asked on the
+    // workers.
+    ProfileReadings(std::vector<std::filesystem::path> programFolders,
+                    std::vector<std::filesystem::path> installFolders, std::shared_ptr<ProfileUsers> users = {},
+                    QObject *parent = nullptr);
+    ~ProfileReadings() override;
+
+    // Waits for the reads under way and starts none after: called before
+    // anything that shows them goes.
+    void stop();
+
+    // The row's file as known and current; else a read starts, and what
+    // was known before, if anything, stands until it ends.
+    const DescribedFile *described(const FileRow &row);
+    // The rows shown now: every one is read, not only those in view (any
+    // may share a description with one that is); files no longer shown
+    // leave the catalogue unless programs read them.
+    void show(const std::vector<FileRow> &rows);
+    // Why programs would confuse the profile, among all those known but
+    // its own installed copy.
+    std::optional<Collision> collision(const FileRow &row, const DescribedFile &described) const;
+
+    ProfileCatalog &catalogue() { return *m_catalogue; }
+    // Other work on files the window does in the background (installs).
+    QThreadPool &workers() { return m_workers; }
+
+    // For tests and the benchmark.
+    bool programFoldersRead() const { return m_programFoldersRead; }
+    int readsStarted() const { return m_readsStarted; }
+    bool reading() const { return !m_reading.empty(); }
+
+signals:
+    void fileRead(const QString &path);
+    void programFoldersIndexed();
+
+private:
+    struct Cached {
+        QDateTime modified;
+        qint64 size = 0;
+        DescribedFile described;
+    };
+    void stored(const QString &path, Cached cached);
+    void indexed(std::vector<std::filesystem::path> programProfiles);
+
+    std::shared_ptr<ProfileCatalog> m_catalogue;
+    std::vector<std::filesystem::path> m_installFolders;
+    std::shared_ptr<ProfileUsers> m_users;
+    std::unordered_map<QString, Cached> m_cache; // the files shown
+    std::unordered_set<QString> m_reading;
+    std::unordered_set<std::string> m_programProfiles;
+    bool m_programFoldersRead = false;
+    int m_readsStarted = 0;
+    std::atomic<bool> m_stopping = false;
+    QThreadPool m_workers;
+};

@@ -1,0 +1,166 @@
+#include "rename/ProfileCatalog.h"
+
+#include "fs/FileSystem.h"
+#include "fs/PathText.h"
+#include "text/StringHelpers.h"
+#include "text/UserError.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+std::optional<FileStamp> stampOf(const std::filesystem::path &path)
+{
+    std::error_code error;
+    FileStamp stamp;
+    stamp.size = std::filesystem::file_size(path, error);
+    if (!error)
+        stamp.modified = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    return stamp;
+}
+
+std::optional<HeaderFacts> headerOf(const std::filesystem::path &path)
+{
+    try {
+        return ReadHeaderFacts(path);
+    } catch (const UserError &) {
+        return std::nullopt; // the description's reason says why
+    }
+}
+
+} // namespace
+
+ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
+{
+    const std::string key = PathToText(profile);
+    const std::optional<FileStamp> stamp = stampOf(profile);
+    if (!stamp) {
+        forget(profile);
+        return nullptr;
+    }
+    if (Entry current = known(profile); current && current->stamp == *stamp)
+        return current;
+    // Read outside the lock: other threads read other files meanwhile.
+    auto entry = std::make_shared<CatalogEntry>(CatalogEntry{
+        *stamp, ReadDescriptionStatus(profile), m_headers == Headers::Read ? headerOf(profile) : std::nullopt});
+    store(key, entry);
+    return entry;
+}
+
+ProfileCatalog::Entry ProfileCatalog::known(const std::filesystem::path &profile) const
+{
+    const std::shared_lock lock(m_mutex);
+    const auto found = m_entries.find(PathToText(profile));
+    return found == m_entries.end() ? nullptr : found->second;
+}
+
+std::vector<std::filesystem::path> ProfileCatalog::readFolders(const std::vector<std::filesystem::path> &folders,
+                                                               const std::function<bool()> &stopped,
+                                                               std::vector<FolderProblem> *problems)
+{
+    std::vector<std::filesystem::path> profiles = ProfilesIn(folders, problems);
+    for (const std::filesystem::path &profile : profiles) {
+        if (stopped && stopped())
+            break;
+        read(profile);
+    }
+    return profiles;
+}
+
+void ProfileCatalog::forget(const std::filesystem::path &profile)
+{
+    const std::unique_lock lock(m_mutex);
+    const std::string key = PathToText(profile);
+    if (const auto found = m_entries.find(key); found != m_entries.end()) {
+        unindex(key, *found->second);
+        m_entries.erase(found);
+    }
+}
+
+void ProfileCatalog::store(const std::string &key, Entry entry)
+{
+    const std::unique_lock lock(m_mutex);
+    auto &slot = m_entries[key];
+    if (slot)
+        unindex(key, *slot);
+    if (entry->description.readable)
+        m_byDescription[TrimSpaces(entry->description.description)].push_back(key);
+    m_bySize[entry->stamp.size].insert(key);
+    slot = std::move(entry);
+}
+
+void ProfileCatalog::unindex(const std::string &key, const CatalogEntry &entry)
+{
+    if (entry.description.readable) {
+        const auto same = m_byDescription.find(TrimSpaces(entry.description.description));
+        if (same != m_byDescription.end()) {
+            std::erase(same->second, key);
+            if (same->second.empty())
+                m_byDescription.erase(same);
+        }
+    }
+    if (const auto sized = m_bySize.find(entry.stamp.size); sized != m_bySize.end()) {
+        sized->second.erase(key);
+        if (sized->second.empty())
+            m_bySize.erase(sized);
+    }
+}
+
+std::optional<Collision> ProfileCatalog::collision(const std::filesystem::path &profile, const std::string &description,
+                                                   const std::optional<std::filesystem::path> &copy) const
+{
+    const std::string trimmed = TrimSpaces(description);
+    if (trimmed.empty())
+        return Collision{};
+    std::vector<std::string> others;
+    {
+        const std::shared_lock lock(m_mutex);
+        const auto found = m_byDescription.find(trimmed);
+        if (found == m_byDescription.end())
+            return std::nullopt;
+        others = found->second;
+    }
+    // First read, first named: the folders programs read come before the
+    // one shown.
+    const std::string self = PathToText(profile);
+    std::error_code ignored;
+    for (const std::string &other : others) {
+        const std::filesystem::path path = TextToPath(other);
+        if (other != self && path != copy && !std::filesystem::equivalent(path, profile, ignored))
+            return Collision{path};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesystem::path &profile,
+                                                            const std::filesystem::path &folder) const
+{
+    try {
+        const fsys::InputFile wanted(profile);
+        std::vector<std::string> candidates;
+        {
+            const std::shared_lock lock(m_mutex);
+            const auto sized = m_bySize.find(wanted.length());
+            if (sized == m_bySize.end())
+                return std::nullopt;
+            candidates.assign(sized->second.begin(), sized->second.end());
+        }
+        std::sort(candidates.begin(), candidates.end());
+        for (const std::string &candidate : candidates) {
+            const std::filesystem::path path = TextToPath(candidate);
+            if (path.parent_path() != folder)
+                continue;
+            try {
+                if (fsys::SameBytes(wanted, fsys::InputFile(path)))
+                    return path;
+            } catch (const UserError &) {
+                // one that cannot be read is no copy
+            }
+        }
+    } catch (const UserError &) {
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// What is known of the profiles in view (the folders programs read, the
+// folder shown, the files named): each one's description and header,
+// read once and again only when the file has changed, and the keyed
+// indexes that say which profiles programs would confuse and where a
+// profile is installed already. Linear in the number of profiles; safe
+// to fill from many threads while others ask.
+
+#include "profile/ProfileFacts.h"
+#include "rename/DescriptionCollisions.h"
+#include "rename/DescriptionStatus.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// A file as last read: when it changes, so does this.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+    bool operator==(const FileStamp &) const = default;
+};
+
+struct CatalogEntry {
+    FileStamp stamp;
+    DescriptionStatus description;
+    std::optional<HeaderFacts> header; // nothing when the header cannot be read
+};
+
+class ProfileCatalog {
+public:
+    using Entry = std::shared_ptr<const CatalogEntry>;
+
+    // Headers are read too where something shows them (the window).
+    enum class Headers { Skipped, Read };
+    explicit ProfileCatalog(Headers headers = Headers::Skipped) : m_headers(headers) {}
+
+    // The profile's entry, read now when it is not known or the file has
+    // changed since; nothing when the file is gone (and then forgotten).
+    Entry read(const std::filesystem::path &profile);
+    // The entry as known, without reading.
+    Entry known(const std::filesystem::path &profile) const;
+    // Reads every profile in `folders` and their subfolders, one level
+    // deep (ProfilesIn); ends early, between two profiles, once `stopped`
+    // says so. Gives the profiles found.
+    std::vector<std::filesystem::path> readFolders(const std::vector<std::filesystem::path> &folders, const std::function<bool()> &stopped = {},
+                     std::vector<FolderProblem> *problems = nullptr);
+    void forget(const std::filesystem::path &profile);
+
+    // Why `profile` with `description` would be confused: it is empty, or
+    // another profile known here has the same (compared after trimming
+    // spaces); nothing when it stands out. `copy`, the profile's own
+    // installed copy, is no other profile.
+    std::optional<Collision> collision(const std::filesystem::path &profile, const std::string &description,
+                                       const std::optional<std::filesystem::path> &copy = std::nullopt) const;
+    // Where the same bytes as `profile` lie in `folder` (directly in it),
+    // under any name, among the profiles known.
+    std::optional<std::filesystem::path> copyIn(const std::filesystem::path &profile,
+                                                const std::filesystem::path &folder) const;
+
+private:
+    void store(const std::string &key, Entry entry);
+    void unindex(const std::string &key, const CatalogEntry &entry);
+
+    const Headers m_headers;
+    mutable std::shared_mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries; // by path
+    std::unordered_map<std::string, std::vector<std::string>> m_byDescription; // in the order read
+    std::unordered_map<std::uintmax_t, std::unordered_set<std::string>> m_bySize;
+};
