@@ -4,9 +4,12 @@
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+Q_LOGGING_CATEGORY(renameLog, "quillet.rename", QtWarningMsg)
 
 namespace {
 
@@ -119,8 +122,14 @@ void RenamePanel::bindWorkflow(FileListControl *list)
         Bindings{LabelBinding(m_prompt), EditBinding(m_newName), ButtonBinding(m_renameButton), LabelBinding(m_asciiNote)});
     m_workflow.bindControls({&m_bindings->prompt, &m_bindings->newName, &m_bindings->renameButton, list,
                              &m_bindings->asciiNote,
-                             [](const std::string &message, const std::string &detail) { showMessage(message, detail); }});
-    connect(m_renameButton, &QPushButton::clicked, this, [this] { m_workflow.rename(); });
+                             [](const std::string &message, const std::string &detail) {
+                                 qCInfo(renameLog) << message.c_str() << detail.c_str();
+                                 showMessage(message, detail);
+                             }});
+    connect(m_renameButton, &QPushButton::clicked, this, [this] {
+        qCDebug(renameLog) << "renaming" << PathToText(m_workflow.selection().path).c_str() << "to" << m_newName->text();
+        m_workflow.rename();
+    });
     connect(m_newName, &QLineEdit::textChanged, this, [this] { m_workflow.newNameEdited(); });
     m_workflow.resetPanel();
 }
