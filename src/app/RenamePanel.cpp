@@ -1,5 +1,6 @@
 #include "app/RenamePanel.h"
 
+#include "fs/PathText.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 
