@@ -64,7 +64,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Application::setTitle("Quillet");
+    QGuiApplication::setApplicationDisplayName("Quillet");
     QTemporaryDir settings, folder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 

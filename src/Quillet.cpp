@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication app(argc, argv);
-    Application::setTitle(QStringLiteral("Quillet"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillet"));
     Application::installTranslations(QLocale::system(), QStringLiteral(":/translations"));
 
     auto splash = std::make_unique<SplashScreen>();

@@ -18,6 +18,7 @@
 #include "ui_MainWindow.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ void MainWindow::createWidgets()
     Q_INIT_RESOURCE(pictures);
     m_ui->setupUi(this);
     setObjectName(SettingsName);
-    setWindowTitle(Application::title());
+    setWindowTitle(QGuiApplication::applicationDisplayName());
     setWindowIcon(QIcon(Application::artwork(QStringLiteral(":/pictures/quillet"))));
     move(269, 110); // the designed placement; uic sets the size only
     m_renamePanel = new RenamePanel(m_ui->profileList, this);

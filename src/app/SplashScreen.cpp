@@ -16,7 +16,7 @@ SplashScreen::SplashScreen(QWidget *parent)
     Q_INIT_RESOURCE(pictures);
     // Never shown on the frameless window; window lists and screen
     // readers name it so.
-    setWindowTitle(tr("%1 is starting").arg(Application::title()));
+    setWindowTitle(tr("%1 is starting").arg(QGuiApplication::applicationDisplayName()));
     // A sunken silver panel, whatever the desktop's colours.
     auto *panel = new QFrame;
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -28,7 +28,7 @@ SplashScreen::SplashScreen(QWidget *parent)
 
     m_picture->setPixmap(QPixmap(Application::artwork(QStringLiteral(":/pictures/splash"))));
     m_picture->setAccessibleName(tr("Quillet picture"));
-    m_title->setText(Application::title());
+    m_title->setText(QGuiApplication::applicationDisplayName());
     m_title->setAlignment(Qt::AlignCenter);
     QFont title = m_title->font();
     title.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Serif")});

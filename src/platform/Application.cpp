@@ -60,16 +60,6 @@ bool installTranslations(const QLocale &locale, const QString &folder)
     return true;
 }
 
-void setTitle(const QString &title)
-{
-    QApplication::setApplicationDisplayName(title);
-}
-
-QString title()
-{
-    return QApplication::applicationDisplayName();
-}
-
 void setMainWindow(QWidget *window)
 {
     mainWindowShown = window;

@@ -1,6 +1,6 @@
 #pragma once
-// The few application-wide facts the windows rely on: the title, which window
-// is the main one, and whether the application is minimized.
+// The few application-wide facts the windows rely on beyond Qt's own:
+// which window is the main one, and whether the application is minimized.
 
 #include <QString>
 
@@ -8,9 +8,6 @@ class QLocale;
 class QWidget;
 
 namespace Application {
-
-void setTitle(const QString &title);
-QString title();
 
 void setMainWindow(QWidget *window);
 QWidget *mainWindow();

@@ -27,14 +27,14 @@ void showMessage(const std::string &untranslatedText, const std::string &untrans
         handler()(text, detail);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, Application::title(), QString::fromStdString(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), QString::fromStdString(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setInformativeText(QString::fromStdString(detail));
-    box.setAccessibleName(Application::title());
+    box.setAccessibleName(QGuiApplication::applicationDisplayName());
     // A short message makes a box so narrow that window managers cut its
     // title to "Q… t": room for the title and the frame's buttons.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
-        const int titleRoom = box.fontMetrics().horizontalAdvance(Application::title()) + TitleButtonsRoom;
+        const int titleRoom = box.fontMetrics().horizontalAdvance(QGuiApplication::applicationDisplayName()) + TitleButtonsRoom;
         grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }

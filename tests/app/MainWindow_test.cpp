@@ -14,6 +14,7 @@
 #include "support/TestSettings.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QDir>
 #include <QContextMenuEvent>
@@ -163,7 +164,7 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { Application::setTitle("Quillet"); }
+    void initTestCase() { QGuiApplication::setApplicationDisplayName("Quillet"); }
 
     void init()
     {

@@ -2,6 +2,7 @@
 #include "platform/Application.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -14,7 +15,7 @@ private slots:
     // the window, none over another, at any font.
     void designedWindow()
     {
-        Application::setTitle("Quillet");
+        QGuiApplication::setApplicationDisplayName("Quillet");
         SplashScreen splash;
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(splash.frameGeometry().center(), QGuiApplication::primaryScreen()->geometry().center());

@@ -10,6 +10,7 @@
 #include "support/TestSettings.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ private slots:
     {
         Q_INIT_RESOURCE(translations);
         UseFreshSettings(m_config.path());
-        Application::setTitle("Quillet");
+        QGuiApplication::setApplicationDisplayName("Quillet");
         QCOMPARE(Application::installTranslations(QLocale::system(), QStringLiteral(":/translations")), m_german);
     }
 
