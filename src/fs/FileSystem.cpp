@@ -35,6 +35,14 @@ std::string TemporaryName(std::uint64_t random)
     return name + TemporarySuffix;
 }
 
+std::string TemporaryNameFor(const std::string &name)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a: stable across runs and builds
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return TemporaryName(hash);
+}
+
 bool IsTemporaryName(const std::string &name)
 {
     const std::size_t prefix = std::strlen(TemporaryPrefix), suffix = std::strlen(TemporarySuffix);

@@ -38,6 +38,10 @@ inline constexpr std::size_t TemporaryRandomLength = 8;
 // The name for `random` (any number, of which 41 bits are used).
 std::string TemporaryName(std::uint64_t random);
 bool IsTemporaryName(const std::string &name);
+// The temporary name a replacement of the file `name` takes first: what a
+// killed rewrite of that file left is found there, by name, without
+// reading the folder. Only a batch sweeps a whole folder, once.
+std::string TemporaryNameFor(const std::string &name);
 // A leftover is removed only when nothing has changed it for this long:
 // another run's file that it swaps out for a moment is never one.
 inline constexpr int LitterMinimumAgeSeconds = 600;

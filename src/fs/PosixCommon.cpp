@@ -100,16 +100,25 @@ std::optional<std::string> refusalFor(const struct stat &info)
     return std::nullopt;
 }
 
-// Removes the replacement files that killed rewrites left in the folder:
+// Removes `name` if it is a replacement file that a killed rewrite left:
 // ours by exact name and owner, not the file being rewritten, no writer
-// holds their lock, and nothing has changed them for a while (another
-// run may have swapped a newer save out under such a name for a moment).
-// Once per folder and process; a batch in one folder pays for it once.
-void removeLitter(int directoryFd, const struct stat &rewritten)
+// holds its lock, and nothing has changed it for a while (another run may
+// have swapped a newer save out under such a name for a moment).
+bool removeIfLitter(int directoryFd, const char *name, const struct stat &rewritten)
 {
-    struct stat folder {};
-    if (::fstat(directoryFd, &folder) != 0)
-        return;
+    if (!IsTemporaryName(name))
+        return false;
+    const UniqueFd fd(::openat(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    return fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+           !(info.st_dev == rewritten.st_dev && info.st_ino == rewritten.st_ino) && !changedLately(info) &&
+           !posix::LockedByAnother(fd.get()) && ::unlinkat(directoryFd, name, 0) == 0;
+}
+
+// Every leftover of the folder, once per folder and process: a batch's
+// sweep, which reads the whole folder.
+void sweepFolder(int directoryFd, const struct stat &folder, const struct stat &rewritten)
+{
     static std::mutex guard;
     static std::set<std::pair<dev_t, ino_t>> cleaned;
     {
@@ -122,16 +131,8 @@ void removeLitter(int directoryFd, const struct stat &rewritten)
     if (!list)
         return;
     listFd.release(); // the list owns it now
-    while (const dirent *entry = ::readdir(list)) {
-        if (!IsTemporaryName(entry->d_name))
-            continue;
-        const UniqueFd fd(::openat(directoryFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat info {};
-        if (fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            !(info.st_dev == rewritten.st_dev && info.st_ino == rewritten.st_ino) && !changedLately(info) &&
-            !posix::LockedByAnother(fd.get()))
-            ::unlinkat(directoryFd, entry->d_name, 0);
-    }
+    while (const dirent *entry = ::readdir(list))
+        removeIfLitter(directoryFd, entry->d_name, rewritten);
     ::closedir(list);
 }
 
@@ -178,10 +179,16 @@ int posix::OpenFolderByWalk(const std::string &path)
 // leave behind; else named at once.
 class TemporaryFile {
 public:
-    // In the folder `directoryFd`, which must outlive it.
-    explicit TemporaryFile(int directoryFd) : m_directoryFd(directoryFd)
+    // In the folder `directoryFd`, which must outlive it. A replacement
+    // of the file `replacedName` (`replaced`) is named after it where it can be.
+    explicit TemporaryFile(int directoryFd, const std::string &replacedName = {},
+                           const struct stat *replaced = nullptr)
+        : m_directoryFd(directoryFd), m_replaced(replaced),
+          m_ownName(replaced ? TemporaryNameFor(replacedName) : std::string())
     {
         m_fd.reset(posix::OpenUnnamedFile(directoryFd));
+        if (!m_fd && m_replaced)
+            m_fd.reset(createOwnName());
         if (!m_fd)
             m_fd.reset(posix::CreateNamedFile(directoryFd, m_name));
         if (!m_fd)
@@ -202,6 +209,12 @@ public:
     // An unnamed file gets a temporary name, for an exchange.
     void giveTemporaryName()
     {
+        if (m_name.empty() && m_replaced) {
+            if (posix::NameUnnamedFile(m_fd.get(), m_directoryFd, m_ownName) ||
+                (errno == EEXIST && removeIfLitter(m_directoryFd, m_ownName.c_str(), *m_replaced) &&
+                 posix::NameUnnamedFile(m_fd.get(), m_directoryFd, m_ownName)))
+                m_name = m_ownName;
+        }
         for (int attempt = 0; m_name.empty(); ++attempt) {
             std::string name = randomName();
             if (posix::NameUnnamedFile(m_fd.get(), m_directoryFd, name))
@@ -234,6 +247,19 @@ public:
     }
 
 private:
+    // What a killed rewrite left under the own name goes; anything else
+    // there (a live run's file) keeps it, and a random name is taken.
+    int createOwnName()
+    {
+        const char *own = m_ownName.c_str();
+        constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
+        int fd = ::openat(m_directoryFd, own, flags, 0600);
+        if (fd < 0 && errno == EEXIST && removeIfLitter(m_directoryFd, own, *m_replaced))
+            fd = ::openat(m_directoryFd, own, flags, 0600);
+        if (fd >= 0)
+            m_name = m_ownName;
+        return fd;
+    }
     void removeName() noexcept
     {
         m_fd.reset();
@@ -242,6 +268,8 @@ private:
     }
 
     int m_directoryFd;
+    const struct stat *m_replaced;
+    std::string m_ownName;
     UniqueFd m_fd;
     std::string m_name; // while it has one that is ours
 };
@@ -421,9 +449,7 @@ ReplacementFile::ReplacementFile(const InputFile &original) : m_original(origina
         throw FileIoError("could not open the file", errno);
     if (const auto refusal = refusalFor(held.info))
         throw FileIoError("could not write the file", *refusal);
-    removeLitter(held.directoryFd.get(), held.info);
-
-    m_temporary = std::make_unique<TemporaryFile>(held.directoryFd.get());
+    m_temporary = std::make_unique<TemporaryFile>(held.directoryFd.get(), held.name, &held.info);
     keepMetadata(held.fd.get(), m_temporary->fd(), held.info);
     m_buffer.reserve(WriteBufferSize);
 }
@@ -521,6 +547,7 @@ void ReplacementFile::commit(FolderSyncs *batch)
     m_temporary.reset();
     struct stat folder {};
     if (batch && ::fstat(directoryFd, &folder) == 0) {
+        sweepFolder(directoryFd, folder, held.info);
         FolderSyncs::Pending &pending = *batch->m_pending;
         if (pending.seen.count({folder.st_dev, folder.st_ino}))
             return;

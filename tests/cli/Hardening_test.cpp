@@ -624,6 +624,37 @@ TEST(Litter, WhatAKillLeavesALaterRewriteRemoves)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
 }
 
+// A rewrite of one file reads no folder listing, whatever the folder
+// holds: what a killed rewrite of that file left lies under the name the
+// rewrite takes, and goes when that name is found taken. Other leftovers
+// wait for a batch.
+TEST(Litter, ASingleRewriteLooksOnlyUnderItsOwnName)
+{
+    TempDir dir;
+    const std::string path = dir.write("p.icc", SmallProfile("old"));
+    const auto killed = RunHeld(command({path, "p"}), {"rename,renameat,renameat2", {}, true},
+                                [&] { RunCommand({"pkill", "-KILL", "-f", "--", path + " p$"}); });
+    if (!killed)
+        GTEST_SKIP() << "strace is not installed";
+    ASSERT_EQ(dir.names().size(), 2u) << "the replacement, left under its temporary name";
+    const std::string left = dir.names()[0];
+    dir.write(".quillet-killed01.part", Bytes(16, 1));
+
+    const std::string trace = dir.file("trace");
+    const CommandResult again = RunCommand({"env", "QUILLET_LITTER_MIN_AGE=0", "strace", "-f", "-qq", "-o", trace,
+                                            "-e", "trace=getdents64,getdents", QUILLET_RENAME, path, "p"});
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
+    const Bytes traced = ReadFileBytes(trace);
+    EXPECT_EQ(std::string(traced.begin(), traced.end()), "") << "no folder was read";
+    ::unlink(trace.c_str());
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{".quillet-killed01.part", "p.icc"})) << left << " stays";
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(path)), "p");
+
+    dir.write("q.icc", SmallProfile("old"));
+    ASSERT_EQ(RunCommand(withOldLitter({"--sync", dir.file("q.icc")})).exitStatus, 0);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.icc", "q.icc"})) << "a batch sweeps the folder";
+}
+
 // Without /proc Linux makes the replacement under a name at once; where
 // it cannot then be locked, the rewrite fails and takes the name with it.
 TEST(Litter, ANamedReplacementThatCannotBeLockedIsRemoved)

@@ -13,7 +13,7 @@ import time
 
 # Below the one row, inside the profile list of the designed window
 # (709 x 619, the folder tree's 260 on the left): a click there focuses
-# the list and keeps its selection.
+# the list and clears its selection; space selects the current row again.
 LIST_EMPTY_SPOT = (480, 300)
 
 
@@ -71,7 +71,7 @@ def main():
         for _ in range(4):
             time.sleep(1.5)
             focus_list()
-            key("Tab", "ctrl+a")  # the edit box follows the list
+            key("space", "Tab", "ctrl+a")  # the edit box follows the list
             xdotool("type", "--delay", "30", name)
             time.sleep(0.3)
             key("Tab", "Tab", "space")  # past exit to "rename ICC profile"
