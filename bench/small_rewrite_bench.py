@@ -22,9 +22,11 @@ def timed(argv):
     return time.perf_counter() - started
 
 
-def measure(where, command, copier, runs):
+def measure(where, command, copier, runs, entries):
     folder = tempfile.mkdtemp(prefix="quillet-bench-", dir=where)
     try:
+        for i in range(entries):
+            open(os.path.join(folder, "other%05d.txt" % i), "wb").close()
         shutil.copy(PROFILE, os.path.join(folder, "A.icm"))
         shutil.copy(PROFILE, os.path.join(folder, "source.icm"))
         rewrites, copies = [], []
@@ -34,8 +36,9 @@ def measure(where, command, copier, runs):
             rewrites.append(timed([command, os.path.join(folder, old + ".icm"), new]))
             copies.append(timed([copier, os.path.join(folder, "source.icm"), os.path.join(folder, "copy.icm")]))
         rewrite, copy = statistics.median(rewrites), statistics.median(copies)
-        print("%-6s 3 KiB rewrite %.2f ms, durable copy %.2f ms: ratio %.2f (median of %d pairs; goal: 1.1 or less)"
-              % (where_name(where), rewrite * 1e3, copy * 1e3, rewrite / copy, runs))
+        among = " among %d entries" % entries if entries else ""
+        print("%-6s 3 KiB rewrite%s %.2f ms, durable copy %.2f ms: ratio %.2f (median of %d pairs; goal: 1.1 or less)"
+              % (where_name(where), among, rewrite * 1e3, copy * 1e3, rewrite / copy, runs))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -52,7 +55,8 @@ def main():
         return
     for where in ["/dev/shm", os.path.dirname(command)]:
         if os.path.isdir(where):
-            measure(where, command, copier, runs)
+            for entries in (0, 10000):
+                measure(where, command, copier, runs, entries)
 
 
 if __name__ == "__main__":

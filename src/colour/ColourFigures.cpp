@@ -9,7 +9,76 @@
 #include <cstdio>
 #include <memory>
 
+#include <dlfcn.h>
+
 namespace {
+
+// Little CMS, loaded when figures are first asked for: a command that
+// only renames never pays for loading it and the maths library it brings
+// at each start.
+struct LittleCms {
+    decltype(&::cmsCloseProfile) CloseProfile = nullptr;
+    decltype(&::cmsCreateTransform) CreateTransform = nullptr;
+    decltype(&::cmsCreateXYZProfile) CreateXYZProfile = nullptr;
+    decltype(&::cmsDeleteTransform) DeleteTransform = nullptr;
+    decltype(&::cmsDoTransform) DoTransform = nullptr;
+    decltype(&::cmsEvalToneCurveFloat) EvalToneCurveFloat = nullptr;
+    decltype(&::cmsGetColorSpace) GetColorSpace = nullptr;
+    decltype(&::cmsGetToneCurveEstimatedTableEntries) GetToneCurveEstimatedTableEntries = nullptr;
+    decltype(&::cmsGetToneCurveParametricType) GetToneCurveParametricType = nullptr;
+    decltype(&::cmsGetToneCurveParams) GetToneCurveParams = nullptr;
+    decltype(&::cmsIsMatrixShaper) IsMatrixShaper = nullptr;
+    decltype(&::cmsIsToneCurveLinear) IsToneCurveLinear = nullptr;
+    decltype(&::cmsOpenProfileFromFile) OpenProfileFromFile = nullptr;
+    decltype(&::cmsReadTag) ReadTag = nullptr;
+
+    bool resolve(void *library)
+    {
+        return find(library, "cmsCloseProfile", CloseProfile) &&
+               find(library, "cmsCreateTransform", CreateTransform) &&
+               find(library, "cmsCreateXYZProfile", CreateXYZProfile) &&
+               find(library, "cmsDeleteTransform", DeleteTransform) &&
+               find(library, "cmsDoTransform", DoTransform) &&
+               find(library, "cmsEvalToneCurveFloat", EvalToneCurveFloat) &&
+               find(library, "cmsGetColorSpace", GetColorSpace) &&
+               find(library, "cmsGetToneCurveEstimatedTableEntries", GetToneCurveEstimatedTableEntries) &&
+               find(library, "cmsGetToneCurveParametricType", GetToneCurveParametricType) &&
+               find(library, "cmsGetToneCurveParams", GetToneCurveParams) &&
+               find(library, "cmsIsMatrixShaper", IsMatrixShaper) &&
+               find(library, "cmsIsToneCurveLinear", IsToneCurveLinear) &&
+               find(library, "cmsOpenProfileFromFile", OpenProfileFromFile) &&
+               find(library, "cmsReadTag", ReadTag);
+    }
+
+private:
+    template <class Function>
+    static bool find(void *library, const char *name, Function &function)
+    {
+        function = reinterpret_cast<Function>(::dlsym(library, name));
+        return function != nullptr;
+    }
+};
+
+#ifdef __APPLE__
+constexpr const char *LittleCmsLibrary = "liblcms2.2.dylib";
+#else
+constexpr const char *LittleCmsLibrary = "liblcms2.so.2";
+#endif
+
+// Throws UserError where the library is missing.
+const LittleCms &cms()
+{
+    static const std::optional<LittleCms> loaded = []() -> std::optional<LittleCms> {
+        LittleCms calls;
+        void *library = ::dlopen(LittleCmsLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library || !calls.resolve(library))
+            return std::nullopt;
+        return calls;
+    }();
+    if (!loaded)
+        throw UserError("Little CMS is not installed!");
+    return *loaded;
+}
 
 using Matrix = std::array<std::array<double, 3>, 3>;
 using Vector = std::array<double, 3>;
@@ -59,13 +128,13 @@ std::vector<Chromaticity> triangle(const std::array<Chromaticity, 3> &corners)
 }
 
 struct ProfileClose {
-    void operator()(void *profile) const { cmsCloseProfile(profile); }
+    void operator()(void *profile) const { cms().CloseProfile(profile); }
 };
 using Profile = std::unique_ptr<void, ProfileClose>;
 
 std::optional<Chromaticity> tagChromaticity(cmsHPROFILE profile, cmsTagSignature tag)
 {
-    const auto *xyz = static_cast<const cmsCIEXYZ *>(cmsReadTag(profile, tag));
+    const auto *xyz = static_cast<const cmsCIEXYZ *>(cms().ReadTag(profile, tag));
     if (!xyz || xyz->X + xyz->Y + xyz->Z <= 0)
         return std::nullopt;
     return chromaticityOf({xyz->X, xyz->Y, xyz->Z});
@@ -75,9 +144,9 @@ std::optional<Chromaticity> tagChromaticity(cmsHPROFILE profile, cmsTagSignature
 // through the profile (relative colorimetric, to XYZ).
 std::vector<Chromaticity> sampledOutline(cmsHPROFILE profile)
 {
-    const Profile xyz(cmsCreateXYZProfile());
+    const Profile xyz(cms().CreateXYZProfile());
     cmsHTRANSFORM transform =
-        cmsCreateTransform(profile, TYPE_RGB_DBL, xyz.get(), TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+        cms().CreateTransform(profile, TYPE_RGB_DBL, xyz.get(), TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
     if (!transform)
         return {};
     constexpr int Steps = 16;
@@ -91,7 +160,7 @@ std::vector<Chromaticity> sampledOutline(cmsHPROFILE profile)
                 rgb[(face + 1) % 3] = double(i) / Steps;
                 rgb[(face + 2) % 3] = double(j) / Steps;
                 cmsCIEXYZ out{};
-                cmsDoTransform(transform, rgb, &out, 1);
+                cms().DoTransform(transform, rgb, &out, 1);
                 // Near black a table's rounding moves the chromaticity
                 // most, and the eye sees least: those points are left out.
                 if (out.Y > MinimumLuminance)
@@ -99,7 +168,7 @@ std::vector<Chromaticity> sampledOutline(cmsHPROFILE profile)
             }
         }
     }
-    cmsDeleteTransform(transform);
+    cms().DeleteTransform(transform);
     return ConvexHull(std::move(points));
 }
 
@@ -125,27 +194,27 @@ std::string shortNumber(double value, int decimals)
 ToneCurveFigures curveFigures(const char *channel, const cmsToneCurve *curve)
 {
     ToneCurveFigures figures{channel, {}, 0, {}};
-    const cmsInt32Number type = cmsGetToneCurveParametricType(curve);
+    const cmsInt32Number type = cms().GetToneCurveParametricType(curve);
     // Parameters per type (ICC.1:2022, 10.18): g; g a b; g a b c; g a b c d; g a b c d e f.
     static constexpr int Parameters[] = {0, 1, 3, 4, 5, 7};
     if (type == 1) {
-        figures.kind = "gamma " + shortNumber(cmsGetToneCurveParams(curve)[0], 2);
+        figures.kind = "gamma " + shortNumber(cms().GetToneCurveParams(curve)[0], 2);
     } else if (type > 1 && type <= 5) {
-        const cmsFloat64Number *p = cmsGetToneCurveParams(curve);
+        const cmsFloat64Number *p = cms().GetToneCurveParams(curve);
         figures.kind = "parametric type " + std::to_string(type) + " (";
         for (int i = 0; i < Parameters[type]; ++i)
             figures.kind += (i ? ", " : "") + shortNumber(p[i], 4);
         figures.kind += ")";
-    } else if (cmsIsToneCurveLinear(curve)) {
+    } else if (cms().IsToneCurveLinear(curve)) {
         figures.kind = "linear";
     } else {
-        figures.kind = "table of " + std::to_string(cmsGetToneCurveEstimatedTableEntries(curve));
+        figures.kind = "table of " + std::to_string(cms().GetToneCurveEstimatedTableEntries(curve));
     }
-    const double half = cmsEvalToneCurveFloat(curve, 0.5f);
+    const double half = cms().EvalToneCurveFloat(curve, 0.5f);
     figures.gammaAt50 = half > 0 && half < 1 ? std::log(half) / std::log(0.5) : 0;
     for (int i = 0; i <= 64; ++i) {
         const float in = static_cast<float>(i) / 64;
-        figures.samples.push_back({in, cmsEvalToneCurveFloat(curve, in)});
+        figures.samples.push_back({in, cms().EvalToneCurveFloat(curve, in)});
     }
     return figures;
 }
@@ -244,7 +313,7 @@ double CorrelatedColourTemperature(Chromaticity white)
 
 ColourFigures ReadColourFigures(const std::filesystem::path &path)
 {
-    const Profile profile(cmsOpenProfileFromFile(path.c_str(), "r"));
+    const Profile profile(cms().OpenProfileFromFile(path.c_str(), "r"));
     if (!profile)
         throw UserError("Little CMS cannot read the profile!");
     ColourFigures figures;
@@ -257,9 +326,9 @@ ColourFigures ReadColourFigures(const std::filesystem::path &path)
     if (red && green && blue)
         figures.primaries = std::array{*red, *green, *blue};
 
-    if (cmsGetColorSpace(profile.get()) != cmsSigRgbData) {
+    if (cms().GetColorSpace(profile.get()) != cmsSigRgbData) {
         figures.gamutNote = "not an RGB profile";
-    } else if (figures.primaries && cmsIsMatrixShaper(profile.get())) {
+    } else if (figures.primaries && cms().IsMatrixShaper(profile.get())) {
         figures.gamut = triangle(*figures.primaries);
     } else {
         figures.gamut = sampledOutline(profile.get());
@@ -279,7 +348,7 @@ ColourFigures ReadColourFigures(const std::filesystem::path &path)
 
     for (const auto &[channel, tag] : {std::pair{"red", cmsSigRedTRCTag}, std::pair{"green", cmsSigGreenTRCTag},
                                        std::pair{"blue", cmsSigBlueTRCTag}, std::pair{"grey", cmsSigGrayTRCTag}}) {
-        if (const auto *curve = static_cast<const cmsToneCurve *>(cmsReadTag(profile.get(), tag)))
+        if (const auto *curve = static_cast<const cmsToneCurve *>(cms().ReadTag(profile.get(), tag)))
             figures.curves.push_back(curveFigures(channel, curve));
     }
     return figures;

@@ -42,7 +42,8 @@ struct ColourFigures {
     std::vector<ToneCurveFigures> curves;
 };
 
-// Throws UserError when Little CMS cannot open the profile.
+// Throws UserError when Little CMS cannot open the profile, or is not
+// installed.
 ColourFigures ReadColourFigures(const std::filesystem::path &path);
 
 // The figures as --info prints them: "white point", "primaries", "gamut",

@@ -253,6 +253,30 @@ TEST(Command, InfoPrintsWhatEachProfileIs)
     EXPECT_NE(result.out.find("\n\nfile: " + a + "\n"), std::string::npos) << "a blank line between profiles";
 }
 
+// Little CMS is loaded only for the colour figures: without it a rename
+// works, and --info prints the rest and says what is missing.
+TEST(Command, WorksWithoutLittleCms)
+{
+    const std::string library = "/usr/lib/x86_64-linux-gnu/liblcms2.so.2";
+    if (::access(library.c_str(), R_OK) != 0 || RunCommand({"unshare", "-m", "true"}).exitStatus != 0)
+        GTEST_SKIP() << "needs " << library << " and a mount namespace";
+    TempDir dir;
+    const std::string a = dir.write("a.icc", SmallProfile("Alpha"));
+    const auto withoutLittleCms = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"unshare", "-m", "sh", "-c", "mount --bind /dev/null \"$0\" && exec \"$@\"",
+                                   library, QUILLET_RENAME});
+        return RunCommand(args);
+    };
+    const CommandResult info = withoutLittleCms({"--info", a});
+    EXPECT_EQ(info.exitStatus, 0) << info.err;
+    EXPECT_NE(info.out.find("\nprofile ID: none\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\ncolour: Little CMS is not installed!\n"), std::string::npos) << info.out;
+    const CommandResult renamed = withoutLittleCms({a, "Beta"});
+    EXPECT_EQ(renamed.exitStatus, 0) << renamed.err;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"Beta.icc"});
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Beta.icc"))), "Beta");
+}
+
 // Vendor profiles with cryptic names get their descriptions as names; a
 // taken name and a slash do not stop the others.
 // What the real run would meet under the name, the dry run meets too: a
