@@ -80,6 +80,15 @@ void ProfileCatalog::forget(const std::filesystem::path &profile)
     }
 }
 
+namespace {
+
+std::string folderOf(const std::string &key)
+{
+    return PathToText(TextToPath(key).parent_path());
+}
+
+} // namespace
+
 void ProfileCatalog::store(const std::string &key, Entry entry)
 {
     const std::unique_lock lock(m_mutex);
@@ -88,7 +97,7 @@ void ProfileCatalog::store(const std::string &key, Entry entry)
         unindex(key, *slot);
     if (entry->description.readable)
         m_byDescription[TrimSpaces(entry->description.description)].push_back(key);
-    m_bySize[entry->stamp.size].insert(key);
+    m_bySizeIn[{folderOf(key), entry->stamp.size}].insert(key);
     slot = std::move(entry);
 }
 
@@ -102,10 +111,10 @@ void ProfileCatalog::unindex(const std::string &key, const CatalogEntry &entry)
                 m_byDescription.erase(same);
         }
     }
-    if (const auto sized = m_bySize.find(entry.stamp.size); sized != m_bySize.end()) {
+    if (const auto sized = m_bySizeIn.find({folderOf(key), entry.stamp.size}); sized != m_bySizeIn.end()) {
         sized->second.erase(key);
         if (sized->second.empty())
-            m_bySize.erase(sized);
+            m_bySizeIn.erase(sized);
     }
 }
 
@@ -143,16 +152,25 @@ std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesyste
         std::vector<std::string> candidates;
         {
             const std::shared_lock lock(m_mutex);
-            const auto sized = m_bySize.find(wanted.length());
-            if (sized == m_bySize.end())
+            const auto sized = m_bySizeIn.find({PathToText((folder / "").parent_path()), wanted.length()});
+            if (sized == m_bySizeIn.end())
                 return std::nullopt;
-            candidates.assign(sized->second.begin(), sized->second.end());
+            // The same bytes have the same description: only those are
+            // compared, where both are known.
+            const auto known = m_entries.find(PathToText(profile));
+            const DescriptionStatus *description =
+                known != m_entries.end() && known->second ? &known->second->description : nullptr;
+            for (const std::string &candidate : sized->second) {
+                const auto entry = m_entries.find(candidate);
+                if (description && entry != m_entries.end() && entry->second &&
+                    (entry->second->description.readable != description->readable ||
+                     entry->second->description.description != description->description))
+                    continue;
+                candidates.push_back(candidate);
+            }
         }
-        std::sort(candidates.begin(), candidates.end());
         for (const std::string &candidate : candidates) {
             const std::filesystem::path path = TextToPath(candidate);
-            if (path.parent_path() != folder)
-                continue;
             try {
                 if (fsys::SameBytes(wanted, fsys::InputFile(path)))
                     return path;

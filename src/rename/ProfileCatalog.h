@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
@@ -73,5 +75,7 @@ private:
     mutable std::shared_mutex m_mutex;
     std::unordered_map<std::string, Entry> m_entries; // by path
     std::unordered_map<std::string, std::vector<std::string>> m_byDescription; // in the order read
-    std::unordered_map<std::uintmax_t, std::unordered_set<std::string>> m_bySize;
+    // By folder and size, each set in path order: a copy is looked for
+    // among the few of one folder that could be one.
+    std::map<std::pair<std::string, std::uintmax_t>, std::set<std::string>> m_bySizeIn;
 };
