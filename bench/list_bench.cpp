@@ -46,6 +46,12 @@ std::size_t plainScan(const std::string &folder)
     return files;
 }
 
+void waitForListing(const FileListModel &model)
+{
+    while (model.isListing())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void waitForDescriptions(const DescriptionColumn &column)
 {
     while (column.reading())
@@ -94,6 +100,7 @@ int main(int argc, char **argv)
         // A fresh model each round, so no description comes from the cache.
         const int readBefore = form.descriptionColumn()->readsStarted();
         form.folderTree()->setPath(folder.path());
+        waitForListing(*form.profileList()->fileModel());
         form.profileList()->viewport()->repaint(); // asks for the rows in view
         waitForDescriptions(*form.descriptionColumn());
         form.profileList()->viewport()->repaint(); // now with their descriptions
@@ -116,6 +123,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     all.read(folder.path(), [](const QString &path) { return path.endsWith(".icc") || path.endsWith(".ICM"); });
+    waitForListing(all);
     for (int row = 0; row < all.rowCount(); ++row)
         all.data(all.index(row, FileListModel::FileColumnCount), Qt::DisplayRole);
     waitForDescriptions(column);

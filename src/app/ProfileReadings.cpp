@@ -4,6 +4,8 @@
 #include "rename/ProfileRepair.h"
 #include "text/UserError.h"
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(catalogLog, "quillet.catalog", QtWarningMsg)
 
 namespace {
@@ -51,6 +53,9 @@ ProfileReadings::ProfileReadings(std::vector<std::filesystem::path> programFolde
 {
     // Few: the files are on one disk, and the GUI thread needs its share.
     m_workers.setMaxThreadCount(2);
+    m_slices.setSingleShot(true);
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, &ProfileReadings::readSlice);
     m_workers.start([this, catalogue = m_catalogue, folders = std::move(programFolders)] {
         std::vector<FolderProblem> problems;
         std::vector<std::filesystem::path> profiles =
@@ -73,6 +78,8 @@ ProfileReadings::~ProfileReadings()
 void ProfileReadings::stop()
 {
     m_stopping = true;
+    m_slices.stop();
+    m_toRead.clear();
     m_workers.clear();
     m_workers.waitForDone();
 }
@@ -91,24 +98,47 @@ const DescribedFile *ProfileReadings::described(const FileRow &row)
     const auto found = m_cache.find(row.path);
     if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
         return &found->second.described;
-    if (!m_stopping && m_reading.insert(row.path).second) {
-        ++m_readsStarted;
-        m_workers.start([this, catalogue = m_catalogue, users = m_users, folders = m_installFolders, path = row.path,
-                         modified = row.modified, size = row.size] {
-            Cached read{modified, size, describe(TextToPath(path.toStdString()), *catalogue, folders, users.get())};
-            QMetaObject::invokeMethod(
-                this, [this, path, read = std::move(read)]() mutable { stored(path, std::move(read)); },
-                Qt::QueuedConnection);
-        });
-    }
+    std::vector<FileRow> one;
+    if (startReading(row, one))
+        readBatch(std::move(one));
     return found != m_cache.end() ? &found->second.described : nullptr;
 }
 
-void ProfileReadings::stored(const QString &path, Cached cached)
+bool ProfileReadings::startReading(const FileRow &row, std::vector<FileRow> &batch)
 {
-    m_reading.erase(path);
-    m_cache.insert_or_assign(path, std::move(cached));
-    emit fileRead(path);
+    if (m_stopping || !m_reading.insert(row.path).second)
+        return false;
+    ++m_readsStarted;
+    batch.push_back(row);
+    return true;
+}
+
+// One task and one delivery for many files: a folder of thousands costs
+// the GUI thread a few slices, not one event per file.
+void ProfileReadings::readBatch(std::vector<FileRow> rows)
+{
+    m_workers.start([this, catalogue = m_catalogue, users = m_users, folders = m_installFolders,
+                     rows = std::move(rows)] {
+        std::vector<std::pair<QString, Cached>> read;
+        for (const FileRow &row : rows) {
+            if (m_stopping)
+                return;
+            read.emplace_back(row.path, Cached{row.modified, row.size,
+                                               describe(TextToPath(row.path.toStdString()), *catalogue, folders,
+                                                        users.get())});
+        }
+        QMetaObject::invokeMethod(
+            this, [this, read = std::move(read)]() mutable { stored(std::move(read)); }, Qt::QueuedConnection);
+    });
+}
+
+void ProfileReadings::stored(std::vector<std::pair<QString, Cached>> read)
+{
+    for (auto &[path, cached] : read) {
+        m_reading.erase(path);
+        m_cache.insert_or_assign(path, std::move(cached));
+        emit fileRead(path);
+    }
 }
 
 void ProfileReadings::show(const std::vector<FileRow> &rows)
@@ -125,8 +155,32 @@ void ProfileReadings::show(const std::vector<FileRow> &rows)
             m_catalogue->forget(TextToPath(gone));
     }
     m_cache = std::move(kept);
-    for (const FileRow &row : rows)
-        described(row);
+    m_toRead = rows;
+    m_nextToRead = 0;
+    readSlice();
+}
+
+// A slice of the rows shown at a time: a folder of thousands leaves the
+// window time to paint between them.
+void ProfileReadings::readSlice()
+{
+    constexpr std::size_t SliceSize = 1024, BatchSize = 64;
+    const std::size_t end = std::min(m_toRead.size(), m_nextToRead + SliceSize);
+    std::vector<FileRow> batch;
+    for (; m_nextToRead < end; ++m_nextToRead) {
+        const FileRow &row = m_toRead[m_nextToRead];
+        const auto found = m_cache.find(row.path);
+        if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
+            continue;
+        if (startReading(row, batch) && batch.size() == BatchSize)
+            readBatch(std::exchange(batch, {}));
+    }
+    if (!batch.empty())
+        readBatch(std::move(batch));
+    if (m_nextToRead < m_toRead.size())
+        m_slices.start();
+    else
+        m_toRead.clear();
 }
 
 std::optional<Collision> ProfileReadings::collision(const FileRow &row, const DescribedFile &described) const

@@ -12,6 +12,7 @@
 
 #include <QLoggingCategory>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -61,7 +62,7 @@ public:
     // For tests and the benchmark.
     bool programFoldersRead() const { return m_programFoldersRead; }
     int readsStarted() const { return m_readsStarted; }
-    bool reading() const { return !m_reading.empty(); }
+    bool reading() const { return !m_reading.empty() || !m_toRead.empty(); }
 
 signals:
     void fileRead(const QString &path);
@@ -73,7 +74,11 @@ private:
         qint64 size = 0;
         DescribedFile described;
     };
-    void stored(const QString &path, Cached cached);
+    // Adds the row to `batch` unless it is read already or being read.
+    bool startReading(const FileRow &row, std::vector<FileRow> &batch);
+    void readBatch(std::vector<FileRow> rows);
+    void readSlice();
+    void stored(std::vector<std::pair<QString, Cached>> read);
     void indexed(std::vector<std::filesystem::path> programProfiles);
 
     std::shared_ptr<ProfileCatalog> m_catalogue;
@@ -81,6 +86,9 @@ private:
     std::shared_ptr<ProfileUsers> m_users;
     std::unordered_map<QString, Cached> m_cache; // the files shown
     std::unordered_set<QString> m_reading;
+    std::vector<FileRow> m_toRead; // shown, and not yet looked at
+    std::size_t m_nextToRead = 0;
+    QTimer m_slices;
     std::unordered_set<std::string> m_programProfiles;
     bool m_programFoldersRead = false;
     int m_readsStarted = 0;

@@ -21,6 +21,7 @@
 #include <QMimeDatabase>
 #include <QResizeEvent>
 #include <QPointer>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QThreadPool>
 #include <QTableWidget>
@@ -29,6 +30,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -54,32 +57,75 @@ QIcon iconFor(const QFileInfo &info)
 
 } // namespace
 
-void FileListModel::read(const QString &folder, const std::function<bool(const QString &path)> &accept)
+struct FileListModel::Listing {
+    quint64 generation;
+    std::vector<FileRow> rows; // sorted
+    std::unordered_map<QString, int> rowOfPath;
+};
+
+FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_lister.setMaxThreadCount(1);
+}
+
+FileListModel::~FileListModel()
+{
+    ++m_generation; // what still runs gives up
+    m_lister.waitForDone();
+}
+
+void FileListModel::read(const QString &folder, Filter accept)
+{
+    const quint64 generation = ++m_generation;
+    m_listing = true;
+    m_lister.start([this, folder, accept = std::move(accept), generation] {
+        const auto superseded = [&] { return m_generation != generation; };
+        auto listing = std::make_shared<Listing>(Listing{generation, {}, {}});
+        static const QMimeDatabase mimes;
+        // Names first, then a stat for the accepted few only: a folder may
+        // hold thousands of other files.
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext() && !superseded()) {
+            const QString path = it.next();
+            if (!accept(path))
+                continue;
+            const QFileInfo info(path);
+            listing->rows.push_back({info.fileName(), path, info.size(), info.lastModified(),
+                                     mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment()});
+        }
+        if (superseded())
+            return;
+        QCollator collator;
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(listing->rows.begin(), listing->rows.end(),
+                  [&](const FileRow &a, const FileRow &b) { return collator.compare(a.name, b.name) < 0; });
+        listing->rowOfPath.reserve(listing->rows.size());
+        for (std::size_t i = 0; i < listing->rows.size(); ++i)
+            listing->rowOfPath.emplace(listing->rows[i].path, static_cast<int>(i));
+        QMetaObject::invokeMethod(this, [this, listing] { show(*listing); }, Qt::QueuedConnection);
+    });
+}
+
+void FileListModel::show(Listing &listing)
+{
+    if (listing.generation != m_generation)
+        return;
+    beginResetModel();
+    m_rows = std::move(listing.rows);
+    m_rowOfPath = std::move(listing.rowOfPath);
+    for (FileListColumn *column : m_columns)
+        column->shown(m_rows);
+    m_listing = false;
+    endResetModel();
+    emit listed();
+}
+
+void FileListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
-    static const QMimeDatabase mimes;
-    // Names first, then a stat for the accepted few only: a folder may hold
-    // thousands of other files.
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!accept(path))
-            continue;
-        const QFileInfo info(path);
-        m_rows.push_back({info.fileName(), path, info.size(), info.lastModified(),
-                          mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment()});
-    }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(m_rows.begin(), m_rows.end(),
-              [&](const FileRow &a, const FileRow &b) { return collator.compare(a.name, b.name) < 0; });
     m_rowOfPath.clear();
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        m_rowOfPath.emplace(m_rows[i].path, static_cast<int>(i));
-    for (FileListColumn *column : m_columns)
-        column->shown(m_rows);
     endResetModel();
 }
 
@@ -161,8 +207,11 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 
 FileListView::FileListView(QWidget *parent)
     : QTreeView(parent), m_model(new FileListModel(this)), m_watcher(new QFileSystemWatcher(this)),
-      m_settle(new QTimer(this))
+      m_settle(new QTimer(this)), m_watchSlices(new QTimer(this))
 {
+    m_watchSlices->setSingleShot(true);
+    m_watchSlices->setInterval(0);
+    connect(m_watchSlices, &QTimer::timeout, this, &FileListView::watchSlice);
     setModel(m_model);
     setStyleSheet(FocusFrameStyle);
     setRootIsDecorated(false);
@@ -189,6 +238,12 @@ FileListView::FileListView(QWidget *parent)
     setPalette(colours);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FileListView::selectedFileChanged);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (m_model->isListing() && m_selectedBeforeListing.isEmpty())
+            if (const QModelIndexList rows = selectionModel()->selectedRows(); !rows.isEmpty())
+                m_selectedBeforeListing = m_model->rowAt(rows.first().row()).path;
+    });
+    connect(m_model, &FileListModel::listed, this, &FileListView::listingShown);
     // Not `activated`: with single-click activation a click would open the file.
     connect(this, &QAbstractItemView::doubleClicked, this, &FileListView::openItem);
 
@@ -203,6 +258,16 @@ FileListView::FileListView(QWidget *parent)
 
 void FileListView::setFolder(const QString &folder)
 {
+    if (folder != m_folder) {
+        // Another folder's files are not shown meanwhile.
+        const bool hadSelection = selectionModel()->hasSelection();
+        m_model->clear();
+        m_selectedBeforeListing.clear();
+        m_selectWhenListed.clear();
+        m_scrollWhenListed.clear();
+        if (hadSelection)
+            emit selectedFileChanged();
+    }
     m_folder = folder;
     followDisk();
     refresh();
@@ -218,23 +283,50 @@ void FileListView::followDisk()
 
 void FileListView::followShownFiles()
 {
-    if (const QStringList watched = m_watcher->files(); !watched.isEmpty())
-        m_watcher->removePaths(watched);
-    QStringList shown;
+    QSet<QString> shown;
     const int count = std::min(m_model->rowCount(), MaxWatchedFiles);
     for (int row = 0; row < count; ++row)
-        shown << m_model->rowAt(row).path;
-    if (!shown.isEmpty())
-        m_watcher->addPaths(shown);
+        shown.insert(m_model->rowAt(row).path);
+    m_toUnwatch.clear();
+    for (const QString &watched : m_watcher->files())
+        if (!shown.remove(watched))
+            m_toUnwatch << watched;
+    m_toWatch = QStringList(shown.begin(), shown.end());
+    watchSlice();
+}
+
+void FileListView::watchSlice()
+{
+    constexpr qsizetype SliceSize = 128;
+    const auto take = [](QStringList &from) {
+        QStringList slice = from.mid(0, SliceSize);
+        from.remove(0, slice.size());
+        return slice;
+    };
+    if (const QStringList slice = take(m_toUnwatch); !slice.isEmpty())
+        m_watcher->removePaths(slice);
+    else if (const QStringList slice = take(m_toWatch); !slice.isEmpty())
+        m_watcher->addPaths(slice);
+    if (!m_toWatch.isEmpty() || !m_toUnwatch.isEmpty())
+        m_watchSlices->start();
 }
 
 void FileListView::refresh()
 {
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    const QString selected = rows.isEmpty() ? QString() : m_model->rowAt(rows.first().row()).path;
-    m_model->read(m_folder,
-                  [this](const QString &path) { return !m_filter || m_filter(TextToPath(path.toStdString())); });
+    FileFilter filter = m_filter;
+    m_model->read(m_folder, [filter](const QString &path) { return !filter || filter(TextToPath(path.toStdString())); });
+}
+
+void FileListView::listingShown()
+{
     followShownFiles();
+    const QString selected = std::exchange(m_selectedBeforeListing, {});
+    if (const QString wanted = std::exchange(m_selectWhenListed, {}); !wanted.isEmpty() && selectPath(wanted)) {
+        m_scrollWhenListed.clear();
+        return;
+    }
+    if (const QString wanted = std::exchange(m_scrollWhenListed, {}); !wanted.isEmpty())
+        scrollToPath(TextToPath(wanted.toStdString()));
     if (selected.isEmpty())
         return;
     // The selection survives while its file does, without telling anyone:
@@ -337,6 +429,13 @@ void FileListView::showNextToGrowing(int column)
 
 bool FileListView::selectPath(const QString &path)
 {
+    if (m_model->isListing()) {
+        const QFileInfo info(path);
+        if (!info.isFile() || (m_filter && !m_filter(TextToPath(path.toStdString()))))
+            return false;
+        m_selectWhenListed = info.absoluteFilePath();
+        return true;
+    }
     const int row = m_model->rowOf(path);
     if (row < 0)
         return false;
@@ -347,7 +446,10 @@ bool FileListView::selectPath(const QString &path)
 
 void FileListView::scrollToPath(const std::filesystem::path &path)
 {
-    if (const int row = m_model->rowOf(QString::fromStdString(PathToText(path))); row >= 0)
+    const QString text = QString::fromStdString(PathToText(path));
+    if (m_model->isListing())
+        m_scrollWhenListed = text;
+    else if (const int row = m_model->rowOf(text); row >= 0)
         scrollTo(m_model->index(row, 0));
 }
 

@@ -6,8 +6,10 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QThreadPool>
 #include <QTreeView>
 
+#include <atomic>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -43,10 +45,18 @@ public:
     // The file's own columns; added ones follow.
     enum Column { NameColumn, SizeColumn, TypeColumn, ModifiedColumn, FileColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit FileListModel(QObject *parent = nullptr);
+    ~FileListModel() override;
 
-    // Lists `folder`, keeping the files `accept` takes.
-    void read(const QString &folder, const std::function<bool(const QString &path)> &accept);
+    // Lists `folder` on a worker, keeping the files `accept` takes (called
+    // there); the rows shown so far stay until the new ones replace them
+    // all at once, and `listed` follows. A later read supersedes one
+    // still running.
+    using Filter = std::function<bool(const QString &path)>;
+    void read(const QString &folder, Filter accept);
+    // Drops the rows at once, as when another folder is chosen.
+    void clear();
+    bool isListing() const { return m_listing; }
     const FileRow &rowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
     // The row of the file at `path`, or -1.
     int rowOf(const QString &path) const;
@@ -58,9 +68,18 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-private:
-    void columnChanged(int column, const QString &path);
+signals:
+    // The rows of the last read are shown.
+    void listed();
 
+private:
+    struct Listing;
+    void columnChanged(int column, const QString &path);
+    void show(Listing &listing);
+
+    QThreadPool m_lister;                 // one thread: listings in order
+    std::atomic<quint64> m_generation{0}; // of the latest read
+    bool m_listing = false;
     std::vector<FileRow> m_rows;
     std::unordered_map<QString, int> m_rowOfPath;
     std::vector<FileListColumn *> m_columns;
@@ -99,7 +118,8 @@ public:
     // the others, and next to the last of which a column switched on from
     // the header's menu appears; the user may still resize any.
     void setGrowingColumns(std::vector<int> columns);
-    // Selects the file at `path` as a click would; false when it is not listed.
+    // Selects the file at `path` as a click would, once it is listed;
+    // false when it is no file the list would show.
     bool selectPath(const QString &path);
     FileListModel *fileModel() const { return m_model; }
 
@@ -124,6 +144,7 @@ private:
 
     void followDisk();
     void followShownFiles();
+    void listingShown();
     // Each watched file costs the system a watch of the user's limited
     // number; beyond this, files follow the folder's events only.
     static constexpr int MaxWatchedFiles = 4096;
@@ -136,8 +157,16 @@ private:
     QString m_folder;
     class QFileSystemWatcher *m_watcher;
     class QTimer *m_settle; // a burst of changes refreshes once
+    // Watches are added and dropped a slice at a time: thousands at once
+    // would stall the window.
+    class QTimer *m_watchSlices;
+    QStringList m_toWatch, m_toUnwatch;
+    void watchSlice();
     FileFilter m_filter;
     PropertiesReader m_propertiesReader;
+    QString m_selectWhenListed; // a path asked for before its row was there
+    QString m_scrollWhenListed;
+    QString m_selectedBeforeListing; // kept if its file is still there
     std::vector<int> m_growing;
     std::vector<int> m_narrowest; // of each growing column
 };

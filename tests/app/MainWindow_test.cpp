@@ -86,8 +86,21 @@ class MainWindowTest : public QObject {
     // In Qt's form, as the tree and the list take and give them.
     QString file(const QString &name) const { return m_folder->filePath(name); }
 
+    // The list is read on a worker: what it shows once that is done.
+    bool waitListed() const
+    {
+        return QTest::qWaitFor([&] { return !m_form->profileList()->fileModel()->isListing(); });
+    }
+
+    void refreshList() const
+    {
+        m_form->profileList()->refresh();
+        QVERIFY(waitListed());
+    }
+
     QStringList listed() const
     {
+        waitListed();
         QStringList names;
         const FileListModel *model = m_form->profileList()->fileModel();
         for (int row = 0; row < model->rowCount(); ++row)
@@ -373,12 +386,13 @@ private slots:
     {
         for (int i = 0; i < 80; ++i)
             writeFile(path(QStringLiteral("Middle %1.icc").arg(i, 2, 10, QChar('0'))), SmallProfile("x"));
-        m_form->profileList()->refresh();
+        refreshList();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         select("Foo.icc");
         typeNewName("Zebra");
         QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
+        QVERIFY(waitListed());
         const FileListModel *model = m_form->profileList()->fileModel();
         const QModelIndex renamed = model->index(model->rowOf(file("Zebra.icc")), 0);
         QVERIFY(renamed.isValid());
@@ -402,7 +416,7 @@ private slots:
     {
         writeFile(path("Drift.icc"), SmallProfile("Old name"));
         writeFile(path("Junk.icc"), {'j', 'u', 'n', 'k'});
-        m_form->profileList()->refresh();
+        refreshList();
 
         QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(), QStringLiteral("Foo"));
         QVERIFY(descriptionData("Foo.icc", Qt::DecorationRole).isNull());
@@ -444,7 +458,7 @@ private slots:
 #else
         QVERIFY(::mkfifo(qPrintable(path("x.icc")), 0644) == 0);
 #endif
-        m_form->profileList()->refresh();
+        refreshList();
         QCOMPARE(descriptionData("x.icc", Qt::ToolTipRole).toString(),
                  QStringLiteral("not a readable profile: could not read the file: not a regular file!"));
         select("x.icc");
@@ -456,7 +470,7 @@ private slots:
     void renameShowsTheNewDescription()
     {
         writeFile(path("Drift.icc"), SmallProfile("Old name"));
-        m_form->profileList()->refresh();
+        refreshList();
         QCOMPARE(descriptionData("Drift.icc", Qt::DisplayRole).toString(), QStringLiteral("Old name"));
         select("Drift.icc");
         QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton); // the unchanged name
@@ -552,7 +566,7 @@ private slots:
         // The list says where it is installed, once it reads the file again.
         const std::filesystem::path foo = TextToPath(path("Foo.icc").toStdString());
         std::filesystem::last_write_time(foo, std::filesystem::last_write_time(foo) + std::chrono::seconds(5));
-        m_form->profileList()->refresh();
+        refreshList();
         QCOMPARE(descriptionData("Foo.icc", Qt::ToolTipRole).toString(), QString(InstalledAs) + installed);
     }
 
@@ -633,13 +647,13 @@ private slots:
         const int readsBefore = model->readsStarted();
         descriptionData("Foo.icc", Qt::DisplayRole);
         descriptionData("Foo.icc", Qt::ToolTipRole);
-        m_form->profileList()->refresh();
+        refreshList();
         descriptionData("Foo.icc", Qt::DisplayRole);
         QCOMPARE(model->readsStarted(), readsBefore);
 
         writeFile(path("Foo.icc"), SmallProfile("Changed behind the window"));
         QFile(path("Foo.icc")).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
-        m_form->profileList()->refresh();
+        refreshList();
         QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(), QStringLiteral("Changed behind the window"));
         QCOMPARE(model->readsStarted(), readsBefore + 1);
     }
@@ -829,7 +843,7 @@ private slots:
         for (int i = 0; i < 13; ++i)
             many.tag("t" + std::to_string(10 + i) + "x", Filler(40, static_cast<std::uint8_t>(i)));
         writeFile(path("Many.icc"), many.build());
-        m_form->profileList()->refresh();
+        refreshList();
         select("Many.icc");
         QStringList texts;
         int tagRows = -1, width = 0;
@@ -895,7 +909,7 @@ private slots:
         wrongId[8] = 4;
         std::fill_n(wrongId.begin() + 84, 16, 0x11);
         writeFile(path("Wrong ID.icc"), wrongId);
-        m_form->profileList()->refresh();
+        refreshList();
         QVERIFY(descriptionData("Wrong ID.icc", Qt::ToolTipRole)
                     .toString()
                     .startsWith("error: the profile ID does not match the profile"));
@@ -907,7 +921,7 @@ private slots:
     void verifyAndRepairFromTheMenu()
     {
         writeFile(path("Broken.icc"), ProfileBuilder().tag("desc", TextDescriptionPayload("")).build());
-        m_form->profileList()->refresh();
+        refreshList();
         select("Broken.icc");
         const auto fromMenu = [&](const QString &entry) {
             const QRect cell = m_form->profileList()->visualRect(m_form->profileList()->currentIndex());
@@ -1017,7 +1031,7 @@ private slots:
     void theDescriptionCanBeTheNewName()
     {
         writeFile(path("X1B3.icc"), SmallProfile("Photo Rag / Matte"));
-        m_form->profileList()->refresh();
+        refreshList();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         FileListView *list = m_form->profileList();
@@ -1120,6 +1134,51 @@ private slots:
 #endif
     }
 
+    // A folder is read on a worker: the GUI thread goes on meanwhile, and
+    // what was shown stays until the new rows replace it at once; a read
+    // that a newer one supersedes shows nothing.
+    void aFolderIsListedOffTheGuiThread()
+    {
+        QCOMPARE(listed(), (QStringList{"Foo.icc", "Mixed.IcC", "Other.ICM"}));
+        select("Mixed.IcC");
+        FileListView *list = m_form->profileList();
+        std::atomic<bool> open = false;
+        const auto restore = qScopeGuard([&] {
+            open = true;
+            waitListed();
+            list->setFileFilter(&RenameWorkflow::acceptsFile);
+        });
+        list->setFileFilter([&](const std::filesystem::path &file) {
+            while (!open)
+                QThread::msleep(1);
+            return RenameWorkflow::acceptsFile(file);
+        });
+        writeFile(path("New.icc"), SmallProfile("New"));
+        list->refresh();
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(1);
+        QTRY_VERIFY(ticks >= 20);
+        QVERIFY(list->fileModel()->isListing());
+        QCOMPARE(list->fileModel()->rowCount(), 3);
+        list->setFileFilter([](const std::filesystem::path &file) {
+            return RenameWorkflow::acceptsFile(file) && file.extension() == ".icc";
+        });
+        list->refresh(); // supersedes the one still running
+        QStringList first;
+        const QMetaObject::Connection once = connect(list->fileModel(), &FileListModel::listed, [&] {
+            if (first.isEmpty())
+                first = listed();
+        });
+        open = true;
+        QTRY_VERIFY(!first.isEmpty());
+        disconnect(once);
+        QCOMPARE(first, (QStringList{"Foo.icc", "New.icc"}));
+        QVERIFY2(!list->selectedPath(), "its file is no longer listed");
+        expectPanelReset();
+    }
+
     void aFolderOrAProfileCanBeOpened()
     {
         QVERIFY(QDir(m_folder->path()).mkdir("inner"));
@@ -1129,7 +1188,8 @@ private slots:
 
         QVERIFY(m_form->openPath(path("Other.ICM")));
         QCOMPARE(m_form->folderTree()->path(), m_folder->path());
-        QCOMPARE(m_form->renamePanel()->newNameEdit()->text(), QStringLiteral("Other"));
+        // Selected once the folder is listed.
+        QTRY_COMPARE(m_form->renamePanel()->newNameEdit()->text(), QStringLiteral("Other"));
         QVERIFY(!m_form->renamePanel()->renameButton()->isHidden());
 
         QVERIFY(!m_form->openPath(path("none.icc")));
