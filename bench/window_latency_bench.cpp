@@ -1,0 +1,145 @@
+// Prints, for folders of 1,000, 10,000 and 100,000 profiles, with and
+// without 2,000 installed ones: the longest the window's event loop stood
+// still while it opened the folder (an event-loop probe: a timer that
+// fires whenever the loop is free), and the time until the list held
+// every profile with its description, beside the Little CMS lister over
+// the same folder. Asserts nothing.
+// Usage: window_latency_bench LCMS-LISTER [LARGEST]
+
+#include "app/DescriptionColumn.h"
+#include "app/MainWindow.h"
+#include "platform/FileList.h"
+#include "platform/FolderTree.h"
+#include "support/TestProfiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void writeProfiles(const QString &folder, int count, const char *stem)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = std::string(stem) + " " + std::to_string(i);
+        const Bytes bytes = SmallProfile(name);
+        const std::string path = folder.toStdString() + "/" + name + ".icc";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            (void)!::write(fd, bytes.data(), bytes.size());
+            ::close(fd);
+        }
+    }
+}
+
+double listerSeconds(const QString &lister, const QStringList &folders)
+{
+    std::vector<double> runs;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(lister, folders);
+        process.waitForFinished(-1);
+        runs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[1];
+}
+
+struct Opening {
+    double longestGap = 0; // seconds
+    double filled = 0;
+};
+
+// Opens `folder` in a new window once the installed profiles are indexed,
+// probing the event loop until every row is described.
+Opening open(const QString &folder, int rows)
+{
+    MainWindow form;
+    form.resize(1400, 900);
+    form.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!form.descriptionColumn()->programFoldersRead() && waited.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    Opening result;
+    QElapsedTimer sinceTick, total;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        result.longestGap = std::max(result.longestGap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e9);
+        sinceTick.restart();
+    });
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        sinceTick.start();
+        total.start();
+        probe.start();
+        form.folderTree()->setPath(folder);
+    });
+    FileListModel *model = form.profileList()->fileModel();
+    while (!done) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        done = total.isValid() && !model->isListing() && model->rowCount() == rows &&
+               !form.descriptionColumn()->reading();
+    }
+    result.filled = static_cast<double>(total.nsecsElapsed()) / 1e9;
+    probe.stop();
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName("Quillet");
+    const QString lister = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const int largest = argc > 2 ? std::atoi(argv[2]) : 100000;
+    QTemporaryDir settings, home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
+    const QString installed = home.path() + "/.local/share/icc";
+    QDir().mkpath(installed);
+
+    for (const int installedCount : {0, 2000}) {
+        if (installedCount)
+            writeProfiles(installed, installedCount, "Installed");
+        for (const int count : {1000, 10000, 100000}) {
+            if (count > largest)
+                continue;
+            QTemporaryDir folder;
+            writeProfiles(folder.path(), count, "Profile");
+            const Opening opening = open(folder.path(), count);
+            std::printf("%6d profiles, %4d installed: longest stall %.1f ms (goal: 16 or less), filled in %.2f s",
+                        count, installedCount, opening.longestGap * 1e3, opening.filled);
+            if (!lister.isEmpty()) {
+                QStringList folders{folder.path()};
+                if (installedCount)
+                    folders << installed;
+                const double yardstick = listerSeconds(lister, folders);
+                std::printf(", Little CMS lister %.2f s: ratio %.2f (goal: 1.2 or less)", yardstick,
+                            opening.filled / yardstick);
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
