@@ -99,6 +99,21 @@ void ReplacementFile::copyThroughBuffer(const InputFile &from, std::uint64_t off
                          [this](const std::uint8_t *data, std::size_t size) { writeThrough(data, size); });
 }
 
+void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+    if (!m_prefixRead) {
+        std::vector<std::uint8_t> prefix(static_cast<std::size_t>(std::min<std::uint64_t>(m_length, PrefixSize)));
+        readFromSystem(0, prefix);
+        m_prefix = std::move(prefix);
+        m_prefixRead = true;
+    }
+    if (offset <= m_prefix.size() && into.size() <= m_prefix.size() - offset) {
+        std::copy_n(m_prefix.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
+        return;
+    }
+    readFromSystem(offset, into);
+}
+
 bool SameBytes(const InputFile &a, const InputFile &b)
 {
     if (a.length() != b.length())

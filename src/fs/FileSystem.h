@@ -98,7 +98,11 @@ public:
     InputFile &operator=(const InputFile &) = delete;
 
     std::uint64_t length() const { return m_length; }
-    // Fills `into` completely from `offset`, or throws.
+    // When it was last modified, in nanoseconds since 1970 (UTC).
+    std::int64_t modifiedNs() const { return m_modifiedNs; }
+    // Fills `into` completely from `offset`, or throws. The file's first
+    // bytes are read once, in one call, and served from memory after:
+    // a profile's header, tag table and usually its description lie there.
     void readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
     // Whether the user `uid` may read this very file by its permissions
     // (owner, group or others): what root does for another must not give
@@ -114,9 +118,17 @@ private:
     void openIn(const HeldFolder &folder, const std::string &name, bool ownLink);
     void finishOpening();
 #endif
+    // What readAt reads past the first bytes, from the system.
+    void readFromSystem(std::uint64_t offset, std::span<std::uint8_t> into) const;
+    static constexpr std::size_t PrefixSize = 4096;
+
     struct Held; // the system's handles; only replacing needs the folder's
     std::unique_ptr<Held> m_held;
     std::uint64_t m_length = 0;
+    std::int64_t m_modifiedNs = 0;
+    // One thread reads a file at a time (each reader opens its own).
+    mutable bool m_prefixRead = false;
+    mutable std::vector<std::uint8_t> m_prefix;
 };
 
 // Whether two files hold the same bytes, read from both as they are open.

@@ -364,6 +364,7 @@ void InputFile::finishOpening()
     if (!S_ISREG(held.info.st_mode))
         throw FileIoError("could not read the file", NotARegularFile);
     m_length = static_cast<std::uint64_t>(held.info.st_size);
+    m_modifiedNs = std::int64_t{held.info.st_mtim.tv_sec} * 1'000'000'000 + held.info.st_mtim.tv_nsec;
 }
 
 InputFile::~InputFile() = default;
@@ -409,7 +410,7 @@ bool InputFile::ReadableBy(unsigned uid) const
     return (info.st_mode & S_IRGRP) && userIsMemberOf(static_cast<uid_t>(uid), info.st_gid);
 }
 
-void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+void InputFile::readFromSystem(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
     readFully(m_held->fd.get(), offset, into);
 }

@@ -201,6 +201,9 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_hel
     if (refusalFor(held.info, ::GetFileType(held.file.value)) == std::optional<std::string>(NotARegularFile))
         throw FileIoError("could not read the file", NotARegularFile);
     m_length = std::uint64_t{held.info.nFileSizeHigh} << 32 | held.info.nFileSizeLow;
+    // FILETIME counts 100 ns from 1601.
+    constexpr std::int64_t TicksFrom1601To1970 = 116444736000000000;
+    m_modifiedNs = (static_cast<std::int64_t>(ticksOf(held.info.ftLastWriteTime)) - TicksFrom1601To1970) * 100;
     if (purpose == Purpose::Replacing) {
         // Resolved once, from what was opened; where the system cannot say
         // (Wine, past MAX_PATH), the path as given, which the identity
@@ -246,7 +249,7 @@ bool InputFile::ReadableBy(unsigned) const
     return true; // the installer's elevation asks for the user's consent itself
 }
 
-void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
+void InputFile::readFromSystem(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
     readFully(m_held->file.value, offset, into);
 }

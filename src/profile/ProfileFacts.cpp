@@ -107,7 +107,11 @@ std::string profileIdState(const fsys::InputFile &file, const ProfileHead &head)
 
 HeaderFacts ReadHeaderFacts(const std::filesystem::path &path)
 {
-    const fsys::InputFile file(path);
+    return ReadHeaderFacts(fsys::InputFile(path));
+}
+
+HeaderFacts ReadHeaderFacts(const fsys::InputFile &file)
+{
     return headerFacts(ReadProfileHead(file));
 }
 

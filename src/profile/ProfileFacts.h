@@ -3,6 +3,7 @@
 // checks as the description: for the --info command, the properties
 // dialog and the list's extra columns.
 
+#include "fs/FileSystem.h"
 #include "profile/ProfileFormat.h"
 
 #include <cstdint>
@@ -48,6 +49,7 @@ std::vector<std::pair<std::string, std::string>> FactLines(const ProfileFacts &f
 
 // The header alone: cheap enough for a column. Throws UserError.
 HeaderFacts ReadHeaderFacts(const std::filesystem::path &path);
+HeaderFacts ReadHeaderFacts(const fsys::InputFile &file);
 
 // Everything, the profile ID checked by the MD5 of the whole file.
 // Throws UserError when the header or the tag table cannot be read.

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 
-DescriptionStatus ReadDescriptionStatus(const std::filesystem::path &path)
+namespace {
+
+template <class Read>
+DescriptionStatus statusOf(const std::filesystem::path &path, Read readDescription)
 {
     DescriptionStatus status;
     DescriptionText read;
     try {
-        read = ReadProfileDescription(path);
+        read = readDescription();
         status.description = std::move(read.text);
         status.asciiPart = std::move(read.asciiPart);
     } catch (const UserError &error) {
@@ -25,4 +28,16 @@ DescriptionStatus ReadDescriptionStatus(const std::filesystem::path &path)
                              std::all_of(read.otherTags.begin(), read.otherTags.end(),
                                          [&](const auto &other) { return other == name; });
     return status;
+}
+
+} // namespace
+
+DescriptionStatus ReadDescriptionStatus(const std::filesystem::path &path)
+{
+    return statusOf(path, [&] { return ReadProfileDescription(path); });
+}
+
+DescriptionStatus ReadDescriptionStatus(const fsys::InputFile &file, const std::filesystem::path &path)
+{
+    return statusOf(path, [&] { return ReadProfileDescription(file); });
 }

@@ -3,6 +3,8 @@
 
 #include "text/Translatable.h"
 
+#include "fs/FileSystem.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,3 +23,5 @@ inline constexpr const char *DescriptionDiffers = TRANSLATABLE("messages", "the 
 inline constexpr const char *AsciiPartShows = TRANSLATABLE("messages", "programs that read only the ASCII part show: ");
 
 DescriptionStatus ReadDescriptionStatus(const std::filesystem::path &path);
+// The same for `file`, opened from `path`.
+DescriptionStatus ReadDescriptionStatus(const fsys::InputFile &file, const std::filesystem::path &path);

@@ -6,26 +6,33 @@
 #include "text/UserError.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 namespace {
 
+// For what cannot be opened: its reason is kept like any description's.
 std::optional<FileStamp> stampOf(const std::filesystem::path &path)
 {
     std::error_code error;
     FileStamp stamp;
     stamp.size = std::filesystem::file_size(path, error);
+    std::filesystem::file_time_type modified;
     if (!error)
-        stamp.modified = std::filesystem::last_write_time(path, error);
+        modified = std::filesystem::last_write_time(path, error);
     if (error)
         return std::nullopt;
+    stamp.modifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::file_clock::to_sys(modified).time_since_epoch())
+                           .count();
     return stamp;
 }
 
-std::optional<HeaderFacts> headerOf(const std::filesystem::path &path)
+template <class File>
+std::optional<HeaderFacts> headerOf(const File &file)
 {
     try {
-        return ReadHeaderFacts(path);
+        return ReadHeaderFacts(file);
     } catch (const UserError &) {
         return std::nullopt; // the description's reason says why
     }
@@ -35,8 +42,14 @@ std::optional<HeaderFacts> headerOf(const std::filesystem::path &path)
 
 ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
 {
-    const std::string key = PathToText(profile);
-    const std::optional<FileStamp> stamp = stampOf(profile);
+    // One open for the stamp and all that is read, the common case.
+    std::optional<fsys::InputFile> file;
+    try {
+        file.emplace(profile);
+    } catch (const UserError &) {
+    }
+    const std::optional<FileStamp> stamp =
+        file ? std::optional(FileStamp{file->length(), file->modifiedNs()}) : stampOf(profile);
     if (!stamp) {
         forget(profile);
         return nullptr;
@@ -44,9 +57,11 @@ ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
     if (Entry current = known(profile); current && current->stamp == *stamp)
         return current;
     // Read outside the lock: other threads read other files meanwhile.
-    auto entry = std::make_shared<CatalogEntry>(CatalogEntry{
-        *stamp, ReadDescriptionStatus(profile), m_headers == Headers::Read ? headerOf(profile) : std::nullopt});
-    store(key, entry);
+    const bool headers = m_headers == Headers::Read;
+    auto entry = std::make_shared<CatalogEntry>(
+        file ? CatalogEntry{*stamp, ReadDescriptionStatus(*file, profile), headers ? headerOf(*file) : std::nullopt}
+             : CatalogEntry{*stamp, ReadDescriptionStatus(profile), headers ? headerOf(profile) : std::nullopt});
+    store(PathToText(profile), entry);
     return entry;
 }
 

@@ -26,7 +26,7 @@
 // A file as last read: when it changes, so does this.
 struct FileStamp {
     std::uintmax_t size = 0;
-    std::filesystem::file_time_type modified{};
+    std::int64_t modifiedNs = 0; // since 1970
     bool operator==(const FileStamp &) const = default;
 };
 

@@ -66,6 +66,31 @@ TEST(FileSystem, RenameCanChangeOnlyTheLetterCase)
 
 // The buffered copy, the only one on systems without a copy call of their
 // own: each chunk from where the last one ended.
+// The first bytes come from memory after one read, the rest from the
+// file: every range reads what the file holds, at either side of that
+// edge and at the end of a file shorter than it; past the end is an error.
+TEST(InputFile, ReadsEveryRangeAsTheFileHoldsIt)
+{
+    TempDir dir;
+    for (const std::size_t size : {std::size_t{300}, std::size_t{4096}, std::size_t{10000}}) {
+        const Bytes bytes = noise(size, static_cast<unsigned>(size));
+        const fsys::InputFile file(dir.write("p" + std::to_string(size) + ".icc", bytes));
+        const struct {
+            std::size_t offset, length;
+        } cases[] = {{0, 128},   {128, 4},    {0, 0},         {size, 0},     {size - 1, 1}, {0, size},
+                     {4095, 1}, {4090, 12}, {4096, 0},     {4096, 4},     {100, 4000},   {3000, size - 3000}};
+        for (const auto &range : cases) {
+            if (range.offset > size || range.length > size - range.offset)
+                continue;
+            Bytes read(range.length);
+            file.readAt(range.offset, read);
+            EXPECT_EQ(read, slice(bytes, range.offset, range.length)) << size << ": " << range.offset << "+" << range.length;
+        }
+        Bytes past(2);
+        EXPECT_THROW(file.readAt(size - 1, past), fsys::FileIoError) << size;
+    }
+}
+
 TEST(Copy, ChunkByChunkHandsOnTheRangeInOrder)
 {
     TempDir dir;
