@@ -58,6 +58,19 @@ inline constexpr const char *CannotReplaceSafely = "this file system cannot repl
 // once and never opened for a blocking read.
 inline constexpr const char *NotARegularFile = "not a regular file";
 
+// What tells a file's version apart: which file it is, its length and
+// when it was last modified (nanoseconds since 1970, UTC).
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0; // the volume and the file's number on it
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// That of the regular file at `path`, links followed; nothing when there
+// is none.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path &path);
+
 // A folder opened once: its path resolved once, and no link followed on
 // the way, so that a rename and the rewrite after it act on this folder,
 // whatever happens to its path meanwhile. Throws FileIoError.
@@ -97,9 +110,8 @@ public:
     InputFile(const InputFile &) = delete;
     InputFile &operator=(const InputFile &) = delete;
 
-    std::uint64_t length() const { return m_length; }
-    // When it was last modified, in nanoseconds since 1970 (UTC).
-    std::int64_t modifiedNs() const { return m_modifiedNs; }
+    std::uint64_t length() const { return m_identity.size; }
+    const FileIdentity &identity() const { return m_identity; }
     // Fills `into` completely from `offset`, or throws. The file's first
     // bytes are read once, in one call, and served from memory after:
     // a profile's header, tag table and usually its description lie there.
@@ -124,8 +136,7 @@ private:
 
     struct Held; // the system's handles; only replacing needs the folder's
     std::unique_ptr<Held> m_held;
-    std::uint64_t m_length = 0;
-    std::int64_t m_modifiedNs = 0;
+    FileIdentity m_identity;
     // One thread reads a file at a time (each reader opens its own).
     mutable bool m_prefixRead = false;
     mutable std::vector<std::uint8_t> m_prefix;
@@ -209,6 +220,11 @@ void CopyInChunks(const InputFile &from, std::uint64_t offset, std::uint64_t len
 // name (EEXIST when it is taken). Throws FileIoError for what fails
 // before. Nothing is left behind either way.
 int CopyToNewFile(const InputFile &from, const std::filesystem::path &to);
+
+// Writes `bytes` as the file `path` (mode 0600), whole or not at all,
+// replacing what is there: for what can be made again, so not synced.
+// Throws FileIoError.
+void WriteFileReplacing(const std::filesystem::path &path, std::span<const std::uint8_t> bytes);
 
 // A file exists at `path` and is not a directory.
 bool FileExists(const std::filesystem::path &path);

@@ -136,6 +136,13 @@ void sweepFolder(int directoryFd, const struct stat &folder, const struct stat &
     ::closedir(list);
 }
 
+FileIdentity identityOf(const struct stat &info)
+{
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::uint64_t>(info.st_size),
+            std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 // Owner and group first: a change of owner clears the set-id bits that
 // fchmod sets. The ACL comes with the extended attributes, after the mode.
 void keepMetadata(int from, int to, const struct stat &original)
@@ -363,8 +370,7 @@ void InputFile::finishOpening()
         throw FileIoError("could not read the file", errno);
     if (!S_ISREG(held.info.st_mode))
         throw FileIoError("could not read the file", NotARegularFile);
-    m_length = static_cast<std::uint64_t>(held.info.st_size);
-    m_modifiedNs = std::int64_t{held.info.st_mtim.tv_sec} * 1'000'000'000 + held.info.st_mtim.tv_nsec;
+    m_identity = identityOf(held.info);
 }
 
 InputFile::~InputFile() = default;
@@ -586,6 +592,28 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
     if (error == 0)
         ::fsync(directory.get());
     return error;
+}
+
+void WriteFileReplacing(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
+{
+    const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
+    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory)
+        throw FileIoError("could not write the file", errno);
+    TemporaryFile temporary(directory.get());
+    writeAll(temporary.fd(), bytes.data(), bytes.size());
+    temporary.giveTemporaryName();
+    if (::renameat(directory.get(), temporary.name().c_str(), directory.get(), path.filename().c_str()) != 0)
+        throw FileIoError("could not write the file", errno);
+    temporary.forgetName();
+}
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return identityOf(info);
 }
 
 bool FileExists(const std::filesystem::path &path)

@@ -151,6 +151,15 @@ std::uint64_t ticksOf(const FILETIME &time)
     return std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime;
 }
 
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION &info)
+{
+    // FILETIME counts 100 ns from 1601.
+    constexpr std::int64_t TicksFrom1601To1970 = 116444736000000000;
+    return {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow,
+            std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
+            (static_cast<std::int64_t>(ticksOf(info.ftLastWriteTime)) - TicksFrom1601To1970) * 100};
+}
+
 // Written too lately to be a killed run's leftover: another run may be
 // between closing its replacement and swapping it in.
 bool writtenLately(const FILETIME &written)
@@ -200,10 +209,7 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_hel
         fail("could not read the file");
     if (refusalFor(held.info, ::GetFileType(held.file.value)) == std::optional<std::string>(NotARegularFile))
         throw FileIoError("could not read the file", NotARegularFile);
-    m_length = std::uint64_t{held.info.nFileSizeHigh} << 32 | held.info.nFileSizeLow;
-    // FILETIME counts 100 ns from 1601.
-    constexpr std::int64_t TicksFrom1601To1970 = 116444736000000000;
-    m_modifiedNs = (static_cast<std::int64_t>(ticksOf(held.info.ftLastWriteTime)) - TicksFrom1601To1970) * 100;
+    m_identity = identityOf(held.info);
     if (purpose == Purpose::Replacing) {
         // Resolved once, from what was opened; where the system cannot say
         // (Wine, past MAX_PATH), the path as given, which the identity
@@ -423,6 +429,28 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
     temporary.forgetName();
     temporary.setAttributes(FILE_ATTRIBUTE_NORMAL);
     return 0;
+}
+
+void WriteFileReplacing(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
+{
+    const std::wstring target = nativePath(path);
+    TemporaryFile temporary(target.substr(0, target.find_last_of(L'\\')), FILE_SHARE_DELETE);
+    std::uint64_t at = 0;
+    writeFully(temporary.handle(), bytes.data(), bytes.size(), &at);
+    temporary.close();
+    if (!::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        fail("could not write the file");
+    temporary.forgetName();
+}
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path &path)
+{
+    const Handle file(openExisting(nativePath(path), FILE_READ_ATTRIBUTES));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || !::GetFileInformationByHandle(file.value, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(file.value) != FILE_TYPE_DISK)
+        return std::nullopt;
+    return identityOf(info);
 }
 
 bool FileExists(const std::filesystem::path &path)

@@ -40,5 +40,6 @@ ProfileLocations XdgProfileLocations(const EnvironmentLookup &environment, const
     }
     addOnce(locations.read, locations.forEveryone);
     addOnce(locations.read, "/var/lib/colord/icc");
+    locations.cache = (absolute("XDG_CACHE_HOME").value_or(home / ".cache") / "quillet").lexically_normal();
     return locations;
 }

@@ -16,6 +16,9 @@ struct ProfileLocations {
     // Every folder programs read, in the order they look; both of the
     // above among them.
     std::vector<std::filesystem::path> read;
+    // Where Quillet keeps what it has read of profiles between runs; none
+    // when empty.
+    std::filesystem::path cache = {};
 };
 
 // A variable of the environment, when it is set and not empty.
@@ -26,7 +29,8 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char *n
 // each of $XDG_DATA_DIRS (/usr/local/share, /usr/share), and colord's
 // /var/lib/colord/icc; installs for all users go to
 // /usr/local/share/color/icc, where packages do not write. Relative
-// entries are ignored, as the XDG base directory rules ask.
+// entries are ignored, as the XDG base directory rules ask. The cache is
+// $XDG_CACHE_HOME/quillet (~/.cache/quillet).
 ProfileLocations XdgProfileLocations(const EnvironmentLookup &environment, const std::filesystem::path &home);
 
 // This platform's locations, for this process.

@@ -11,7 +11,8 @@ ProfileLocations ProfileLocationsHere()
     const char *home = std::getenv("HOME");
     const std::filesystem::path user = TextToPath(home && *home ? home : "/") / "Library/ColorSync/Profiles";
     const std::filesystem::path computer = "/Library/ColorSync/Profiles";
-    return {user, computer, {user, computer, "/System/Library/ColorSync/Profiles"}};
+    return {user, computer, {user, computer, "/System/Library/ColorSync/Profiles"},
+            TextToPath(home && *home ? home : "/") / "Library/Caches/Quillet"};
 }
 
 // ColorSync finds new files in its folders itself.

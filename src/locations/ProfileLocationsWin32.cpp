@@ -5,6 +5,7 @@
 
 #include "locations/ProfileLocations.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ std::filesystem::path colourDirectory()
 ProfileLocations ProfileLocationsHere()
 {
     const std::filesystem::path folder = colourDirectory();
-    return {folder, folder, {folder}};
+    const wchar_t *local = ::_wgetenv(L"LOCALAPPDATA");
+    return {folder, folder, {folder}, local && *local ? std::filesystem::path(local) / L"Quillet" : std::filesystem::path()};
 }
 
 // A file already in the colour directory is only registered, not copied;

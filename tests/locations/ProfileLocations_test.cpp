@@ -58,10 +58,17 @@ TEST(XdgProfileLocations, FollowTheBaseDirectories)
     };
     for (const auto &each : cases) {
         const ProfileLocations locations = xdg(each.variables);
+        EXPECT_EQ(locations.cache, fs::path("/home/a/.cache/quillet")) << each.what;
         EXPECT_EQ(locations.forMe, each.forMe) << each.what;
         EXPECT_EQ(locations.forEveryone, fs::path("/usr/local/share/color/icc")) << each.what;
         EXPECT_EQ(locations.read, each.read) << each.what;
     }
+}
+
+TEST(XdgProfileLocations, TheCacheFollowsXdgCacheHome)
+{
+    EXPECT_EQ(xdg({{"XDG_CACHE_HOME", "/var/cache/a/"}}).cache, fs::path("/var/cache/a/quillet"));
+    EXPECT_EQ(xdg({{"XDG_CACHE_HOME", "relative"}}).cache, fs::path("/home/a/.cache/quillet"));
 }
 
 #ifdef _WIN32
