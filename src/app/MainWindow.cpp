@@ -82,7 +82,8 @@ void MainWindow::createColumns()
     std::vector<std::filesystem::path> installFolders = {m_userFolder};
     if (m_systemFolder != m_userFolder)
         installFolders.push_back(m_systemFolder);
-    m_readings = new ProfileReadings(ProfileLocationsHere().read, installFolders, m_profileUsers, this);
+    const ProfileLocations locations = ProfileLocationsHere();
+    m_readings = new ProfileReadings(locations.read, installFolders, m_profileUsers, locations.cache, this);
     m_descriptionColumn = new DescriptionColumn(m_readings, this);
     FileListModel *model = profileList()->fileModel();
     model->addColumn(m_descriptionColumn);

@@ -47,16 +47,19 @@ DescribedFile describe(const std::filesystem::path &path, ProfileCatalog &catalo
 
 ProfileReadings::ProfileReadings(std::vector<std::filesystem::path> programFolders,
                                  std::vector<std::filesystem::path> installFolders,
-                                 std::shared_ptr<ProfileUsers> users, QObject *parent)
+                                 std::shared_ptr<ProfileUsers> users, std::filesystem::path cacheFolder,
+                                 QObject *parent)
     : QObject(parent), m_catalogue(std::make_shared<ProfileCatalog>(ProfileCatalog::Headers::Read)),
-      m_installFolders(std::move(installFolders)), m_users(std::move(users))
+      m_cacheFolder(std::move(cacheFolder)), m_installFolders(std::move(installFolders)), m_users(std::move(users))
 {
     // Few: the files are on one disk, and the GUI thread needs its share.
     m_workers.setMaxThreadCount(2);
     m_slices.setSingleShot(true);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, &ProfileReadings::readSlice);
-    m_workers.start([this, catalogue = m_catalogue, folders = std::move(programFolders)] {
+    m_workers.start([this, catalogue = m_catalogue, folders = std::move(programFolders), cache = m_cacheFolder] {
+        if (!cache.empty())
+            catalogue->loadCache(cache);
         std::vector<FolderProblem> problems;
         std::vector<std::filesystem::path> profiles =
             catalogue->readFolders(folders, [this] { return m_stopping.load(); }, &problems);
@@ -77,11 +80,17 @@ ProfileReadings::~ProfileReadings()
 
 void ProfileReadings::stop()
 {
-    m_stopping = true;
+    if (m_stopping.exchange(true))
+        return;
     m_slices.stop();
     m_toRead.clear();
     m_workers.clear();
     m_workers.waitForDone();
+    // What this window read, for the next one; a save cut short by a
+    // close before the folders programs read were indexed would lose
+    // what the last run knew.
+    if (!m_cacheFolder.empty() && m_programFoldersRead)
+        m_catalogue->saveCache(m_cacheFolder);
 }
 
 void ProfileReadings::indexed(std::vector<std::filesystem::path> programProfiles)

@@ -34,10 +34,11 @@ class ProfileReadings : public QObject {
 public:
     // `programFolders`: where colour-managed programs look; `installFolders`:
     // where profiles are installed; `users`, when given, are asked on the
-    // workers.
+    // workers; `cacheFolder`, when given, keeps what was read for the next
+    // start.
     ProfileReadings(std::vector<std::filesystem::path> programFolders,
                     std::vector<std::filesystem::path> installFolders, std::shared_ptr<ProfileUsers> users = {},
-                    QObject *parent = nullptr);
+                    std::filesystem::path cacheFolder = {}, QObject *parent = nullptr);
     ~ProfileReadings() override;
 
     // Waits for the reads under way and starts none after: called before
@@ -82,6 +83,7 @@ private:
     void indexed(std::vector<std::filesystem::path> programProfiles);
 
     std::shared_ptr<ProfileCatalog> m_catalogue;
+    std::filesystem::path m_cacheFolder;
     std::vector<std::filesystem::path> m_installFolders;
     std::shared_ptr<ProfileUsers> m_users;
     std::unordered_map<QString, Cached> m_cache; // the files shown

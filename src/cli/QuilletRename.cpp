@@ -269,6 +269,10 @@ int listDescriptions(const std::vector<std::string> &operands)
     int status = ExitDone;
     std::vector<std::pair<std::filesystem::path, DescriptionStatus>> rows;
     ProfileCatalog catalogue;
+    // What an earlier run read stands where the file has not changed.
+    const std::filesystem::path cache = ProfileLocationsHere().cache;
+    if (!cache.empty())
+        catalogue.loadCache(cache);
     readStandardFolders(catalogue);
     for (const std::string &operand : operands) {
         const auto profiles = profilesOf(TextToPath(operand));
@@ -285,6 +289,8 @@ int listDescriptions(const std::vector<std::string> &operands)
             rows.emplace_back(path, std::move(described));
         }
     }
+    if (!cache.empty())
+        catalogue.saveCache(cache);
     for (const auto &[path, described] : rows) {
         {
             const std::string profile = escaped(PathToText(path));

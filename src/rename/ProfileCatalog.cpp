@@ -42,6 +42,16 @@ std::optional<HeaderFacts> headerOf(const File &file)
 
 ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
 {
+    // Known, from this run or an earlier one: a stat says whether it still is.
+    if (Entry current = known(profile); current && current->stamp.inode != 0) {
+        if (const auto identity = fsys::IdentityOf(profile); identity && *identity == current->stamp)
+            return current;
+    } else if (Entry cached = takeCached(profile)) {
+        if (const auto identity = fsys::IdentityOf(profile); identity && *identity == cached->stamp) {
+            store(PathToText(profile), cached);
+            return cached;
+        }
+    }
     // One open for the stamp and all that is read, the common case.
     std::optional<fsys::InputFile> file;
     try {
@@ -49,7 +59,7 @@ ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
     } catch (const UserError &) {
     }
     const std::optional<FileStamp> stamp =
-        file ? std::optional(FileStamp{file->length(), file->modifiedNs()}) : stampOf(profile);
+        file ? std::optional(file->identity()) : stampOf(profile);
     if (!stamp) {
         forget(profile);
         return nullptr;
@@ -63,6 +73,17 @@ ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
              : CatalogEntry{*stamp, ReadDescriptionStatus(profile), headers ? headerOf(profile) : std::nullopt});
     store(PathToText(profile), entry);
     return entry;
+}
+
+ProfileCatalog::Entry ProfileCatalog::takeCached(const std::filesystem::path &profile)
+{
+    const std::unique_lock lock(m_mutex);
+    const auto found = m_cached.find(PathToText(profile));
+    if (found == m_cached.end())
+        return nullptr;
+    Entry cached = std::move(found->second);
+    m_cached.erase(found);
+    return cached;
 }
 
 ProfileCatalog::Entry ProfileCatalog::known(const std::filesystem::path &profile) const

@@ -6,6 +6,7 @@
 // profile is installed already. Linear in the number of profiles; safe
 // to fill from many threads while others ask.
 
+#include "fs/FileSystem.h"
 #include "profile/ProfileFacts.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
@@ -24,11 +25,7 @@
 #include <vector>
 
 // A file as last read: when it changes, so does this.
-struct FileStamp {
-    std::uintmax_t size = 0;
-    std::int64_t modifiedNs = 0; // since 1970
-    bool operator==(const FileStamp &) const = default;
-};
+using FileStamp = fsys::FileIdentity;
 
 struct CatalogEntry {
     FileStamp stamp;
@@ -56,6 +53,16 @@ public:
                      std::vector<FolderProblem> *problems = nullptr);
     void forget(const std::filesystem::path &profile);
 
+    // What an earlier run read, from its cache in `folder`: each entry
+    // stands while its file's identity (device, inode, size, time) is the
+    // same. A damaged or foreign cache is ignored, and made anew by the
+    // next save. False when none was taken.
+    bool loadCache(const std::filesystem::path &folder);
+    // Keeps what this run has read (not what it only loaded) in `folder`,
+    // made for the user alone, replacing the cache whole; concurrent runs
+    // each leave a whole one. Best effort: false when it could not.
+    bool saveCache(const std::filesystem::path &folder) const;
+
     // Why `profile` with `description` would be confused: it is empty, or
     // another profile known here has the same (compared after trimming
     // spaces); nothing when it stands out. `copy`, the profile's own
@@ -69,11 +76,17 @@ public:
 
 private:
     void store(const std::string &key, Entry entry);
+    // A cached entry, taken out of the cache to be checked.
+    Entry takeCached(const std::filesystem::path &profile);
+    std::filesystem::path cacheFile(const std::filesystem::path &folder) const;
     void unindex(const std::string &key, const CatalogEntry &entry);
 
     const Headers m_headers;
     mutable std::shared_mutex m_mutex;
     std::unordered_map<std::string, Entry> m_entries; // by path
+    // Loaded from an earlier run's cache, not yet checked: no index has
+    // them, nothing is said of them until they are read.
+    std::unordered_map<std::string, Entry> m_cached;
     std::unordered_map<std::string, std::vector<std::string>> m_byDescription; // in the order read
     // By folder and size, each set in path order: a copy is looked for
     // among the few of one folder that could be one.

@@ -183,6 +183,7 @@ private slots:
     {
         m_config = std::make_unique<QTemporaryDir>();
         UseFreshSettings(m_config->path());
+        qputenv("XDG_CACHE_HOME", (m_config->path() + "/cache").toLocal8Bit());
         m_folder = std::make_unique<QTemporaryDir>();
         writeFile(path("Foo.icc"), SmallProfile("Foo"));
         writeFile(path("Other.ICM"), SmallProfile("Other"));

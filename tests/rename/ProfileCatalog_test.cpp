@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -137,4 +138,145 @@ TEST(ProfileCatalog, ReadersOnManyThreads)
                   PathToText(TextToPath(paths[static_cast<std::size_t>(i ^ 1)])))
             << path;
     }
+}
+
+// ---- The cache between runs -----------------------------------------------
+
+namespace {
+
+// New bytes of the same length, the file's identity kept: what the cache
+// cannot tell from the old file.
+void rewriteUnseen(const std::string &path, const Bytes &bytes)
+{
+    const auto before = fs::last_write_time(path);
+    WriteFileBytes(path, bytes);
+    fs::last_write_time(path, before);
+}
+
+std::string description(const ProfileCatalog::Entry &entry)
+{
+    return entry ? entry->description.description : "<none>";
+}
+
+} // namespace
+
+// A later run takes what an earlier one read while the file is the same,
+// and reads it again once it changed; the headers come back too.
+TEST(CatalogCache, ALaterRunTakesWhatAnEarlierOneRead)
+{
+    TempDir dir, cache;
+    const std::string foo = dir.write("Foo.icc", SmallProfile("Foo"));
+    const std::string odd = dir.write("Odd.icc", SmallProfile("tab\there, line\nthere, back\\slash"));
+    {
+        ProfileCatalog earlier(ProfileCatalog::Headers::Read);
+        earlier.read(foo);
+        earlier.read(odd);
+        ASSERT_TRUE(earlier.saveCache(cache.path()));
+    }
+    rewriteUnseen(foo, SmallProfile("Baz"));
+    ProfileCatalog later(ProfileCatalog::Headers::Read);
+    ASSERT_TRUE(later.loadCache(cache.path()));
+    const ProfileCatalog::Entry cached = later.read(foo);
+    EXPECT_EQ(description(cached), "Foo") << "taken from the cache, not read";
+    ASSERT_TRUE(cached && cached->header);
+    EXPECT_EQ(cached->header->deviceClass, "mntr (display)");
+    EXPECT_EQ(description(later.read(odd)), "tab\there, line\nthere, back\\slash");
+
+    rewrite(foo, SmallProfile("Baz"));
+    EXPECT_EQ(description(later.read(foo)), "Baz");
+
+    // A catalogue that reads no headers keeps a cache of its own.
+    ProfileCatalog withoutHeaders;
+    EXPECT_FALSE(withoutHeaders.loadCache(cache.path()));
+}
+
+// Only what a run reads counts: a profile an earlier run knew is no
+// collision until this run meets it, and is not kept by its save.
+TEST(CatalogCache, WhatWasOnlyLoadedCountsForNothing)
+{
+    TempDir dir, cache;
+    const std::string gone = dir.write("Gone.icc", SmallProfile("Same"));
+    const std::string mine = dir.write("Mine.icc", SmallProfile("Same"));
+    {
+        ProfileCatalog earlier;
+        earlier.read(gone);
+        ASSERT_TRUE(earlier.saveCache(cache.path()));
+    }
+    ProfileCatalog later;
+    ASSERT_TRUE(later.loadCache(cache.path()));
+    later.read(mine);
+    EXPECT_EQ(other(later.collision(mine, "Same")), "");
+    ASSERT_TRUE(later.saveCache(cache.path()));
+    ProfileCatalog third;
+    ASSERT_TRUE(third.loadCache(cache.path()));
+    rewriteUnseen(gone, SmallProfile("Sama"));
+    EXPECT_EQ(description(third.read(gone)), "Sama") << "no longer cached";
+    EXPECT_EQ(description(third.read(mine)), "Same");
+}
+
+// Whatever the cache holds, nothing wrong is believed: a damaged cache is
+// ignored whole and the files are read.
+TEST(CatalogCache, ADamagedCacheIsIgnored)
+{
+    TempDir dir, cache;
+    const std::string foo = dir.write("Foo.icc", SmallProfile("Foo"));
+    ProfileCatalog earlier;
+    earlier.read(foo);
+    ASSERT_TRUE(earlier.saveCache(cache.path()));
+    const Bytes good = ReadFileBytes(cache.file("catalog"));
+    const std::string text(good.begin(), good.end());
+    rewriteUnseen(foo, SmallProfile("Baz"));
+    const struct {
+        const char *what;
+        std::string cache;
+    } cases[] = {
+        {"empty", ""},
+        {"another format", "quillet catalog 2" + text.substr(text.find('\n'))},
+        {"cut short", text.substr(0, text.size() - 5)},
+        {"a field short", text.substr(0, text.rfind('\t')) + "\n"},
+        {"a bad escape", text.substr(0, text.size() - 1) + "\\q\n"},
+        {"a size that is no number", [&] {
+             std::string bad = text;
+             const std::size_t size = bad.find('\t', bad.find('\t', bad.find('\t', bad.find('\n')) + 1) + 1) + 1;
+             bad.insert(size, "x");
+             return bad;
+         }()},
+        {"binary noise", std::string("\x00\xff\x7f\n\t\t", 6)},
+    };
+    for (const auto &each : cases) {
+        WriteFileBytes(cache.file("catalog"), Bytes(each.cache.begin(), each.cache.end()));
+        ProfileCatalog later;
+        EXPECT_FALSE(later.loadCache(cache.path())) << each.what;
+        EXPECT_EQ(description(later.read(foo)), "Baz") << each.what;
+    }
+    ProfileCatalog none;
+    EXPECT_FALSE(none.loadCache(cache.file("no such folder")));
+}
+
+// Runs that save at once each leave a whole cache, never a mix: a run
+// loading meanwhile always finds one it can take.
+TEST(CatalogCache, ConcurrentSavesLeaveAWholeCache)
+{
+    TempDir dir, cache;
+    std::vector<std::string> profiles;
+    for (int i = 0; i < 200; ++i)
+        profiles.push_back(dir.write("P" + std::to_string(i) + ".icc", SmallProfile("P" + std::to_string(i))));
+    ProfileCatalog catalogue;
+    for (const std::string &profile : profiles)
+        catalogue.read(profile);
+    ASSERT_TRUE(catalogue.saveCache(cache.path()));
+    std::atomic<bool> done = false;
+    std::vector<std::thread> savers;
+    for (int i = 0; i < 2; ++i)
+        savers.emplace_back([&] {
+            while (!done)
+                catalogue.saveCache(cache.path());
+        });
+    int loads = 0, taken = 0;
+    for (; loads < 200; ++loads)
+        taken += ProfileCatalog().loadCache(cache.path());
+    done = true;
+    for (std::thread &saver : savers)
+        saver.join();
+    EXPECT_EQ(taken, loads);
 }

@@ -1,0 +1,194 @@
+// The catalogue between runs: one text file, a line per profile, each
+// field tab-separated and escaped; the first line names the format.
+
+#include "rename/ProfileCatalog.h"
+
+#include "fs/FileSystem.h"
+#include "fs/PathText.h"
+#include "text/UserError.h"
+
+#include <charconv>
+#include <mutex>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view FirstLine = "quillet catalog 1\n";
+// Far beyond what the folders of one user hold; a larger file is no
+// cache of ours.
+constexpr std::uint64_t MaxCacheBytes = 256 << 20;
+
+// Flags, one letter each.
+constexpr char Readable = 'r', MatchesFileName = 'm', HasAsciiPart = 'a', HasHeader = 'H';
+
+void appendEscaped(std::string &out, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c;
+        }
+    }
+}
+
+std::optional<std::string> unescaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return std::nullopt;
+        switch (text[i]) {
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        default: return std::nullopt;
+        }
+    }
+    return out;
+}
+
+template <class Number>
+std::optional<Number> number(std::string_view text)
+{
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+constexpr std::size_t FieldCount = 15;
+
+// One line's fields, or nothing when it is not one of ours.
+std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view line)
+{
+    std::string_view fields[FieldCount];
+    std::size_t count = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t tab = line.find('\t', from);
+        if (count == FieldCount)
+            return std::nullopt;
+        fields[count++] = line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from);
+        if (tab == std::string_view::npos)
+            break;
+        from = tab + 1;
+    }
+    if (count != FieldCount)
+        return std::nullopt;
+    std::optional<std::string> text[FieldCount];
+    for (std::size_t i : {0, 6, 7, 8, 9, 10, 11, 12, 13, 14})
+        if (!(text[i] = unescaped(fields[i])))
+            return std::nullopt;
+    const auto device = number<std::uint64_t>(fields[1]), inode = number<std::uint64_t>(fields[2]),
+               size = number<std::uint64_t>(fields[3]);
+    const auto modified = number<std::int64_t>(fields[4]);
+    if (!device || !inode || !size || !modified || text[0]->empty())
+        return std::nullopt;
+    const std::string_view flags = fields[5];
+    const auto has = [&](char flag) { return flags.find(flag) != std::string_view::npos; };
+    CatalogEntry entry;
+    entry.stamp = {*device, *inode, *size, *modified};
+    entry.description.readable = has(Readable);
+    entry.description.matchesFileName = has(MatchesFileName);
+    entry.description.description = std::move(*text[6]);
+    if (has(HasAsciiPart))
+        entry.description.asciiPart = std::move(*text[7]);
+    entry.description.reason = std::move(*text[8]);
+    if (has(HasHeader))
+        entry.header = HeaderFacts{std::move(*text[9]),  std::move(*text[10]), std::move(*text[11]),
+                                   std::move(*text[12]), std::move(*text[13]), std::move(*text[14])};
+    return std::pair{std::move(*text[0]), std::move(entry)};
+}
+
+void appendLine(std::string &out, const std::string &key, const CatalogEntry &entry)
+{
+    appendEscaped(out, key);
+    out += '\t' + std::to_string(entry.stamp.device) + '\t' + std::to_string(entry.stamp.inode) + '\t' +
+           std::to_string(entry.stamp.size) + '\t' + std::to_string(entry.stamp.modifiedNs) + '\t';
+    if (entry.description.readable)
+        out += Readable;
+    if (entry.description.matchesFileName)
+        out += MatchesFileName;
+    if (entry.description.asciiPart)
+        out += HasAsciiPart;
+    if (entry.header)
+        out += HasHeader;
+    const HeaderFacts none;
+    const HeaderFacts &header = entry.header ? *entry.header : none;
+    for (const std::string *field :
+         {&entry.description.description, entry.description.asciiPart ? &*entry.description.asciiPart : &none.version,
+          &entry.description.reason, &header.version, &header.deviceClass, &header.colourSpace,
+          &header.connectionSpace, &header.created, &header.creator}) {
+        out += '\t';
+        appendEscaped(out, *field);
+    }
+    out += '\n';
+}
+
+} // namespace
+
+// Each kind of catalogue its own file: one that reads headers would
+// find none in the other's.
+std::filesystem::path ProfileCatalog::cacheFile(const std::filesystem::path &folder) const
+{
+    return folder / (m_headers == Headers::Read ? "catalog-with-headers" : "catalog");
+}
+
+bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
+{
+    std::vector<std::uint8_t> bytes;
+    try {
+        const fsys::InputFile file(cacheFile(folder));
+        if (file.length() > MaxCacheBytes)
+            return false;
+        bytes.resize(static_cast<std::size_t>(file.length()));
+        file.readAt(0, bytes);
+    } catch (const UserError &) {
+        return false;
+    }
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    if (text.substr(0, FirstLine.size()) != FirstLine || text.back() != '\n')
+        return false;
+    std::vector<std::pair<std::string, CatalogEntry>> entries;
+    for (std::size_t from = FirstLine.size(); from < text.size();) {
+        const std::size_t end = text.find('\n', from);
+        auto parsed = parseLine(text.substr(from, end - from));
+        if (!parsed)
+            return false; // damaged: none of it is trusted
+        entries.push_back(std::move(*parsed));
+        from = end + 1;
+    }
+    const std::unique_lock lock(m_mutex);
+    for (auto &[key, entry] : entries)
+        if (!m_entries.count(key))
+            m_cached.insert_or_assign(key, std::make_shared<CatalogEntry>(std::move(entry)));
+    return true;
+}
+
+bool ProfileCatalog::saveCache(const std::filesystem::path &folder) const
+{
+    std::string text(FirstLine);
+    {
+        const std::shared_lock lock(m_mutex);
+        for (const auto &[key, entry] : m_entries)
+            if (entry)
+                appendLine(text, key, *entry);
+    }
+    try {
+        std::error_code error;
+        // The user's alone: what it says of profiles is believed.
+        if (std::filesystem::create_directories(folder, error))
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+        fsys::WriteFileReplacing(cacheFile(folder), {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()});
+    } catch (const UserError &) {
+        return false;
+    }
+    return true;
+}
