@@ -145,12 +145,15 @@ TEST(ProfileCatalog, ReadersOnManyThreads)
 namespace {
 
 // New bytes of the same length, the file's identity kept: what the cache
-// cannot tell from the old file.
-void rewriteUnseen(const std::string &path, const Bytes &bytes)
+// cannot tell from the old file. False where the time cannot be set back
+// exactly (MinGW's library sets whole seconds).
+bool rewriteUnseen(const std::string &path, const Bytes &bytes)
 {
+    const auto identity = fsys::IdentityOf(path);
     const auto before = fs::last_write_time(path);
     WriteFileBytes(path, bytes);
     fs::last_write_time(path, before);
+    return fsys::IdentityOf(path) == identity;
 }
 
 std::string description(const ProfileCatalog::Entry &entry)
@@ -173,11 +176,12 @@ TEST(CatalogCache, ALaterRunTakesWhatAnEarlierOneRead)
         earlier.read(odd);
         ASSERT_TRUE(earlier.saveCache(cache.path()));
     }
-    rewriteUnseen(foo, SmallProfile("Baz"));
+    const bool unseen = rewriteUnseen(foo, SmallProfile("Baz"));
     ProfileCatalog later(ProfileCatalog::Headers::Read);
     ASSERT_TRUE(later.loadCache(cache.path()));
     const ProfileCatalog::Entry cached = later.read(foo);
-    EXPECT_EQ(description(cached), "Foo") << "taken from the cache, not read";
+    if (unseen)
+        EXPECT_EQ(description(cached), "Foo") << "taken from the cache, not read";
     ASSERT_TRUE(cached && cached->header);
     EXPECT_EQ(cached->header->deviceClass, "mntr (display)");
     EXPECT_EQ(description(later.read(odd)), "tab\there, line\nthere, back\\slash");
