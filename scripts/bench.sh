@@ -15,6 +15,6 @@ echo "== the window opening large folders, on tmpfs and on the disk"
 TMPDIR=/dev/shm "$build/bench/window_latency_bench" "$build/bench/lcms_lister"
 TMPDIR="$build" "$build/bench/window_latency_bench" "$build/bench/lcms_lister" 10000
 echo "== --list against many installed profiles"
-/usr/bin/python3 "$root/bench/list_command_bench.py" "$build/src/quillet-rename"
+/usr/bin/python3 "$root/bench/list_command_bench.py" "$build/src/quillet-rename" "$build/bench/lcms_lister" "$build"
 echo "== start-up"
 /usr/bin/python3 -W ignore::ResourceWarning "$root/bench/startup_bench.py" "$build/src/quillet"

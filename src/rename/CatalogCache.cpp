@@ -166,6 +166,7 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
         from = end + 1;
     }
     const std::unique_lock lock(m_mutex);
+    m_cached.reserve(m_cached.size() + entries.size());
     for (auto &[key, entry] : entries)
         if (!m_entries.count(key))
             m_cached.insert_or_assign(key, std::make_shared<CatalogEntry>(std::move(entry)));

@@ -98,6 +98,10 @@ std::vector<std::filesystem::path> ProfileCatalog::readFolders(const std::vector
                                                                std::vector<FolderProblem> *problems)
 {
     std::vector<std::filesystem::path> profiles = ProfilesIn(folders, problems);
+    {
+        const std::unique_lock lock(m_mutex);
+        m_entries.reserve(m_entries.size() + profiles.size());
+    }
     for (const std::filesystem::path &profile : profiles) {
         if (stopped && stopped())
             break;
