@@ -21,10 +21,8 @@ DescriptionColumn::DescriptionColumn(ProfileReadings *readings, QObject *parent)
 {
     connect(m_readings, &ProfileReadings::fileRead, this, &FileListColumn::changed);
     // A profile read anywhere may be the one another row collides with.
-    connect(m_readings, &ProfileReadings::programFoldersIndexed, this, [this] {
-        for (const FileRow &row : m_shown)
-            emit changed(row.path);
-    });
+    connect(m_readings, &ProfileReadings::programFoldersIndexed, this, &FileListColumn::everyRowChanged);
+    connect(m_readings, &ProfileReadings::leftBehindForgotten, this, &FileListColumn::everyRowChanged);
 }
 
 QString DescriptionColumn::title() const
@@ -32,9 +30,8 @@ QString DescriptionColumn::title() const
     return tr("Description");
 }
 
-void DescriptionColumn::shown(const std::vector<FileRow> &rows)
+void DescriptionColumn::shown(const FileRows &rows)
 {
-    m_shown = rows;
     m_readings->show(rows);
 }
 

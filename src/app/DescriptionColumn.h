@@ -20,7 +20,7 @@ public:
 
     QString title() const override;
     QVariant data(const FileRow &row, int role) override;
-    void shown(const std::vector<FileRow> &rows) override;
+    void shown(const FileRows &rows) override;
 
     // For tests and the benchmark.
     bool programFoldersRead() const { return m_readings->programFoldersRead(); }
@@ -29,5 +29,4 @@ public:
 
 private:
     ProfileReadings *m_readings;
-    std::vector<FileRow> m_shown;
 };

@@ -83,7 +83,7 @@ void ProfileReadings::stop()
     if (m_stopping.exchange(true))
         return;
     m_slices.stop();
-    m_toRead.clear();
+    m_toRead.reset();
     m_workers.clear();
     m_workers.waitForDone();
     // What this window read, for the next one; a save cut short by a
@@ -104,7 +104,10 @@ void ProfileReadings::indexed(std::vector<std::filesystem::path> programProfiles
 
 const DescribedFile *ProfileReadings::described(const FileRow &row)
 {
-    const auto found = m_cache.find(row.path);
+    auto found = m_cache.find(row.path);
+    if (found == m_cache.end()) // not yet looked at since the rows changed
+        if (auto left = m_leftBehind.find(row.path); left != m_leftBehind.end())
+            found = m_cache.insert(m_leftBehind.extract(left)).position;
     if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
         return &found->second.described;
     std::vector<FileRow> one;
@@ -150,46 +153,59 @@ void ProfileReadings::stored(std::vector<std::pair<QString, Cached>> read)
     }
 }
 
-void ProfileReadings::show(const std::vector<FileRow> &rows)
+void ProfileReadings::show(const FileRows &rows)
 {
-    std::unordered_map<QString, Cached> kept;
-    for (const FileRow &row : rows)
-        if (auto found = m_cache.find(row.path); found != m_cache.end())
-            kept.insert(m_cache.extract(found));
-    // What went from view leaves the catalogue too, or it would pass for
-    // a profile programs could confuse with those shown.
-    for (const auto &[path, cached] : m_cache) {
-        const std::string gone = PathToText(TextToPath(path.toStdString()));
-        if (!m_programProfiles.count(gone))
-            m_catalogue->forget(TextToPath(gone));
-    }
-    m_cache = std::move(kept);
+    // What was known of files still shown stays; the rest goes once the
+    // new rows are all looked at.
+    if (m_leftBehind.empty())
+        m_leftBehind.swap(m_cache);
+    else
+        m_leftBehind.merge(m_cache); // what both hold, the older of the two
+    m_cache.clear();
     m_toRead = rows;
     m_nextToRead = 0;
     readSlice();
 }
 
-// A slice of the rows shown at a time: a folder of thousands leaves the
-// window time to paint between them.
+// A slice at a time: a folder of thousands leaves the window time to
+// paint between them. The rows first, each kept or read; then what the
+// folder left behind leaves the catalogue too, or it would pass for a
+// profile programs could confuse with those shown.
 void ProfileReadings::readSlice()
 {
-    constexpr std::size_t SliceSize = 1024, BatchSize = 64;
-    const std::size_t end = std::min(m_toRead.size(), m_nextToRead + SliceSize);
-    std::vector<FileRow> batch;
-    for (; m_nextToRead < end; ++m_nextToRead) {
-        const FileRow &row = m_toRead[m_nextToRead];
-        const auto found = m_cache.find(row.path);
-        if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
-            continue;
-        if (startReading(row, batch) && batch.size() == BatchSize)
-            readBatch(std::exchange(batch, {}));
+    constexpr std::size_t SliceSize = 1024, BatchSize = 64, ForgetSliceSize = 4096;
+    if (m_toRead) {
+        const std::vector<FileRow> &rows = *m_toRead;
+        const std::size_t end = std::min(rows.size(), m_nextToRead + SliceSize);
+        std::vector<FileRow> batch;
+        for (; m_nextToRead < end; ++m_nextToRead) {
+            const FileRow &row = rows[m_nextToRead];
+            if (auto left = m_leftBehind.find(row.path); left != m_leftBehind.end())
+                m_cache.insert(m_leftBehind.extract(left));
+            const auto found = m_cache.find(row.path);
+            if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
+                continue;
+            if (startReading(row, batch) && batch.size() == BatchSize)
+                readBatch(std::exchange(batch, {}));
+        }
+        if (!batch.empty())
+            readBatch(std::move(batch));
+        if (m_nextToRead == rows.size())
+            m_toRead.reset();
+    } else {
+        for (std::size_t done = 0; done < ForgetSliceSize && !m_leftBehind.empty(); ++done) {
+            const auto left = m_leftBehind.begin();
+            const std::string gone = PathToText(TextToPath(left->first.toStdString()));
+            if (!m_cache.count(left->first) && !m_programProfiles.count(gone))
+                m_catalogue->forget(TextToPath(gone));
+            m_leftBehind.erase(left);
+        }
+        if (m_leftBehind.empty()) {
+            emit leftBehindForgotten();
+            return;
+        }
     }
-    if (!batch.empty())
-        readBatch(std::move(batch));
-    if (m_nextToRead < m_toRead.size())
-        m_slices.start();
-    else
-        m_toRead.clear();
+    m_slices.start();
 }
 
 std::optional<Collision> ProfileReadings::collision(const FileRow &row, const DescribedFile &described) const

@@ -51,7 +51,7 @@ public:
     // The rows shown now: every one is read, not only those in view (any
     // may share a description with one that is); files no longer shown
     // leave the catalogue unless programs read them.
-    void show(const std::vector<FileRow> &rows);
+    void show(const FileRows &rows);
     // Why programs would confuse the profile, among all those known but
     // its own installed copy.
     std::optional<Collision> collision(const FileRow &row, const DescribedFile &described) const;
@@ -63,11 +63,13 @@ public:
     // For tests and the benchmark.
     bool programFoldersRead() const { return m_programFoldersRead; }
     int readsStarted() const { return m_readsStarted; }
-    bool reading() const { return !m_reading.empty() || !m_toRead.empty(); }
+    bool reading() const { return !m_reading.empty() || m_toRead || !m_leftBehind.empty(); }
 
 signals:
     void fileRead(const QString &path);
     void programFoldersIndexed();
+    // The files of folders no longer shown left the catalogue.
+    void leftBehindForgotten();
 
 private:
     struct Cached {
@@ -88,8 +90,9 @@ private:
     std::shared_ptr<ProfileUsers> m_users;
     std::unordered_map<QString, Cached> m_cache; // the files shown
     std::unordered_set<QString> m_reading;
-    std::vector<FileRow> m_toRead; // shown, and not yet looked at
+    FileRows m_toRead; // shown, the rows from m_nextToRead on not yet looked at
     std::size_t m_nextToRead = 0;
+    std::unordered_map<QString, Cached> m_leftBehind; // of rows shown before, until looked at
     QTimer m_slices;
     std::unordered_set<std::string> m_programProfiles;
     bool m_programFoldersRead = false;

@@ -112,7 +112,7 @@ void FileListModel::show(Listing &listing)
     if (listing.generation != m_generation)
         return;
     beginResetModel();
-    m_rows = std::move(listing.rows);
+    m_rows = std::make_shared<const std::vector<FileRow>>(std::move(listing.rows));
     m_rowOfPath = std::move(listing.rowOfPath);
     for (FileListColumn *column : m_columns)
         column->shown(m_rows);
@@ -124,8 +124,10 @@ void FileListModel::show(Listing &listing)
 void FileListModel::clear()
 {
     beginResetModel();
-    m_rows.clear();
+    m_rows = std::make_shared<const std::vector<FileRow>>();
     m_rowOfPath.clear();
+    for (FileListColumn *column : m_columns)
+        column->shown(m_rows);
     endResetModel();
 }
 
@@ -142,6 +144,10 @@ void FileListModel::addColumn(FileListColumn *column)
     const int index = FileColumnCount + static_cast<int>(m_columns.size());
     m_columns.push_back(column);
     connect(column, &FileListColumn::changed, this, [this, index](const QString &path) { columnChanged(index, path); });
+    connect(column, &FileListColumn::everyRowChanged, this, [this, index] {
+        if (!m_rows->empty())
+            emit dataChanged(this->index(0, index), this->index(rowCount() - 1, index));
+    });
     endResetModel();
 }
 
@@ -156,7 +162,7 @@ void FileListModel::columnChanged(int column, const QString &path)
 
 int FileListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows->size());
 }
 
 int FileListModel::columnCount(const QModelIndex &parent) const

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -23,9 +24,12 @@ struct FileRow {
     QString type;
 };
 
+// The rows of a listing, shared with the columns rather than copied.
+using FileRows = std::shared_ptr<const std::vector<FileRow>>;
+
 // A column the forms add beside the file's own: the list knows only that
 // it shows something about each file. Data may come later, announced by
-// Changed.
+// `changed`, or by `everyRowChanged` where it may have changed for any.
 class FileListColumn : public QObject {
     Q_OBJECT
 public:
@@ -33,10 +37,11 @@ public:
     virtual QString title() const = 0;
     virtual QVariant data(const FileRow &row, int role) = 0;
     // The folder was read again; these rows are the ones shown now.
-    virtual void shown(const std::vector<FileRow> &rows) { (void)rows; }
+    virtual void shown(const FileRows &rows) { (void)rows; }
 
 signals:
     void changed(const QString &path);
+    void everyRowChanged();
 };
 
 class FileListModel : public QAbstractTableModel {
@@ -57,7 +62,7 @@ public:
     // Drops the rows at once, as when another folder is chosen.
     void clear();
     bool isListing() const { return m_listing; }
-    const FileRow &rowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+    const FileRow &rowAt(int row) const { return (*m_rows)[static_cast<std::size_t>(row)]; }
     // The row of the file at `path`, or -1.
     int rowOf(const QString &path) const;
     // Adds a column after the others; the model does not own it.
@@ -80,7 +85,7 @@ private:
     QThreadPool m_lister;                 // one thread: listings in order
     std::atomic<quint64> m_generation{0}; // of the latest read
     bool m_listing = false;
-    std::vector<FileRow> m_rows;
+    FileRows m_rows = std::make_shared<const std::vector<FileRow>>();
     std::unordered_map<QString, int> m_rowOfPath;
     std::vector<FileListColumn *> m_columns;
 };
