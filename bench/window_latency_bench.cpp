@@ -1,7 +1,7 @@
 // Prints, for folders of 1,000, 10,000 and 100,000 profiles, with and
 // without 2,000 installed ones: the longest the window's event loop stood
 // still while it opened the folder (an event-loop probe: a timer that
-// fires whenever the loop is free), and the time until the list held
+// fires every millisecond the loop is free), and the time until the list held
 // every profile with its description, beside the Little CMS lister over
 // the same folder. Asserts nothing.
 // Usage: window_latency_bench LCMS-LISTER [LARGEST]
@@ -78,8 +78,11 @@ Opening open(const QString &folder, int rows)
 
     Opening result;
     QElapsedTimer sinceTick, total;
+    // Every millisecond, precisely: a timer of no interval would keep the
+    // loop busy and take the workers' core.
     QTimer probe;
-    probe.setInterval(0);
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         result.longestGap = std::max(result.longestGap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e9);
         sinceTick.restart();

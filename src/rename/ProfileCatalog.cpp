@@ -129,6 +129,12 @@ std::string folderOf(const std::string &key)
 
 } // namespace
 
+ProfileCatalog::CopyKey ProfileCatalog::copyKey(const std::string &key, const CatalogEntry &entry)
+{
+    return {folderOf(key), entry.stamp.size, entry.description.readable,
+            entry.description.readable ? entry.description.description : std::string()};
+}
+
 void ProfileCatalog::store(const std::string &key, Entry entry)
 {
     const std::unique_lock lock(m_mutex);
@@ -137,7 +143,7 @@ void ProfileCatalog::store(const std::string &key, Entry entry)
         unindex(key, *slot);
     if (entry->description.readable)
         m_byDescription[TrimSpaces(entry->description.description)].push_back(key);
-    m_bySizeIn[{folderOf(key), entry->stamp.size}].insert(key);
+    m_byContent[copyKey(key, *entry)].insert(key);
     slot = std::move(entry);
 }
 
@@ -151,10 +157,10 @@ void ProfileCatalog::unindex(const std::string &key, const CatalogEntry &entry)
                 m_byDescription.erase(same);
         }
     }
-    if (const auto sized = m_bySizeIn.find({folderOf(key), entry.stamp.size}); sized != m_bySizeIn.end()) {
-        sized->second.erase(key);
-        if (sized->second.empty())
-            m_bySizeIn.erase(sized);
+    if (const auto same = m_byContent.find(copyKey(key, entry)); same != m_byContent.end()) {
+        same->second.erase(key);
+        if (same->second.empty())
+            m_byContent.erase(same);
     }
 }
 
@@ -192,21 +198,22 @@ std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesyste
         std::vector<std::string> candidates;
         {
             const std::shared_lock lock(m_mutex);
-            const auto sized = m_bySizeIn.find({PathToText((folder / "").parent_path()), wanted.length()});
-            if (sized == m_bySizeIn.end())
-                return std::nullopt;
-            // The same bytes have the same description: only those are
-            // compared, where both are known.
+            // The same bytes have the same description: where the profile
+            // is known, only those of its description are compared.
+            const std::string in = PathToText((folder / "").parent_path());
             const auto known = m_entries.find(PathToText(profile));
-            const DescriptionStatus *description =
-                known != m_entries.end() && known->second ? &known->second->description : nullptr;
-            for (const std::string &candidate : sized->second) {
-                const auto entry = m_entries.find(candidate);
-                if (description && entry != m_entries.end() && entry->second &&
-                    (entry->second->description.readable != description->readable ||
-                     entry->second->description.description != description->description))
-                    continue;
-                candidates.push_back(candidate);
+            if (known != m_entries.end() && known->second && known->second->stamp == wanted.identity()) {
+                const DescriptionStatus &description = known->second->description;
+                const auto same = m_byContent.find(
+                    {in, wanted.length(), description.readable, description.readable ? description.description : ""});
+                if (same != m_byContent.end())
+                    candidates.assign(same->second.begin(), same->second.end());
+            } else {
+                const auto from = m_byContent.lower_bound({in, wanted.length(), false, ""});
+                const auto to = m_byContent.lower_bound({in, wanted.length() + 1, false, ""});
+                for (auto same = from; same != to; ++same)
+                    candidates.insert(candidates.end(), same->second.begin(), same->second.end());
+                std::sort(candidates.begin(), candidates.end());
             }
         }
         for (const std::string &candidate : candidates) {

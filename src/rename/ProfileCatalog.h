@@ -20,6 +20,7 @@
 #include <set>
 #include <shared_mutex>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -88,7 +89,9 @@ private:
     // them, nothing is said of them until they are read.
     std::unordered_map<std::string, Entry> m_cached;
     std::unordered_map<std::string, std::vector<std::string>> m_byDescription; // in the order read
-    // By folder and size, each set in path order: a copy is looked for
-    // among the few of one folder that could be one.
-    std::map<std::pair<std::string, std::uintmax_t>, std::set<std::string>> m_bySizeIn;
+    // By folder, size and description, each set in path order: a copy is
+    // looked for among the few of one folder that could be one.
+    using CopyKey = std::tuple<std::string, std::uintmax_t, bool, std::string>;
+    std::map<CopyKey, std::set<std::string>> m_byContent;
+    static CopyKey copyKey(const std::string &key, const CatalogEntry &entry);
 };
