@@ -55,6 +55,19 @@ QIcon iconFor(const QFileInfo &info)
     return found->second;
 }
 
+// Asked on the GUI thread alone, once per kind of file: the mime
+// database used on a worker keeps a MinGW build's process from ending.
+QString typeFor(const QString &name)
+{
+    static const QMimeDatabase mimes;
+    static std::map<QString, QString> bySuffix;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    auto found = bySuffix.find(suffix);
+    if (found == bySuffix.end())
+        found = bySuffix.emplace(suffix, mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment()).first;
+    return found->second;
+}
+
 } // namespace
 
 struct FileListModel::Listing {
@@ -81,7 +94,6 @@ void FileListModel::read(const QString &folder, Filter accept)
     m_lister.start([this, folder, accept = std::move(accept), generation] {
         const auto superseded = [&] { return m_generation != generation; };
         auto listing = std::make_shared<Listing>(Listing{generation, {}, {}});
-        static const QMimeDatabase mimes;
         // Names first, then a stat for the accepted few only: a folder may
         // hold thousands of other files.
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -90,8 +102,7 @@ void FileListModel::read(const QString &folder, Filter accept)
             if (!accept(path))
                 continue;
             const QFileInfo info(path);
-            listing->rows.push_back({info.fileName(), path, info.size(), info.lastModified(),
-                                     mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment()});
+            listing->rows.push_back({info.fileName(), path, info.size(), info.lastModified()});
         }
         if (superseded())
             return;
@@ -182,7 +193,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         switch (index.column()) {
         case NameColumn: return row.name;
         case SizeColumn: return QLocale().formattedDataSize(row.size, 0, QLocale::DataSizeTraditionalFormat);
-        case TypeColumn: return row.type;
+        case TypeColumn: return typeFor(row.name);
         case ModifiedColumn: return QLocale().toString(row.modified, QLocale::ShortFormat);
         }
         break;

@@ -21,7 +21,6 @@ struct FileRow {
     QString path;
     qint64 size = 0;
     QDateTime modified;
-    QString type;
 };
 
 // The rows of a listing, shared with the columns rather than copied.
