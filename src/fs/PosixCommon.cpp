@@ -216,12 +216,8 @@ public:
     // An unnamed file gets a temporary name, for an exchange.
     void giveTemporaryName()
     {
-        if (m_name.empty() && m_replaced) {
-            if (posix::NameUnnamedFile(m_fd.get(), m_directoryFd, m_ownName) ||
-                (errno == EEXIST && removeIfLitter(m_directoryFd, m_ownName.c_str(), *m_replaced) &&
-                 posix::NameUnnamedFile(m_fd.get(), m_directoryFd, m_ownName)))
-                m_name = m_ownName;
-        }
+        if (m_name.empty() && m_replaced)
+            takeOwnName([&] { return posix::NameUnnamedFile(m_fd.get(), m_directoryFd, m_ownName); });
         for (int attempt = 0; m_name.empty(); ++attempt) {
             std::string name = randomName();
             if (posix::NameUnnamedFile(m_fd.get(), m_directoryFd, name))
@@ -254,17 +250,22 @@ public:
     }
 
 private:
-    // What a killed rewrite left under the own name goes; anything else
-    // there (a live run's file) keeps it, and a random name is taken.
+    // Gives the file the own name by `take` (false with errno set where it
+    // could not): what a killed rewrite left there goes first; anything
+    // else there (a live run's file) keeps it, and a random name is taken.
+    template <class Take>
+    void takeOwnName(Take take)
+    {
+        if (take() || (errno == EEXIST && removeIfLitter(m_directoryFd, m_ownName.c_str(), *m_replaced) && take()))
+            m_name = m_ownName;
+    }
     int createOwnName()
     {
-        const char *own = m_ownName.c_str();
-        constexpr int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
-        int fd = ::openat(m_directoryFd, own, flags, 0600);
-        if (fd < 0 && errno == EEXIST && removeIfLitter(m_directoryFd, own, *m_replaced))
-            fd = ::openat(m_directoryFd, own, flags, 0600);
-        if (fd >= 0)
-            m_name = m_ownName;
+        int fd = -1;
+        takeOwnName([&] {
+            fd = ::openat(m_directoryFd, m_ownName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return fd >= 0;
+        });
         return fd;
     }
     void removeName() noexcept
@@ -572,12 +573,23 @@ void ReplacementFile::commit(FolderSyncs *batch)
     ::fsync(directoryFd); // best effort: the rename is done and cannot be taken back
 }
 
-int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
+namespace {
+
+// The folder a new file `path` is made in.
+UniqueFd openFolderOf(const std::filesystem::path &path)
 {
-    const std::string folder = to.parent_path().empty() ? "." : to.parent_path().string();
-    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
+    UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory)
         throw FileIoError("could not write the file", errno);
+    return directory;
+}
+
+} // namespace
+
+int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
+{
+    const UniqueFd directory = openFolderOf(to);
     TemporaryFile temporary(directory.get());
     if (::fchmod(temporary.fd(), 0644) != 0)
         throw FileIoError("could not write the file", errno);
@@ -596,10 +608,7 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
 
 void WriteFileReplacing(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
 {
-    const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
-    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory)
-        throw FileIoError("could not write the file", errno);
+    const UniqueFd directory = openFolderOf(path);
     TemporaryFile temporary(directory.get());
     writeAll(temporary.fd(), bytes.data(), bytes.size());
     temporary.giveTemporaryName();

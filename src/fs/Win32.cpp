@@ -146,6 +146,12 @@ std::optional<std::string> refusalFor(const BY_HANDLE_FILE_INFORMATION &info, DW
     return std::nullopt;
 }
 
+// The folder of a native path.
+std::wstring folderOf(const std::wstring &path)
+{
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
 std::uint64_t ticksOf(const FILETIME &time)
 {
     return std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime;
@@ -221,7 +227,7 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_hel
             held.path.assign(resolved.data(), length);
         else
             held.path = nativePath(path);
-        held.folder = held.path.substr(0, held.path.find_last_of(L'\\'));
+        held.folder = folderOf(held.path);
     }
 }
 
@@ -415,7 +421,7 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
 {
     const std::wstring target = nativePath(to);
     // Open until it has its name: the move needs the deletion shared.
-    TemporaryFile temporary(target.substr(0, target.find_last_of(L'\\')), FILE_SHARE_DELETE);
+    TemporaryFile temporary(folderOf(target), FILE_SHARE_DELETE);
     std::uint64_t at = 0;
     detail::CopyInChunks(from, 0, from.length(), [&](const std::uint8_t *data, std::size_t size) {
         writeFully(temporary.handle(), data, size, &at);
@@ -434,7 +440,7 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
 void WriteFileReplacing(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
 {
     const std::wstring target = nativePath(path);
-    TemporaryFile temporary(target.substr(0, target.find_last_of(L'\\')), FILE_SHARE_DELETE);
+    TemporaryFile temporary(folderOf(target), FILE_SHARE_DELETE);
     std::uint64_t at = 0;
     writeFully(temporary.handle(), bytes.data(), bytes.size(), &at);
     temporary.close();
