@@ -28,8 +28,7 @@ std::optional<FileStamp> stampOf(const std::filesystem::path &path)
     return stamp;
 }
 
-template <class File>
-std::optional<HeaderFacts> headerOf(const File &file)
+std::optional<HeaderFacts> headerOf(const fsys::InputFile &file)
 {
     try {
         return ReadHeaderFacts(file);
@@ -42,43 +41,50 @@ std::optional<HeaderFacts> headerOf(const File &file)
 
 ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
 {
+    const std::string key = PathToText(profile);
     // Known, from this run or an earlier one: a stat says whether it still is.
-    if (Entry current = known(profile); current && current->stamp.inode != 0) {
+    if (Entry current = knownAt(key); current && current->stamp.inode != 0) {
         if (const auto identity = fsys::IdentityOf(profile); identity && *identity == current->stamp)
             return current;
-    } else if (Entry cached = takeCached(profile)) {
+    } else if (Entry cached = takeCached(key)) {
         if (const auto identity = fsys::IdentityOf(profile); identity && *identity == cached->stamp) {
-            store(PathToText(profile), cached);
+            store(key, cached);
             return cached;
         }
     }
-    // One open for the stamp and all that is read, the common case.
+    // One open for the stamp and all that is read, the common case; what
+    // cannot be opened keeps the reason, as a reader would meet it.
     std::optional<fsys::InputFile> file;
+    std::string unopened;
     try {
         file.emplace(profile);
-    } catch (const UserError &) {
+    } catch (const UserError &error) {
+        unopened = error.what();
     }
-    const std::optional<FileStamp> stamp =
-        file ? std::optional(file->identity()) : stampOf(profile);
+    const std::optional<FileStamp> stamp = file ? std::optional(file->identity()) : stampOf(profile);
     if (!stamp) {
         forget(profile);
         return nullptr;
     }
-    if (Entry current = known(profile); current && current->stamp == *stamp)
+    if (Entry current = knownAt(key); current && current->stamp == *stamp)
         return current;
     // Read outside the lock: other threads read other files meanwhile.
-    const bool headers = m_headers == Headers::Read;
-    auto entry = std::make_shared<CatalogEntry>(
-        file ? CatalogEntry{*stamp, ReadDescriptionStatus(*file, profile), headers ? headerOf(*file) : std::nullopt}
-             : CatalogEntry{*stamp, ReadDescriptionStatus(profile), headers ? headerOf(profile) : std::nullopt});
-    store(PathToText(profile), entry);
+    auto entry = std::make_shared<CatalogEntry>(CatalogEntry{*stamp, {}, std::nullopt});
+    if (file) {
+        entry->description = ReadDescriptionStatus(*file, profile);
+        if (m_headers == Headers::Read)
+            entry->header = headerOf(*file);
+    } else {
+        entry->description.reason = unopened;
+    }
+    store(key, entry);
     return entry;
 }
 
-ProfileCatalog::Entry ProfileCatalog::takeCached(const std::filesystem::path &profile)
+ProfileCatalog::Entry ProfileCatalog::takeCached(const std::string &key)
 {
     const std::unique_lock lock(m_mutex);
-    const auto found = m_cached.find(PathToText(profile));
+    const auto found = m_cached.find(key);
     if (found == m_cached.end())
         return nullptr;
     Entry cached = std::move(found->second);
@@ -88,8 +94,13 @@ ProfileCatalog::Entry ProfileCatalog::takeCached(const std::filesystem::path &pr
 
 ProfileCatalog::Entry ProfileCatalog::known(const std::filesystem::path &profile) const
 {
+    return knownAt(PathToText(profile));
+}
+
+ProfileCatalog::Entry ProfileCatalog::knownAt(const std::string &key) const
+{
     const std::shared_lock lock(m_mutex);
-    const auto found = m_entries.find(PathToText(profile));
+    const auto found = m_entries.find(key);
     return found == m_entries.end() ? nullptr : found->second;
 }
 

@@ -77,8 +77,9 @@ public:
 
 private:
     void store(const std::string &key, Entry entry);
+    Entry knownAt(const std::string &key) const;
     // A cached entry, taken out of the cache to be checked.
-    Entry takeCached(const std::filesystem::path &profile);
+    Entry takeCached(const std::string &key);
     std::filesystem::path cacheFile(const std::filesystem::path &folder) const;
     void unindex(const std::string &key, const CatalogEntry &entry);
 
