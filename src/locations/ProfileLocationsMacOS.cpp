@@ -9,10 +9,10 @@
 ProfileLocations ProfileLocationsHere()
 {
     const char *home = std::getenv("HOME");
-    const std::filesystem::path user = TextToPath(home && *home ? home : "/") / "Library/ColorSync/Profiles";
+    const std::filesystem::path library = TextToPath(home && *home ? home : "/") / "Library";
+    const std::filesystem::path user = library / "ColorSync/Profiles";
     const std::filesystem::path computer = "/Library/ColorSync/Profiles";
-    return {user, computer, {user, computer, "/System/Library/ColorSync/Profiles"},
-            TextToPath(home && *home ? home : "/") / "Library/Caches/Quillet"};
+    return {user, computer, {user, computer, "/System/Library/ColorSync/Profiles"}, library / "Caches/Quillet"};
 }
 
 // ColorSync finds new files in its folders itself.

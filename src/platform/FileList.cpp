@@ -43,29 +43,31 @@ QString permissionsText(QFile::Permissions p)
            bit(QFile::ReadOther, 'r') + bit(QFile::WriteOther, 'w') + bit(QFile::ExeOther, 'x');
 }
 
-QIcon iconFor(const QFileInfo &info)
+// One look-up per kind of file, not per file; on the GUI thread alone.
+template <class Value, class Look>
+const Value &perSuffix(std::map<QString, Value> &known, const QString &name, Look look)
 {
-    // One look-up per kind of file, not per file.
-    static QFileIconProvider provider;
-    static std::map<QString, QIcon> bySuffix;
-    const QString suffix = info.suffix().toLower();
-    auto found = bySuffix.find(suffix);
-    if (found == bySuffix.end())
-        found = bySuffix.emplace(suffix, provider.icon(info)).first;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    auto found = known.find(suffix);
+    if (found == known.end())
+        found = known.emplace(suffix, look()).first;
     return found->second;
 }
 
-// Asked on the GUI thread alone, once per kind of file: the mime
-// database used on a worker keeps a MinGW build's process from ending.
+QIcon iconFor(const QFileInfo &info)
+{
+    static QFileIconProvider provider;
+    static std::map<QString, QIcon> bySuffix;
+    return perSuffix(bySuffix, info.fileName(), [&] { return provider.icon(info); });
+}
+
+// The mime database used on a worker keeps a MinGW build's process from
+// ending.
 QString typeFor(const QString &name)
 {
     static const QMimeDatabase mimes;
     static std::map<QString, QString> bySuffix;
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    auto found = bySuffix.find(suffix);
-    if (found == bySuffix.end())
-        found = bySuffix.emplace(suffix, mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment()).first;
-    return found->second;
+    return perSuffix(bySuffix, name, [&] { return mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment(); });
 }
 
 } // namespace
