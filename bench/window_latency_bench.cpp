@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "platform/FileList.h"
 #include "platform/FolderTree.h"
+#include "support/TempDir.h"
 #include "support/TestProfiles.h"
 
 #include <QApplication>
@@ -22,9 +23,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -33,13 +33,7 @@ void writeProfiles(const QString &folder, int count, const char *stem)
     QDir().mkpath(folder);
     for (int i = 0; i < count; ++i) {
         const std::string name = std::string(stem) + " " + std::to_string(i);
-        const Bytes bytes = SmallProfile(name);
-        const std::string path = folder.toStdString() + "/" + name + ".icc";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            (void)!::write(fd, bytes.data(), bytes.size());
-            ::close(fd);
-        }
+        WriteFileBytes(folder.toStdString() + "/" + name + ".icc", SmallProfile(name));
     }
 }
 
