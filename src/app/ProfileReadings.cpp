@@ -104,16 +104,23 @@ void ProfileReadings::indexed(std::vector<std::filesystem::path> programProfiles
 
 const DescribedFile *ProfileReadings::described(const FileRow &row)
 {
-    auto found = m_cache.find(row.path);
-    if (found == m_cache.end()) // not yet looked at since the rows changed
-        if (auto left = m_leftBehind.find(row.path); left != m_leftBehind.end())
-            found = m_cache.insert(m_leftBehind.extract(left)).position;
+    const auto found = known(row);
     if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
         return &found->second.described;
     std::vector<FileRow> one;
     if (startReading(row, one))
         readBatch(std::move(one));
     return found != m_cache.end() ? &found->second.described : nullptr;
+}
+
+// What is known of the row's file, taken over from the rows shown before
+// where it was not yet looked at since.
+std::unordered_map<QString, ProfileReadings::Cached>::iterator ProfileReadings::known(const FileRow &row)
+{
+    if (const auto found = m_cache.find(row.path); found != m_cache.end())
+        return found;
+    const auto left = m_leftBehind.find(row.path);
+    return left == m_leftBehind.end() ? m_cache.end() : m_cache.insert(m_leftBehind.extract(left)).position;
 }
 
 bool ProfileReadings::startReading(const FileRow &row, std::vector<FileRow> &batch)
@@ -180,9 +187,7 @@ void ProfileReadings::readSlice()
         std::vector<FileRow> batch;
         for (; m_nextToRead < end; ++m_nextToRead) {
             const FileRow &row = rows[m_nextToRead];
-            if (auto left = m_leftBehind.find(row.path); left != m_leftBehind.end())
-                m_cache.insert(m_leftBehind.extract(left));
-            const auto found = m_cache.find(row.path);
+            const auto found = known(row);
             if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
                 continue;
             if (startReading(row, batch) && batch.size() == BatchSize)

@@ -77,6 +77,7 @@ private:
         qint64 size = 0;
         DescribedFile described;
     };
+    std::unordered_map<QString, Cached>::iterator known(const FileRow &row);
     // Adds the row to `batch` unless it is read already or being read.
     bool startReading(const FileRow &row, std::vector<FileRow> &batch);
     void readBatch(std::vector<FileRow> rows);
