@@ -5,18 +5,28 @@
 
 namespace {
 
-// The four round functions and one step, with the constants of RFC 1321
-// written into each of the 64 steps: the compiler keeps the state in
-// registers and folds every constant, which a loop over tables prevents.
-constexpr std::uint32_t f(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
-constexpr std::uint32_t g(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); }
-constexpr std::uint32_t h(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
-constexpr std::uint32_t i(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
+// One step, a = b + ((a + f(b, c, d) + sine + word) <<< shift), with the
+// constants of RFC 1321 written into each of the 64 steps: the compiler
+// keeps the state in registers and folds every constant. Each round
+// function is written so that b, the value just computed, comes in last:
+// what depends on c and d alone is ready before it, which shortens the
+// chain of one step to the next.
+constexpr std::uint32_t f(std::uint32_t b, std::uint32_t c, std::uint32_t d) { return d ^ (b & (c ^ d)); }
+constexpr std::uint32_t h(std::uint32_t b, std::uint32_t c, std::uint32_t d) { return b ^ (c ^ d); }
+constexpr std::uint32_t i(std::uint32_t b, std::uint32_t c, std::uint32_t d) { return c ^ (b | ~d); }
 
 template <std::uint32_t (*Round)(std::uint32_t, std::uint32_t, std::uint32_t), int Shift, std::uint32_t Sine>
 inline void step(std::uint32_t &a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t word)
 {
-    a = b + std::rotl(a + Round(b, c, d) + Sine + word, Shift);
+    a = b + std::rotl((a + (word + Sine)) + Round(b, c, d), Shift);
+}
+
+// G = (b & d) | (c & ~d): the halves share no bit, so they are added, the
+// one that waits for b last.
+template <int Shift, std::uint32_t Sine>
+inline void stepG(std::uint32_t &a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t word)
+{
+    a = b + std::rotl(((a + (word + Sine)) + (c & ~d)) + (b & d), Shift);
 }
 
 // MD5 words are little-endian. Assembled byte by byte, which every
@@ -45,14 +55,14 @@ void Md5::transform(const std::uint8_t *block)
     step<f, 7, 0x6b901122>(a, b, c, d, x[12]);  step<f, 12, 0xfd987193>(d, a, b, c, x[13]);
     step<f, 17, 0xa679438e>(c, d, a, b, x[14]); step<f, 22, 0x49b40821>(b, c, d, a, x[15]);
 
-    step<g, 5, 0xf61e2562>(a, b, c, d, x[1]);   step<g, 9, 0xc040b340>(d, a, b, c, x[6]);
-    step<g, 14, 0x265e5a51>(c, d, a, b, x[11]); step<g, 20, 0xe9b6c7aa>(b, c, d, a, x[0]);
-    step<g, 5, 0xd62f105d>(a, b, c, d, x[5]);   step<g, 9, 0x02441453>(d, a, b, c, x[10]);
-    step<g, 14, 0xd8a1e681>(c, d, a, b, x[15]); step<g, 20, 0xe7d3fbc8>(b, c, d, a, x[4]);
-    step<g, 5, 0x21e1cde6>(a, b, c, d, x[9]);   step<g, 9, 0xc33707d6>(d, a, b, c, x[14]);
-    step<g, 14, 0xf4d50d87>(c, d, a, b, x[3]);  step<g, 20, 0x455a14ed>(b, c, d, a, x[8]);
-    step<g, 5, 0xa9e3e905>(a, b, c, d, x[13]);  step<g, 9, 0xfcefa3f8>(d, a, b, c, x[2]);
-    step<g, 14, 0x676f02d9>(c, d, a, b, x[7]);  step<g, 20, 0x8d2a4c8a>(b, c, d, a, x[12]);
+    stepG<5, 0xf61e2562>(a, b, c, d, x[1]);   stepG<9, 0xc040b340>(d, a, b, c, x[6]);
+    stepG<14, 0x265e5a51>(c, d, a, b, x[11]); stepG<20, 0xe9b6c7aa>(b, c, d, a, x[0]);
+    stepG<5, 0xd62f105d>(a, b, c, d, x[5]);   stepG<9, 0x02441453>(d, a, b, c, x[10]);
+    stepG<14, 0xd8a1e681>(c, d, a, b, x[15]); stepG<20, 0xe7d3fbc8>(b, c, d, a, x[4]);
+    stepG<5, 0x21e1cde6>(a, b, c, d, x[9]);   stepG<9, 0xc33707d6>(d, a, b, c, x[14]);
+    stepG<14, 0xf4d50d87>(c, d, a, b, x[3]);  stepG<20, 0x455a14ed>(b, c, d, a, x[8]);
+    stepG<5, 0xa9e3e905>(a, b, c, d, x[13]);  stepG<9, 0xfcefa3f8>(d, a, b, c, x[2]);
+    stepG<14, 0x676f02d9>(c, d, a, b, x[7]);  stepG<20, 0x8d2a4c8a>(b, c, d, a, x[12]);
 
     step<h, 4, 0xfffa3942>(a, b, c, d, x[5]);   step<h, 11, 0x8771f681>(d, a, b, c, x[8]);
     step<h, 16, 0x6d9d6122>(c, d, a, b, x[11]); step<h, 23, 0xfde5380c>(b, c, d, a, x[14]);
