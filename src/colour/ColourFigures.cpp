@@ -15,7 +15,8 @@ namespace {
 
 // Little CMS, loaded when figures are first asked for: a command that
 // only renames never pays for loading it and the maths library it brings
-// at each start.
+// at each start. The one maths function the figures need comes from that
+// library too, so that nothing else links it.
 struct LittleCms {
     decltype(&::cmsCloseProfile) CloseProfile = nullptr;
     decltype(&::cmsCreateTransform) CreateTransform = nullptr;
@@ -31,6 +32,7 @@ struct LittleCms {
     decltype(&::cmsIsToneCurveLinear) IsToneCurveLinear = nullptr;
     decltype(&::cmsOpenProfileFromFile) OpenProfileFromFile = nullptr;
     decltype(&::cmsReadTag) ReadTag = nullptr;
+    double (*Log)(double) = nullptr;
 
     bool resolve(void *library)
     {
@@ -47,7 +49,7 @@ struct LittleCms {
                find(library, "cmsIsMatrixShaper", IsMatrixShaper) &&
                find(library, "cmsIsToneCurveLinear", IsToneCurveLinear) &&
                find(library, "cmsOpenProfileFromFile", OpenProfileFromFile) &&
-               find(library, "cmsReadTag", ReadTag);
+               find(library, "cmsReadTag", ReadTag) && find(library, "log", Log);
     }
 
 private:
@@ -211,7 +213,7 @@ ToneCurveFigures curveFigures(const char *channel, const cmsToneCurve *curve)
         figures.kind = "table of " + std::to_string(cms().GetToneCurveEstimatedTableEntries(curve));
     }
     const double half = cms().EvalToneCurveFloat(curve, 0.5f);
-    figures.gammaAt50 = half > 0 && half < 1 ? std::log(half) / std::log(0.5) : 0;
+    figures.gammaAt50 = half > 0 && half < 1 ? cms().Log(half) / cms().Log(0.5) : 0;
     for (int i = 0; i <= 64; ++i) {
         const float in = static_cast<float>(i) / 64;
         figures.samples.push_back({in, cms().EvalToneCurveFloat(curve, in)});
