@@ -71,7 +71,7 @@ void ReplacementFile::flush()
 
 void ReplacementFile::write(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() >= WriteBufferSize) {
+    if (bytes.size() >= DirectWriteSize) {
         flush();
         writeThrough(bytes.data(), bytes.size());
         return;
@@ -79,6 +79,15 @@ void ReplacementFile::write(std::span<const std::uint8_t> bytes)
     if (bytes.size() > WriteBufferSize - m_buffer.size())
         flush();
     m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+}
+
+bool ReplacementFile::overwriteBuffered(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    if (offset < m_written || offset - m_written > m_buffer.size() ||
+        bytes.size() > m_buffer.size() - (offset - m_written))
+        return false;
+    std::copy(bytes.begin(), bytes.end(), m_buffer.begin() + static_cast<std::ptrdiff_t>(offset - m_written));
+    return true;
 }
 
 void detail::CopyInChunks(const InputFile &from, std::uint64_t offset, std::uint64_t length,
@@ -112,6 +121,11 @@ void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
         return;
     }
     readFromSystem(offset, into);
+}
+
+bool InputFile::inMemory(std::uint64_t offset, std::uint64_t length) const
+{
+    return m_prefixRead && offset <= m_prefix.size() && length <= m_prefix.size() - offset;
 }
 
 bool SameBytes(const InputFile &a, const InputFile &b)

@@ -20,6 +20,8 @@ namespace fsys {
 
 // What is read, written and buffered at once.
 inline constexpr std::size_t WriteBufferSize = 1 << 20;
+// A write this large goes to the system at once, not through the buffer.
+inline constexpr std::size_t DirectWriteSize = 64 << 10;
 
 // An operation on a file failed; what() names the operation and the
 // reason (the system's, or one of ours), in the program's message style.
@@ -116,6 +118,8 @@ public:
     // bytes are read once, in one call, and served from memory after:
     // a profile's header, tag table and usually its description lie there.
     void readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
+    // Whether readAt has that range in memory already.
+    bool inMemory(std::uint64_t offset, std::uint64_t length) const;
     // Whether the user `uid` may read this very file by its permissions
     // (owner, group or others): what root does for another must not give
     // that user more than the user has.
@@ -184,10 +188,8 @@ public:
     // Appends `length` bytes of `from` at `offset`, through the system's
     // own copy where it has one.
     void copyFrom(const InputFile &from, std::uint64_t offset, std::uint64_t length);
-    // Reads back bytes already handed over by write or copyFrom (not those
-    // still buffered); safe while another thread writes on.
-    void readBack(std::uint64_t offset, std::span<std::uint8_t> into) const;
-    // Overwrites bytes already written (after flushing what is buffered).
+    // Overwrites bytes already written: in the buffer while they are
+    // still there, so that a small file goes to the system in one write.
     void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Puts what was written so far on disk, waiting for it.
     void syncData();
@@ -196,6 +198,7 @@ public:
 
 private:
     void flush();
+    bool overwriteBuffered(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     void writeThrough(const std::uint8_t *data, std::size_t size);
     void copyThroughBuffer(const InputFile &from, std::uint64_t offset, std::uint64_t length);
     void advance(std::uint64_t written);

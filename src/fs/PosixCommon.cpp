@@ -459,7 +459,9 @@ ReplacementFile::ReplacementFile(const InputFile &original) : m_original(origina
         throw FileIoError("could not write the file", *refusal);
     m_temporary = std::make_unique<TemporaryFile>(held.directoryFd.get(), held.name, &held.info);
     keepMetadata(held.fd.get(), m_temporary->fd(), held.info);
-    m_buffer.reserve(WriteBufferSize);
+    // About the new file's size where it is small: a larger buffer would
+    // cost a mapping of its own.
+    m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, original.length() + 1024)));
 }
 
 ReplacementFile::~ReplacementFile() = default;
@@ -489,13 +491,10 @@ void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std:
     copyThroughBuffer(from, offset + done, length - done); // what the system could not
 }
 
-void ReplacementFile::readBack(std::uint64_t offset, std::span<std::uint8_t> into) const
-{
-    readFully(m_temporary->fd(), offset, into);
-}
-
 void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
+    if (overwriteBuffered(offset, bytes))
+        return;
     flush();
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -338,7 +338,7 @@ ReplacementFile::ReplacementFile(const InputFile &original) : m_original(origina
         throw FileIoError("could not write the file", *refusal);
     removeLitter(held.folder);
     m_temporary = std::make_unique<TemporaryFile>(held.folder);
-    m_buffer.reserve(WriteBufferSize);
+    m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, original.length() + 1024)));
 }
 
 ReplacementFile::~ReplacementFile() = default;
@@ -348,8 +348,7 @@ void ReplacementFile::advance(std::uint64_t written)
     m_written += written;
 }
 
-// Always at an offset: a read at an offset moves a synchronous handle's
-// file pointer, and the hash reads back while the copy goes on.
+// Always at an offset: writeAt moves a synchronous handle's file pointer.
 void ReplacementFile::writeThrough(const std::uint8_t *data, std::size_t size)
 {
     writeFully(m_temporary->handle(), data, size, &m_written);
@@ -362,13 +361,10 @@ void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std:
     copyThroughBuffer(from, offset, length);
 }
 
-void ReplacementFile::readBack(std::uint64_t offset, std::span<std::uint8_t> into) const
-{
-    readFully(m_temporary->handle(), offset, into);
-}
-
 void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
+    if (overwriteBuffered(offset, bytes))
+        return;
     flush();
     writeFully(m_temporary->handle(), bytes.data(), bytes.size(), &offset);
 }

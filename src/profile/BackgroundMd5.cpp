@@ -1,15 +1,11 @@
 #include "profile/BackgroundMd5.h"
 
-#include <algorithm>
-
 namespace {
-// A range this large is worth a thread.
-constexpr std::uint64_t LargeRange = 256 << 10;
-// Pieces are read back in this size.
-constexpr std::uint64_t ReadPiece = 1 << 20;
+// So much copying left is worth a thread to overlap with.
+constexpr std::uint64_t LargeCopy = 256 << 10;
+// Pieces queued at most: the caller waits for the hash beyond that.
+constexpr std::size_t MaxQueued = 4;
 } // namespace
-
-BackgroundMd5::BackgroundMd5(SourceReader readSource) : m_readSource(std::move(readSource)) {}
 
 BackgroundMd5::~BackgroundMd5()
 {
@@ -24,30 +20,44 @@ BackgroundMd5::~BackgroundMd5()
     m_worker.join();
 }
 
-void BackgroundMd5::hash(const Piece &piece, std::vector<std::uint8_t> &buffer)
+void BackgroundMd5::update(std::span<const std::uint8_t> bytes)
 {
-    if (piece.length == 0) {
-        m_md5.update(piece.bytes);
+    if (bytes.empty())
+        return;
+    if (!m_worker.joinable()) {
+        m_md5.update(bytes);
         return;
     }
-    buffer.resize(static_cast<std::size_t>(std::min(piece.length, ReadPiece)));
-    for (std::uint64_t done = 0; done < piece.length;) {
-        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), piece.length - done));
-        const std::span<std::uint8_t> part(buffer.data(), length);
-        m_readSource(piece.offset + done, part);
-        m_md5.update(part);
-        done += length;
-    }
+    std::vector<std::uint8_t> piece = buffer();
+    piece.assign(bytes.begin(), bytes.end());
+    queue(std::move(piece));
 }
 
-void BackgroundMd5::queue(Piece piece)
+void BackgroundMd5::update(std::vector<std::uint8_t> &&piece, std::uint64_t stillToCopy)
 {
-    if (!m_worker.joinable() && piece.length < LargeRange) {
-        hash(piece, m_buffer);
+    if (!m_worker.joinable() && stillToCopy < LargeCopy) {
+        m_md5.update(piece);
+        m_spare.push_back(std::move(piece));
         return;
     }
     if (!m_worker.joinable())
         m_worker = std::thread(&BackgroundMd5::run, this);
+    queue(std::move(piece));
+}
+
+std::vector<std::uint8_t> BackgroundMd5::buffer()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_queue.size() < MaxQueued; });
+    if (m_spare.empty())
+        return {};
+    std::vector<std::uint8_t> spare = std::move(m_spare.back());
+    m_spare.pop_back();
+    return spare;
+}
+
+void BackgroundMd5::queue(std::vector<std::uint8_t> &&piece)
+{
     {
         const std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(piece));
@@ -55,37 +65,20 @@ void BackgroundMd5::queue(Piece piece)
     m_changed.notify_all();
 }
 
-void BackgroundMd5::update(std::span<const std::uint8_t> bytes)
-{
-    if (!bytes.empty())
-        queue({std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
-}
-
-void BackgroundMd5::updateFromSource(std::uint64_t offset, std::uint64_t length)
-{
-    if (length > 0)
-        queue({{}, offset, length});
-}
-
 void BackgroundMd5::run()
 {
-    std::vector<std::uint8_t> buffer;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return !m_queue.empty() || m_closing; });
         if (m_queue.empty())
             return;
-        Piece piece = std::move(m_queue.front());
+        std::vector<std::uint8_t> piece = std::move(m_queue.front());
         m_queue.pop_front();
         m_busy = true;
         lock.unlock();
-        try {
-            if (!m_failure)
-                hash(piece, buffer);
-        } catch (...) {
-            m_failure = std::current_exception();
-        }
+        m_md5.update(piece);
         lock.lock();
+        m_spare.push_back(std::move(piece));
         m_busy = false;
         m_changed.notify_all();
     }
@@ -98,7 +91,5 @@ Md5::Digest BackgroundMd5::finish()
         m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });
     }
     // The worker is idle now, and stays so.
-    if (m_failure)
-        std::rethrow_exception(m_failure);
     return m_md5.finish();
 }

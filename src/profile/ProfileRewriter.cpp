@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <list>
 #include <optional>
+#include <utility>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint64_t CopyPiece = 2 << 20;
+// What a copy that goes through memory reads and writes at once: small
+// enough to be hashed while it is in the cache still.
+constexpr std::uint64_t CopyPiece = 256 << 10;
 
 // One table entry on its way to the new file.
 struct OutputEntry {
@@ -213,13 +216,7 @@ std::uint32_t layOut(ProfileImage &image)
 // writes to compute the new one.
 class Emitter {
 public:
-    // What is copied is hashed as it lies in the new file, read back from
-    // there: exactly what was written, whatever happens to the old one.
-    Emitter(fsys::ReplacementFile &out, bool hashing)
-        : m_out(out), m_hashing(hashing),
-          m_md5([&out](std::uint64_t offset, std::span<std::uint8_t> into) { out.readBack(offset, into); })
-    {
-    }
+    Emitter(fsys::ReplacementFile &out, bool hashing) : m_out(out), m_hashing(hashing) {}
 
     void emit(std::span<const std::uint8_t> bytes) { emit(bytes, bytes); }
     // The hash takes `hashedAs` in place of `bytes` (the header's ID form).
@@ -233,13 +230,12 @@ public:
     }
 
     // Tag data as it lies in the file. Blocks that follow one another
-    // there and here go in one copy, which the system makes piece by
-    // piece, each hashed while the next is copied.
+    // there and here go in one copy.
     void copy(const fsys::InputFile &file, std::uint64_t offset, std::uint64_t size)
     {
         if (m_pending.size == 0 || m_pending.file != &file || m_pending.offset + m_pending.size != offset) {
             copyPending();
-            m_pending = {&file, offset, 0, m_position};
+            m_pending = {&file, offset, 0};
         }
         m_pending.size += size;
         m_position += size;
@@ -256,25 +252,35 @@ public:
     // Hands over what is still to copy: the profile is all emitted.
     void finish() { copyPending(); }
     Md5::Digest digest() { return m_md5.finish(); }
-    bool hashingBeside() const { return m_md5.threaded(); }
 
 private:
     struct Copy {
         const fsys::InputFile *file = nullptr;
         std::uint64_t offset = 0, size = 0;
-        std::uint64_t at = 0; // where it goes in the new file
     };
 
+    // The system copies what is not to be hashed, unless it is in memory
+    // already. What is hashed is read once and hashed as it is written,
+    // each piece while the next is read: the hash is of exactly the bytes
+    // written, whatever happens to the old file meanwhile.
     void copyPending()
     {
-        for (std::uint64_t done = 0; done < m_pending.size;) {
-            const std::uint64_t length = std::min<std::uint64_t>(CopyPiece, m_pending.size - done);
-            m_out.copyFrom(*m_pending.file, m_pending.offset + done, length);
-            if (m_hashing)
-                m_md5.updateFromSource(m_pending.at + done, length);
-            done += length;
+        const Copy copy = std::exchange(m_pending, {});
+        if (copy.size == 0)
+            return;
+        if (!m_hashing && !copy.file->inMemory(copy.offset, copy.size)) {
+            m_out.copyFrom(*copy.file, copy.offset, copy.size);
+            return;
         }
-        m_pending.size = 0;
+        for (std::uint64_t done = 0; done < copy.size;) {
+            std::vector<std::uint8_t> piece = m_md5.buffer();
+            piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyPiece, copy.size - done)));
+            copy.file->readAt(copy.offset + done, piece);
+            m_out.write(piece);
+            done += piece.size();
+            if (m_hashing)
+                m_md5.update(std::move(piece), copy.size - done);
+        }
     }
 
     fsys::ReplacementFile &m_out;
@@ -330,13 +336,8 @@ void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::u
     }
     emitter.padTo(profileSize);
     emitter.finish();
-    if (withId) {
-        // The disk takes the data while the hash of its end is made; the
-        // ID then adds one page to the final sync.
-        if (emitter.hashingBeside())
-            out.syncData();
+    if (withId)
         out.writeAt(icc::header::ProfileId, emitter.digest());
-    }
     out.commit(batch);
 }
 

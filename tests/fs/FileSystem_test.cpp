@@ -110,8 +110,9 @@ TEST(Copy, ChunkByChunkHandsOnTheRangeInOrder)
     }
 }
 
-// Copied by the system where it can, else through a buffer; read back as
-// written, for the hash. Ranges out of order and off the chunk boundary.
+// Copied by the system where it can, else through a buffer. Ranges out of
+// order and off the chunk boundary, and bytes overwritten both while they
+// are buffered and after they went to the system.
 TEST(Replacement, CopiesRangesOfTheOriginal)
 {
     TempDir dir;
@@ -124,14 +125,15 @@ TEST(Replacement, CopiesRangesOfTheOriginal)
         out.write(Bytes{1, 2});
         out.copyFrom(original, later, bytes.size() - later);
         out.copyFrom(original, 100, later - 100);
-        Bytes back(5);
-        out.readBack(0, back);
-        EXPECT_EQ(back, (Bytes{1, 2, bytes[later], bytes[later + 1], bytes[later + 2]}));
+        out.writeAt(1, Bytes{7});
+        out.write(Bytes{3, 4});
+        out.writeAt(bytes.size() - 100 + 2, Bytes{5});
         out.commit();
     }
-    Bytes expected = {1, 2};
+    Bytes expected = {1, 7};
     expected.insert(expected.end(), bytes.begin() + later, bytes.end());
     expected.insert(expected.end(), bytes.begin() + 100, bytes.begin() + later);
+    expected.insert(expected.end(), {5, 4});
     EXPECT_EQ(ReadFileBytes(path), expected);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"});
 }

@@ -43,35 +43,31 @@ TEST(Md5, PiecewiseUpdatesMatchOneUpdate)
     }
 }
 
-// Given bytes and ranges of a source, small and large, in any order: the
-// digest of the bytes in that order, whether hashed here or beside.
+// Small and large pieces, lent or handed over, in any order: the digest
+// of the bytes in that order, whether hashed here or beside. Beside, more
+// pieces than are ever queued at once, each in a buffer taken back from
+// the hash.
 TEST(BackgroundMd5, MatchesMd5OfTheSameStream)
 {
-    const Bytes source = Filler(3 << 20, 4);
-    const auto reader = [&](std::uint64_t offset, std::span<std::uint8_t> into) {
-        std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
-    };
+    const Bytes source = Filler(9 << 20, 4);
     for (const bool large : {false, true}) {
-        BackgroundMd5 hashed(reader);
+        BackgroundMd5 hashed;
         Bytes expected = {1, 2, 3};
-        hashed.update(expected);
-        const std::uint64_t length = large ? (2 << 20) + 17 : 1000;
-        hashed.updateFromSource(5, length);
-        expected.insert(expected.end(), source.begin() + 5, source.begin() + 5 + static_cast<std::ptrdiff_t>(length));
-        hashed.update(Bytes{9});
-        hashed.updateFromSource(0, 64);
+        hashed.update(std::span<const std::uint8_t>(expected));
+        const std::size_t piece = large ? (1 << 20) + 17 : 1000;
+        for (std::size_t at = 5; at + piece <= source.size() && at < 8 * piece; at += piece) {
+            std::vector<std::uint8_t> bytes = hashed.buffer();
+            bytes.assign(source.begin() + static_cast<std::ptrdiff_t>(at),
+                         source.begin() + static_cast<std::ptrdiff_t>(at + piece));
+            expected.insert(expected.end(), bytes.begin(), bytes.end());
+            hashed.update(std::move(bytes), large ? source.size() - at : 0);
+        }
+        const Bytes nine = {9};
+        hashed.update(std::span<const std::uint8_t>(nine));
         expected.push_back(9);
-        expected.insert(expected.end(), source.begin(), source.begin() + 64);
         EXPECT_EQ(hashed.threaded(), large);
         EXPECT_EQ(hashed.finish(), Md5::of(expected)) << (large ? "beside" : "here");
     }
-}
-
-TEST(BackgroundMd5, AFailedReadReachesTheCaller)
-{
-    BackgroundMd5 hashed([](std::uint64_t, std::span<std::uint8_t>) { throw std::runtime_error("read failed"); });
-    hashed.updateFromSource(0, 4 << 20);
-    EXPECT_THROW(hashed.finish(), std::runtime_error);
 }
 
 } // namespace
