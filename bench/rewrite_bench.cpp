@@ -1,9 +1,13 @@
 // Prints how a rewrite compares with a durable atomic copy of the same file
 // (read it, write a temporary file beside it, fsync, rename, fsync the
 // folder), measured alternately in one run: for 64 MiB profiles without
-// and with a profile ID, for 3 KiB and 500 KiB ones, and for a batch of
-// 1000 small profiles against a batch of copies. Also the peak memory of
-// a rewrite whatever the file's size, and our MD5 against OpenSSL's.
+// and with a profile ID (with one, also against OpenSSL's MD5 of the
+// file), for 3 KiB and 500 KiB ones, for a batch of 1000 small profiles
+// against a batch of copies, and for quillet-rename --sync of 1000 real
+// profiles against copies synced once plus the MD5 of those with an ID.
+// Also the peak memory of a rewrite whatever the file's size, and our MD5
+// against OpenSSL's.
+// Usage: rewrite_bench [QUILLET-RENAME]
 
 #include "profile/Md5.h"
 #include "profile/ProfileRewriter.h"
@@ -14,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -65,6 +70,23 @@ void durableCopy(const std::string &from, const std::string &to, bool syncFolder
     }
 }
 
+// The other yardstick where a profile has an ID: OpenSSL's MD5 of the
+// file, read as md5sum reads it.
+void md5OfFile(const std::string &path)
+{
+    static std::vector<std::uint8_t> buffer(1 << 20);
+    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(context, EVP_md5(), nullptr);
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;)
+        EVP_DigestUpdate(context, buffer.data(), static_cast<std::size_t>(got));
+    ::close(in);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context, digest, &length);
+    EVP_MD_CTX_free(context);
+}
+
 void syncFolder(const std::string &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -86,13 +108,21 @@ void compare(const char *what, std::size_t bytes, bool withId, int rounds)
 {
     TempDir dir;
     const std::string path = dir.write("p.icc", profileOf(bytes, withId));
-    std::vector<double> rewrites, copies;
+    std::vector<double> rewrites, copies, hashes;
     for (int round = 0; round < rounds; ++round) {
         copies.push_back(seconds([&] { durableCopy(path, dir.file("copy.icc")); }));
         rewrites.push_back(seconds([&] { RewriteProfileDescription(path, "round " + std::to_string(round)); }));
+        if (withId)
+            hashes.push_back(seconds([&] { md5OfFile(path); }));
     }
-    std::printf("%-28s rewrite %8.3f ms, durable copy %8.3f ms: %.2f\n", what, median(rewrites) * 1e3,
+    std::printf("%-28s rewrite %8.3f ms, durable copy %8.3f ms: %.2f", what, median(rewrites) * 1e3,
                 median(copies) * 1e3, median(rewrites) / median(copies));
+    if (withId) {
+        const double slower = std::max(median(copies), median(hashes));
+        std::printf("; OpenSSL's MD5 of the file %.3f ms, ÷ the slower: %.2f (goal: 1.1)", median(hashes) * 1e3,
+                    median(rewrites) / slower);
+    }
+    std::printf("\n");
 }
 
 void compareBatches(int files, int rounds)
@@ -117,6 +147,77 @@ void compareBatches(int files, int rounds)
     }
     std::printf("batch of %d small profiles: rewrite %8.1f ms, durable copies %8.1f ms: %.2f (goal: at most 1.0)\n",
                 files, median(batches) * 1e3, median(copied) * 1e3, median(batches) / median(copied));
+}
+
+// The header's ID field (bytes 84 to 99) is set.
+bool hasId(const Bytes &profile)
+{
+    return profile.size() >= 100 && std::any_of(profile.begin() + 84, profile.begin() + 100, [](auto b) { return b; });
+}
+
+// The profiles installed here.
+std::vector<std::string> realProfiles()
+{
+    std::vector<std::string> found;
+    for (const char *folder : {"/usr/share/color/icc", "/usr/share/color/argyll/ref"}) {
+        std::error_code error;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && (extension == ".icc" || extension == ".icm" || extension == ".ICM"))
+                found.push_back(entry.path().string());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The command's --sync, a whole batch in one process, against the copies
+// a careful program would make of the same files, synced once, and the
+// MD5 of those with an ID (what --sync must compute for them).
+void compareSync(const std::string &command, int files, int rounds)
+{
+    const std::vector<std::string> sources = realProfiles();
+    if (sources.empty()) {
+        std::printf("--sync of real profiles: none installed (Debian's icc-profiles-free, argyll)\n");
+        return;
+    }
+    TempDir dir;
+    std::vector<std::string> originals, withId;
+    for (int i = 0; i < files; ++i) {
+        const std::string &source = sources[static_cast<std::size_t>(i) % sources.size()];
+        originals.push_back(dir.write("o" + std::to_string(i) + ".icc", ReadFileBytes(source)));
+        if (hasId(ReadFileBytes(source)))
+            withId.push_back(originals.back());
+    }
+    std::vector<double> syncs, yardsticks;
+    for (int round = 0; round < rounds; ++round) {
+        // Fresh names, so that every profile is out of step and rewritten.
+        const std::string folder = dir.file("round" + std::to_string(round));
+        std::filesystem::create_directory(folder);
+        std::string argv = command + " --sync";
+        for (int i = 0; i < files; ++i) {
+            const std::string name = folder + "/p" + std::to_string(i) + ".icc";
+            std::filesystem::copy_file(originals[static_cast<std::size_t>(i)], name);
+            argv += " " + name;
+        }
+        const std::string copies = dir.file("copies" + std::to_string(round));
+        std::filesystem::create_directory(copies);
+        yardsticks.push_back(seconds([&] {
+            for (int i = 0; i < files; ++i)
+                durableCopy(originals[static_cast<std::size_t>(i)], copies + "/c" + std::to_string(i) + ".icc", false);
+            syncFolder(copies);
+            for (const std::string &path : withId)
+                md5OfFile(path);
+        }));
+        syncs.push_back(seconds([&] {
+            if (std::system((argv + " >/dev/null").c_str()) != 0)
+                std::printf("--sync failed\n");
+        }));
+    }
+    std::printf("--sync of %d real profiles (%zu with an ID): %8.1f ms, copies synced once + MD5 %8.1f ms: %.2f "
+                "(goal: 1.1)\n",
+                files, withId.size(), median(syncs) * 1e3, median(yardsticks) * 1e3,
+                median(syncs) / median(yardsticks));
 }
 
 void compareMd5()
@@ -195,6 +296,8 @@ int main(int argc, char **argv)
     compare("500 KiB", 500 << 10, true, 21);
     compare("3 KiB", 3 << 10, true, 51);
     compareBatches(1000, 5);
+    if (argc == 2)
+        compareSync(argv[1], 1000, 5);
     compareMd5();
     peakMemory();
     return 0;

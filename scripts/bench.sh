@@ -5,8 +5,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --parallel >/dev/null
-echo "== profile rewrite"
-"$build/bench/rewrite_bench"
+echo "== profile rewrite, on tmpfs and on the disk"
+TMPDIR=/dev/shm "$build/bench/rewrite_bench" "$build/src/quillet-rename"
+TMPDIR="$build" "$build/bench/rewrite_bench" "$build/src/quillet-rename"
 echo "== a small rewrite as a whole process"
 /usr/bin/python3 "$root/bench/small_rewrite_bench.py" "$build/src/quillet-rename" "$build/bench/durable_copy"
 echo "== profile list of a large folder"
