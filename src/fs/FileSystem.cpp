@@ -111,7 +111,7 @@ void ReplacementFile::copyThroughBuffer(const InputFile &from, std::uint64_t off
 void InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
     if (!m_prefixRead) {
-        std::vector<std::uint8_t> prefix(static_cast<std::size_t>(std::min<std::uint64_t>(length(), PrefixSize)));
+        std::vector<std::uint8_t> prefix(static_cast<std::size_t>(std::min<std::uint64_t>(length(), m_prefixSize)));
         readFromSystem(0, prefix);
         m_prefix = std::move(prefix);
         m_prefixRead = true;

@@ -129,19 +129,24 @@ private:
     friend class ReplacementFile;
     friend int CopyToNewFile(const InputFile &from, const std::filesystem::path &to);
 #ifndef _WIN32
-    // For replacing: the file `name` of the folder, a link followed only
-    // where `ownLink` allows it once and the link is the user's own.
-    void openIn(const HeldFolder &folder, const std::string &name, bool ownLink);
+    // For replacing: the file `name` of the folder `directoryFd` (taken
+    // over; `folder` is its resolved path), a link followed only where
+    // `ownLink` allows it once and the link is the user's own.
+    void openIn(int directoryFd, const std::string &folder, const std::string &name, bool ownLink);
     void finishOpening();
 #endif
     // What readAt reads past the first bytes, from the system.
     void readFromSystem(std::uint64_t offset, std::span<std::uint8_t> into) const;
-    static constexpr std::size_t PrefixSize = 4096;
+    // What is read first: enough for a description, and for replacing,
+    // most profiles whole, which are then written from memory.
+    static constexpr std::size_t ReadingPrefix = 4096, ReplacingPrefix = 64 << 10;
+    static std::size_t prefixFor(Purpose purpose) { return purpose == Purpose::Reading ? ReadingPrefix : ReplacingPrefix; }
 
     struct Held; // the system's handles; only replacing needs the folder's
     std::unique_ptr<Held> m_held;
     FileIdentity m_identity;
     // One thread reads a file at a time (each reader opens its own).
+    std::size_t m_prefixSize = ReadingPrefix;
     mutable bool m_prefixRead = false;
     mutable std::vector<std::uint8_t> m_prefix;
 };
@@ -232,19 +237,21 @@ void WriteFileReplacing(const std::filesystem::path &path, std::span<const std::
 // A file exists at `path` and is not a directory.
 bool FileExists(const std::filesystem::path &path);
 
-// The file is read-only: its owner has no write permission, or the current
-// user may not write it. The first rule holds for root too, as the
-// read-only attribute would elsewhere.
-bool IsFileReadOnly(const std::filesystem::path &path);
-// Why it is (a read-only file system, no permission), or nothing where
-// the read-only mark alone says it.
-std::optional<std::string> ReadOnlyReason(const std::filesystem::path &path);
-
-// Why the file at `path` cannot be replaced keeping everything it has (it
-// is no regular file, has other hard links, belongs to an owner or a
-// group the current user may not give a file, or lies on a file system
-// that cannot replace it safely), or nothing when it can.
-std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path);
+// What a rename and a rewrite of the file at `path` would meet, at one
+// look at it.
+struct Replaceability {
+    bool found = false; // a file is there, and no folder
+    // Why it cannot be replaced keeping everything it has, or nothing when
+    // it can. Read-only: its owner has no write permission (which holds
+    // for root too, as the read-only attribute would elsewhere), with an
+    // empty reason where that mark alone says it, or the current user may
+    // not write it (a read-only file system, no permission). Else it is no
+    // regular file, has other hard links, belongs to an owner or a group
+    // the current user may not give a file, or lies on a file system that
+    // cannot replace it safely.
+    std::optional<std::string> obstacle;
+};
+Replaceability CheckReplaceable(const std::filesystem::path &path);
 
 // Renames without ever replacing an existing file: 0, or the system's
 // error number. Renaming a path to the identical path succeeds and

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -319,12 +320,11 @@ int HeldFolder::RenameNoReplace(const std::string &from, const std::string &to) 
 }
 
 // Root never follows another user's link into a file of its.
-void InputFile::openIn(const HeldFolder &heldFolder, const std::string &name, bool ownLink)
+void InputFile::openIn(int directoryFd, const std::string &folder, const std::string &name, bool ownLink)
 {
     Held &held = *m_held;
-    const HeldFolder::Held &folder = *heldFolder.m_held;
     constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-    held.directoryFd.reset(::fcntl(folder.fd.get(), F_DUPFD_CLOEXEC, 0));
+    held.directoryFd.reset(directoryFd);
     if (!held.directoryFd)
         throw FileIoError("could not open the file", errno);
     held.name = name;
@@ -336,14 +336,15 @@ void InputFile::openIn(const HeldFolder &heldFolder, const std::string &name, bo
         info.st_uid != ::geteuid())
         throw FileIoError("could not open the file", "it is a link that another user made");
     char target[PATH_MAX];
-    if (::realpath((folder.resolved + "/" + name).c_str(), target) == nullptr)
+    if (::realpath((folder + "/" + name).c_str(), target) == nullptr)
         throw FileIoError("could not open the file", errno);
     const std::filesystem::path resolved = target;
     const HeldFolder linked(resolved.parent_path());
-    openIn(linked, resolved.filename().string(), false);
+    openIn(linked.m_held->fd.release(), linked.m_held->resolved, resolved.filename().string(), false);
 }
 
-InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_held(std::make_unique<Held>())
+InputFile::InputFile(const std::filesystem::path &path, Purpose purpose)
+    : m_held(std::make_unique<Held>()), m_prefixSize(prefixFor(purpose))
 {
     Held &held = *m_held;
     if (purpose == Purpose::Reading) {
@@ -351,14 +352,15 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_hel
         held.fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     } else {
         const HeldFolder folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
-        openIn(folder, path.filename().string(), true);
+        openIn(folder.m_held->fd.release(), folder.m_held->resolved, path.filename().string(), true);
     }
     finishOpening();
 }
 
-InputFile::InputFile(const HeldFolder &folder, const std::string &name) : m_held(std::make_unique<Held>())
+InputFile::InputFile(const HeldFolder &folder, const std::string &name)
+    : m_held(std::make_unique<Held>()), m_prefixSize(ReplacingPrefix)
 {
-    openIn(folder, name, true);
+    openIn(::fcntl(folder.m_held->fd.get(), F_DUPFD_CLOEXEC, 0), folder.m_held->resolved, name, true);
     finishOpening();
 }
 
@@ -630,44 +632,53 @@ bool FileExists(const std::filesystem::path &path)
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool IsFileReadOnly(const std::filesystem::path &path)
+namespace {
+
+// Whether the file system of the device `device`, on which lies `folder`,
+// can exchange two names: asked once per device and process.
+bool canExchangeOn(dev_t device, const std::filesystem::path &folder)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return true;
-    return (info.st_mode & S_IWUSR) == 0 || ::access(path.c_str(), W_OK) != 0;
+    static std::mutex guard;
+    static std::map<dev_t, bool> known;
+    {
+        const std::lock_guard lock(guard);
+        if (const auto found = known.find(device); found != known.end())
+            return found->second;
+    }
+    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory)
+        return true; // the rewrite says why
+    const bool can = posix::CanExchange(directory.get());
+    const std::lock_guard lock(guard);
+    known[device] = can;
+    return can;
 }
 
-std::optional<std::string> ReadOnlyReason(const std::filesystem::path &path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return ReasonText(errno);
-    if (::access(path.c_str(), W_OK) != 0 && errno != EACCES)
-        return ReasonText(errno); // EROFS: "read-only file system"
-    if ((info.st_mode & S_IWUSR) == 0)
-        return std::nullopt; // the mark itself
-    return ReasonText(EACCES);
-}
+} // namespace
 
-std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path)
+Replaceability CheckReplaceable(const std::filesystem::path &path)
 {
     // The open file's status: a FUSE file system (bindfs) answers a stat
     // by path from a cache that may still count the name a rename has
     // just removed.
     struct stat info {};
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if ((fd ? ::fstat(fd.get(), &info) : ::stat(path.c_str(), &info)) != 0)
-        return ReasonText(errno);
+    if ((fd ? ::fstat(fd.get(), &info) : ::stat(path.c_str(), &info)) != 0 || S_ISDIR(info.st_mode))
+        return {};
+    const int denied = ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    if (denied != 0 && denied != EACCES)
+        return {true, ReasonText(denied)}; // EROFS: "read-only file system"
+    if ((info.st_mode & S_IWUSR) == 0)
+        return {true, ""}; // the mark itself
+    if (denied != 0)
+        return {true, ReasonText(EACCES)};
     if (auto refusal = refusalFor(info))
-        return refusal;
+        return {true, std::move(refusal)};
     // Known before anything is done: a rename must not go ahead of a
     // rewrite that the file system would refuse.
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory)
-        return std::nullopt; // the rewrite says why
-    return posix::CanExchange(directory.get()) ? std::nullopt : std::optional<std::string>(CannotReplaceSafely);
+    if (!canExchangeOn(info.st_dev, path.has_parent_path() ? path.parent_path() : "."))
+        return {true, CannotReplaceSafely};
+    return {true, std::nullopt};
 }
 
 int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)

@@ -22,8 +22,10 @@ namespace fsys::posix {
 
 int OpenUnnamedFile(int directoryFd)
 {
-    // Naming the file later goes through /proc, which may be missing.
-    if (::access("/proc/self/fd", X_OK) != 0)
+    // Naming the file later goes through /proc, which may be missing;
+    // it is there or not for the whole run.
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    if (!procMounted)
         return -1;
     return ::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
@@ -45,6 +47,10 @@ bool readGrowing(std::vector<char> &into, Get get)
         const ssize_t size = get(nullptr, 0);
         if (size < 0)
             return false;
+        if (size == 0) {
+            into.clear();
+            return true;
+        }
         into.resize(static_cast<std::size_t>(size));
         const ssize_t got = get(into.data(), into.size());
         if (got >= 0) {

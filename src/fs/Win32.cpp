@@ -205,7 +205,8 @@ struct InputFile::Held {
     BY_HANDLE_FILE_INFORMATION info{};
 };
 
-InputFile::InputFile(const std::filesystem::path &path, Purpose purpose) : m_held(std::make_unique<Held>())
+InputFile::InputFile(const std::filesystem::path &path, Purpose purpose)
+    : m_held(std::make_unique<Held>()), m_prefixSize(prefixFor(purpose))
 {
     Held &held = *m_held;
     held.file.value = openExisting(nativePath(path), GENERIC_READ);
@@ -461,28 +462,25 @@ bool FileExists(const std::filesystem::path &path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::optional<std::string> ReadOnlyReason(const std::filesystem::path &)
-{
-    return std::nullopt; // the read-only attribute says it all
-}
-
-bool IsFileReadOnly(const std::filesystem::path &path)
+Replaceability CheckReplaceable(const std::filesystem::path &path)
 {
     const std::wstring native = nativePath(path);
     const DWORD attributes = ::GetFileAttributesW(native.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
-        return true;
-    Handle writable(openExisting(native, GENERIC_WRITE)); // a denying ACL
-    return !writable.valid() && ::GetLastError() == ERROR_ACCESS_DENIED;
-}
-
-std::optional<std::string> ReplaceRefusal(const std::filesystem::path &path)
-{
-    Handle file(openExisting(nativePath(path), FILE_READ_ATTRIBUTES));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return {};
+    // The read-only attribute says it all, as does a denying ACL.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return {true, ""};
+    {
+        Handle writable(openExisting(native, GENERIC_WRITE));
+        if (!writable.valid() && ::GetLastError() == ERROR_ACCESS_DENIED)
+            return {true, ""};
+    }
+    Handle file(openExisting(native, FILE_READ_ATTRIBUTES));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.valid() || !::GetFileInformationByHandle(file.value, &info))
-        return ReasonText(errnoFor(::GetLastError()));
-    return refusalFor(info, ::GetFileType(file.value));
+        return {true, ReasonText(errnoFor(::GetLastError()))};
+    return {true, refusalFor(info, ::GetFileType(file.value))};
 }
 
 namespace {

@@ -40,13 +40,12 @@ RenameResult refused(const Refusal &refusal)
 // Refusals that come before anything is touched.
 std::optional<Refusal> checkProfileFile(const std::filesystem::path &path)
 {
-    if (!fsys::FileExists(path))
+    const fsys::Replaceability check = fsys::CheckReplaceable(path);
+    if (!check.found)
         return Refusal{renameText::FileNotFound};
-    if (fsys::IsFileReadOnly(path))
-        return Refusal{renameText::NotWriteable, fsys::ReadOnlyReason(path).value_or("")};
-    // What the rewrite would refuse, before the rename happens.
-    if (const auto reason = fsys::ReplaceRefusal(path))
-        return Refusal{renameText::NotWriteable, *reason};
+    // What the rewrite would refuse too, before the rename happens.
+    if (check.obstacle)
+        return Refusal{renameText::NotWriteable, *check.obstacle};
     return std::nullopt;
 }
 

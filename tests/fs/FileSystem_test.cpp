@@ -33,9 +33,11 @@ TEST(FileSystem, ExistsMeansAFileThatIsNotAFolder)
 {
     TempDir dir;
     dir.write("a.icc", {1});
-    EXPECT_TRUE(fsys::FileExists(dir.file("a.icc")));
-    EXPECT_FALSE(fsys::FileExists(dir.path()));
-    EXPECT_FALSE(fsys::FileExists(dir.file("none.icc")));
+    for (const auto &[path, exists] : {std::pair{dir.file("a.icc"), true}, {dir.path(), false},
+                                       {dir.file("none.icc"), false}}) {
+        EXPECT_EQ(fsys::FileExists(path), exists) << path;
+        EXPECT_EQ(fsys::CheckReplaceable(path).found, exists) << path;
+    }
 }
 
 TEST(FileSystem, RenameNeverReplaces)

@@ -23,7 +23,9 @@ TEST(FileSystem, ReadOnlyFollowsTheOwnersWriteBit)
     const std::string path = dir.write("a.icc", {1});
     for (const auto &[mode, readOnly] : {std::pair{0644, false}, {0600, false}, {0444, true}, {0044, true}}) {
         ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
-        EXPECT_EQ(fsys::IsFileReadOnly(path), readOnly) << std::oct << mode;
+        const fsys::Replaceability check = fsys::CheckReplaceable(path);
+        EXPECT_TRUE(check.found);
+        EXPECT_EQ(check.obstacle, readOnly ? std::optional<std::string>("") : std::nullopt) << std::oct << mode;
     }
 }
 

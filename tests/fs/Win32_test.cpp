@@ -30,9 +30,9 @@ TEST(FileSystem, ReadOnlyIsTheAttribute)
 {
     TempDir dir;
     const std::string path = dir.write("a.icc", {1});
-    EXPECT_FALSE(fsys::IsFileReadOnly(path));
+    EXPECT_EQ(fsys::CheckReplaceable(path).obstacle, std::nullopt);
     ASSERT_TRUE(::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_TRUE(fsys::IsFileReadOnly(path));
+    EXPECT_EQ(fsys::CheckReplaceable(path).obstacle, "");
     EXPECT_THROW(replace(path, {2}), fsys::FileIoError);
     EXPECT_EQ(ReadFileBytes(path), (Bytes{1}));
     ::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
