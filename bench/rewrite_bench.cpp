@@ -289,8 +289,8 @@ int main(int argc, char **argv)
         std::printf("%ld\n", ownPeakKiB());
         return 0;
     }
-    std::printf("ratios are rewrite / durable atomic copy, medians (goals: 64 MiB at most 1.1 without an ID, "
-                "1.3 with one)\n");
+    std::printf("ratios are rewrite / durable atomic copy, medians (goals: 64 MiB without an ID at most 1.1; with "
+                "one, at most 1.1 of the slower of the copy and OpenSSL's MD5 of the file)\n");
     compare("64 MiB without an ID", std::size_t{64} << 20, false, 7);
     compare("64 MiB with an ID", std::size_t{64} << 20, true, 7);
     compare("500 KiB", 500 << 10, true, 21);

@@ -140,7 +140,10 @@ private:
     // What is read first: enough for a description, and for replacing,
     // most profiles whole, which are then written from memory.
     static constexpr std::size_t ReadingPrefix = 4096, ReplacingPrefix = 64 << 10;
-    static std::size_t prefixFor(Purpose purpose) { return purpose == Purpose::Reading ? ReadingPrefix : ReplacingPrefix; }
+    static std::size_t prefixFor(Purpose purpose)
+    {
+        return purpose == Purpose::Reading ? ReadingPrefix : ReplacingPrefix;
+    }
 
     struct Held; // the system's handles; only replacing needs the folder's
     std::unique_ptr<Held> m_held;
@@ -196,8 +199,6 @@ public:
     // Overwrites bytes already written: in the buffer while they are
     // still there, so that a small file goes to the system in one write.
     void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
-    // Puts what was written so far on disk, waiting for it.
-    void syncData();
     // With `batch`, the folder is synced by the batch instead of at once.
     void commit(FolderSyncs *batch = nullptr);
 

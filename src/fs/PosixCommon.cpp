@@ -510,13 +510,6 @@ void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t
     }
 }
 
-void ReplacementFile::syncData()
-{
-    flush();
-    if (!posix::SyncData(m_temporary->fd()))
-        throw FileIoError("could not write the file", errno);
-}
-
 void ReplacementFile::commit(FolderSyncs *batch)
 {
     const InputFile::Held &held = *m_original.m_held;

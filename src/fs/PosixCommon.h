@@ -101,9 +101,6 @@ bool LockForWriting(int fd);
 // Whether another process holds that lock on the file.
 bool LockedByAnother(int fd);
 
-// Puts the file's data on disk (fdatasync where the system has it).
-bool SyncData(int fd);
-
 // Starts writing the range to disk without waiting, so that the fsync at
 // the end finds little left to do; nothing where the system cannot.
 void StartWriteBack(int fd, std::uint64_t offset, std::uint64_t length);

@@ -61,11 +61,6 @@ bool LockedByAnother(int fd)
     return ::fcntl(fd, F_GETLK, &whole) != 0 || whole.l_type != F_UNLCK;
 }
 
-bool SyncData(int fd)
-{
-    return ::fsync(fd) == 0;
-}
-
 void StartWriteBack(int, std::uint64_t, std::uint64_t)
 {
 }

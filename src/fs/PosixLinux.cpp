@@ -198,11 +198,6 @@ bool LockedByAnother(int fd)
     return errno == EWOULDBLOCK;
 }
 
-bool SyncData(int fd)
-{
-    return ::fdatasync(fd) == 0;
-}
-
 void StartWriteBack(int fd, std::uint64_t offset, std::uint64_t length)
 {
     ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);

@@ -370,17 +370,12 @@ void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t
     writeFully(m_temporary->handle(), bytes.data(), bytes.size(), &offset);
 }
 
-void ReplacementFile::syncData()
-{
-    flush();
-    if (!::FlushFileBuffers(m_temporary->handle()))
-        fail("could not write the file");
-}
-
 void ReplacementFile::commit(FolderSyncs *)
 {
     const InputFile::Held &held = *m_original.m_held;
-    syncData();
+    flush();
+    if (!::FlushFileBuffers(m_temporary->handle()))
+        fail("could not write the file");
     // The profile's own attributes, whatever ReplaceFileW takes from which
     // file (Wine keeps the replacement's, hidden and all).
     m_temporary->setAttributes(held.info.dwFileAttributes);
