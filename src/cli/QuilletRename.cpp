@@ -268,7 +268,9 @@ int listDescriptions(const std::vector<std::string> &operands)
 {
     int status = ExitDone;
     std::vector<std::pair<std::filesystem::path, DescriptionStatus>> rows;
-    ProfileCatalog catalogue;
+    // Never freed: the run ends with the list, and freeing thousands of
+    // entries one by one would cost a good part of what reading them did.
+    static ProfileCatalog &catalogue = *new ProfileCatalog;
     // What an earlier run read stands where the file has not changed.
     const std::filesystem::path cache = ProfileLocationsHere().cache;
     if (!cache.empty())

@@ -6,14 +6,23 @@
 #include <filesystem>
 #include <string>
 
-// In the platform's own separators: backslashes on Windows.
+// In the platform's own separators: backslashes on Windows. Elsewhere a
+// path's bytes are its text as they are, with nothing to convert.
 inline std::string PathToText(const std::filesystem::path &path)
 {
+#ifdef _WIN32
     const std::u8string text = std::filesystem::path(path).make_preferred().u8string();
     return {text.begin(), text.end()};
+#else
+    return path.native();
+#endif
 }
 
 inline std::filesystem::path TextToPath(const std::string &text)
 {
+#ifdef _WIN32
     return std::u8string(text.begin(), text.end());
+#else
+    return text;
+#endif
 }

@@ -34,5 +34,8 @@ bool IsProfileExtension(const std::string &lowerExtension)
 
 bool IsProfilePath(const std::filesystem::path &path)
 {
-    return IsProfileExtension(LowerStr(SplitProfilePath(path).extension));
+    // Both extensions are four characters with their dot, which is then
+    // the file name's last.
+    const std::string text = PathToText(path);
+    return text.size() >= 4 && IsProfileExtension(LowerStr(text.substr(text.size() - 4)));
 }

@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, testing::Values(
     SplitCase{"no folder", "Foo.icc", {"", "Foo", ".icc"}, true},
     SplitCase{"only an extension", "/p/.icc", {"/p/", "", ".icc"}, true},
     SplitCase{"no extension", "/p/Foo", {"/p/", "Foo", ""}, false},
+    SplitCase{"a longer extension ending like one", "/p/Foo.xicc", {"/p/", "Foo", ".xicc"}, false},
+    SplitCase{"an extension that is the end of a name", "/p/Fooicc", {"/p/", "Fooicc", ""}, false},
     SplitCase{"a dot in the folder only", "/p.icc/Foo", {"/p.icc/", "Foo", ""}, false},
     SplitCase{"non-ascii", "/p/\xC3\x89t\xC3\xA9.icc", {"/p/", "\xC3\x89t\xC3\xA9", ".icc"}, true},
     SplitCase{"upper-case umlaut lowered", "/p/Foo.\xC3\x84", {"/p/", "Foo", ".\xC3\x84"}, false}),
