@@ -205,27 +205,30 @@ std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesyste
                                                             const std::filesystem::path &folder) const
 {
     try {
-        const fsys::InputFile wanted(profile);
+        const std::string in = PathToText((folder / "").parent_path());
         std::vector<std::string> candidates;
-        {
+        // The same bytes have the same description: where the profile is
+        // known as it is, only those of its description could be a copy,
+        // and where there are none, the profile need not be opened.
+        const Entry known = knownAt(PathToText(profile));
+        if (known && known->stamp.inode != 0 && fsys::IdentityOf(profile) == known->stamp) {
+            const DescriptionStatus &description = known->description;
             const std::shared_lock lock(m_mutex);
-            // The same bytes have the same description: where the profile
-            // is known, only those of its description are compared.
-            const std::string in = PathToText((folder / "").parent_path());
-            const auto known = m_entries.find(PathToText(profile));
-            if (known != m_entries.end() && known->second && known->second->stamp == wanted.identity()) {
-                const DescriptionStatus &description = known->second->description;
-                const auto same = m_byContent.find(
-                    {in, wanted.length(), description.readable, description.readable ? description.description : ""});
-                if (same != m_byContent.end())
-                    candidates.assign(same->second.begin(), same->second.end());
-            } else {
-                const auto from = m_byContent.lower_bound({in, wanted.length(), false, ""});
-                const auto to = m_byContent.lower_bound({in, wanted.length() + 1, false, ""});
-                for (auto same = from; same != to; ++same)
-                    candidates.insert(candidates.end(), same->second.begin(), same->second.end());
-                std::sort(candidates.begin(), candidates.end());
-            }
+            const auto same = m_byContent.find(
+                {in, known->stamp.size, description.readable, description.readable ? description.description : ""});
+            if (same == m_byContent.end())
+                return std::nullopt;
+            candidates.assign(same->second.begin(), same->second.end());
+        }
+        const fsys::InputFile wanted(profile);
+        if (!known || wanted.identity() != known->stamp) {
+            candidates.clear();
+            const std::shared_lock lock(m_mutex);
+            const auto from = m_byContent.lower_bound({in, wanted.length(), false, ""});
+            const auto to = m_byContent.lower_bound({in, wanted.length() + 1, false, ""});
+            for (auto same = from; same != to; ++same)
+                candidates.insert(candidates.end(), same->second.begin(), same->second.end());
+            std::sort(candidates.begin(), candidates.end());
         }
         for (const std::string &candidate : candidates) {
             const std::filesystem::path path = TextToPath(candidate);
