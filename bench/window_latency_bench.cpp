@@ -3,7 +3,9 @@
 // still while it opened the folder (an event-loop probe: a timer that
 // fires every millisecond the loop is free), and the time until the list held
 // every profile with its description, beside the Little CMS lister over
-// the same folder. Asserts nothing.
+// the same folder: the longest stall and the median fill of three
+// openings, each with an empty cache, as on a first start. Asserts
+// nothing.
 // Usage: window_latency_bench LCMS-LISTER [LARGEST]
 
 #include "app/DescriptionColumn.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,7 +126,17 @@ int main(int argc, char **argv)
                 continue;
             QTemporaryDir folder;
             writeProfiles(folder.path(), count, "Profile");
-            const Opening opening = open(folder.path(), count);
+            Opening opening;
+            std::vector<double> fills;
+            for (int run = 0; run < 3; ++run) {
+                QTemporaryDir cache;
+                qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+                const Opening once = open(folder.path(), count);
+                opening.longestGap = std::max(opening.longestGap, once.longestGap);
+                fills.push_back(once.filled);
+            }
+            std::sort(fills.begin(), fills.end());
+            opening.filled = fills[1];
             std::printf("%6d profiles, %4d installed: longest stall %.1f ms (goal: 16 or less), filled in %.2f s",
                         count, installedCount, opening.longestGap * 1e3, opening.filled);
             if (!lister.isEmpty()) {
