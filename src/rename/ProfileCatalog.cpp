@@ -43,14 +43,13 @@ ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
 {
     const std::string key = PathToText(profile);
     // Known, from this run or an earlier one: a stat says whether it still is.
-    if (Entry current = knownAt(key); current && current->stamp.inode != 0) {
+    const auto [current, cached] = lookUp(key);
+    if (current && current->stamp.inode != 0) {
         if (const auto identity = fsys::IdentityOf(profile); identity && *identity == current->stamp)
             return current;
-    } else if (Entry cached = takeCached(key)) {
-        if (const auto identity = fsys::IdentityOf(profile); identity && *identity == cached->stamp) {
-            store(key, cached);
-            return cached;
-        }
+    } else if (cached) {
+        if (const auto identity = fsys::IdentityOf(profile); identity && *identity == cached->stamp)
+            return store(key, cached);
     }
     // One open for the stamp and all that is read, the common case; what
     // cannot be opened keeps the reason, as a reader would meet it.
@@ -66,7 +65,7 @@ ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
         forget(profile);
         return nullptr;
     }
-    if (Entry current = knownAt(key); current && current->stamp == *stamp)
+    if (current && current->stamp == *stamp)
         return current;
     // Read outside the lock: other threads read other files meanwhile.
     auto entry = std::make_shared<CatalogEntry>(CatalogEntry{*stamp, {}, std::nullopt});
@@ -77,19 +76,20 @@ ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
     } else {
         entry->description.reason = unopened;
     }
-    store(key, entry);
-    return entry;
+    return store(key, std::move(entry));
 }
 
-ProfileCatalog::Entry ProfileCatalog::takeCached(const std::string &key)
+std::pair<ProfileCatalog::Entry, ProfileCatalog::Entry> ProfileCatalog::lookUp(const std::string &key)
 {
     const std::unique_lock lock(m_mutex);
+    if (const auto found = m_entries.find(key); found != m_entries.end())
+        return {found->second, nullptr};
     const auto found = m_cached.find(key);
     if (found == m_cached.end())
-        return nullptr;
+        return {nullptr, nullptr};
     Entry cached = std::move(found->second);
     m_cached.erase(found);
-    return cached;
+    return {nullptr, std::move(cached)};
 }
 
 ProfileCatalog::Entry ProfileCatalog::known(const std::filesystem::path &profile) const
@@ -146,16 +146,20 @@ ProfileCatalog::CopyKey ProfileCatalog::copyKey(const std::string &key, const Ca
             entry.description.readable ? entry.description.description : std::string()};
 }
 
-void ProfileCatalog::store(const std::string &key, Entry entry)
+ProfileCatalog::Entry ProfileCatalog::store(const std::string &key, Entry entry)
 {
     const std::unique_lock lock(m_mutex);
     auto &slot = m_entries[key];
+    // Another thread read the same version meanwhile.
+    if (slot && slot->stamp == entry->stamp && slot->stamp.inode != 0)
+        return slot;
     if (slot)
         unindex(key, *slot);
     if (entry->description.readable)
         m_byDescription[TrimSpaces(entry->description.description)].push_back(key);
     m_byContent[copyKey(key, *entry)].insert(key);
     slot = std::move(entry);
+    return slot;
 }
 
 void ProfileCatalog::unindex(const std::string &key, const CatalogEntry &entry)

@@ -76,10 +76,13 @@ public:
                                                 const std::filesystem::path &folder) const;
 
 private:
-    void store(const std::string &key, Entry entry);
+    // Gives the entry now stored: `entry`, or an equal one another
+    // thread stored first.
+    Entry store(const std::string &key, Entry entry);
     Entry knownAt(const std::string &key) const;
-    // A cached entry, taken out of the cache to be checked.
-    Entry takeCached(const std::string &key);
+    // The entry known, else one of the cache, taken out of it to be
+    // checked: at one lock.
+    std::pair<Entry, Entry> lookUp(const std::string &key);
     std::filesystem::path cacheFile(const std::filesystem::path &folder) const;
     void unindex(const std::string &key, const CatalogEntry &entry);
 
