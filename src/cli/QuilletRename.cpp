@@ -250,7 +250,10 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
         complain(PathToText(operand), Formatted(said(CouldNotReadFolder), {fsys::ReasonText(error.value())}));
         return std::nullopt;
     }
-    std::sort(profiles.begin(), profiles.end());
+    // One folder's: their order is that of their names, compared whole,
+    // which is quicker than component by component.
+    std::sort(profiles.begin(), profiles.end(),
+              [](const std::filesystem::path &a, const std::filesystem::path &b) { return a.native() < b.native(); });
     return profiles;
 }
 

@@ -166,6 +166,7 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
         from = end + 1;
     }
     const std::unique_lock lock(m_mutex);
+    m_loadedFrom = folder;
     m_cached.reserve(m_cached.size() + entries.size());
     for (auto &[key, entry] : entries)
         if (!m_entries.count(key))
@@ -178,6 +179,10 @@ bool ProfileCatalog::saveCache(const std::filesystem::path &folder) const
     std::string text(FirstLine);
     {
         const std::shared_lock lock(m_mutex);
+        // Every entry loaded was met unchanged, and nothing else: the cache
+        // there says just this already.
+        if (!m_changed && m_cached.empty() && !m_loadedFrom.empty() && m_loadedFrom == folder)
+            return true;
         for (const auto &[key, entry] : m_entries)
             if (entry)
                 appendLine(text, key, *entry);

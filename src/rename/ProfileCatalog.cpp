@@ -49,7 +49,7 @@ ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
             return current;
     } else if (cached) {
         if (const auto identity = fsys::IdentityOf(profile); identity && *identity == cached->stamp)
-            return store(key, cached);
+            return store(key, cached, false);
     }
     // One open for the stamp and all that is read, the common case; what
     // cannot be opened keeps the reason, as a reader would meet it.
@@ -76,7 +76,7 @@ ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
     } else {
         entry->description.reason = unopened;
     }
-    return store(key, std::move(entry));
+    return store(key, std::move(entry), true);
 }
 
 std::pair<ProfileCatalog::Entry, ProfileCatalog::Entry> ProfileCatalog::lookUp(const std::string &key)
@@ -128,14 +128,22 @@ void ProfileCatalog::forget(const std::filesystem::path &profile)
     if (const auto found = m_entries.find(key); found != m_entries.end()) {
         unindex(key, *found->second);
         m_entries.erase(found);
+        m_changed = true;
     }
 }
 
 namespace {
 
+// Keys come folder by folder: each folder's text is made once.
 std::string folderOf(const std::string &key)
 {
-    return PathToText(TextToPath(key).parent_path());
+    thread_local std::string lastPrefix, lastFolder;
+    const std::size_t end = key.rfind(static_cast<char>(std::filesystem::path::preferred_separator));
+    if (end == std::string::npos || key.compare(0, end + 1, lastPrefix) != 0 || lastPrefix.size() != end + 1) {
+        lastPrefix = key.substr(0, end == std::string::npos ? 0 : end + 1);
+        lastFolder = PathToText(TextToPath(key).parent_path());
+    }
+    return lastFolder;
 }
 
 } // namespace
@@ -146,9 +154,10 @@ ProfileCatalog::CopyKey ProfileCatalog::copyKey(const std::string &key, const Ca
             entry.description.readable ? entry.description.description : std::string()};
 }
 
-ProfileCatalog::Entry ProfileCatalog::store(const std::string &key, Entry entry)
+ProfileCatalog::Entry ProfileCatalog::store(const std::string &key, Entry entry, bool read)
 {
     const std::unique_lock lock(m_mutex);
+    m_changed = m_changed || read;
     auto &slot = m_entries[key];
     // Another thread read the same version meanwhile.
     if (slot && slot->stamp == entry->stamp && slot->stamp.inode != 0)

@@ -77,8 +77,8 @@ public:
 
 private:
     // Gives the entry now stored: `entry`, or an equal one another
-    // thread stored first.
-    Entry store(const std::string &key, Entry entry);
+    // thread stored first. `read`: from the file, not from the cache.
+    Entry store(const std::string &key, Entry entry, bool read);
     Entry knownAt(const std::string &key) const;
     // The entry known, else one of the cache, taken out of it to be
     // checked: at one lock.
@@ -92,6 +92,10 @@ private:
     // Loaded from an earlier run's cache, not yet checked: no index has
     // them, nothing is said of them until they are read.
     std::unordered_map<std::string, Entry> m_cached;
+    // Something was read or forgotten since the cache was loaded from
+    // m_loadedFrom: a save there would write another cache than its own.
+    bool m_changed = false;
+    std::filesystem::path m_loadedFrom;
     std::unordered_map<std::string, std::vector<std::string>> m_byDescription; // in the order read
     // By folder, size and description, each set in path order: a copy is
     // looked for among the few of one folder that could be one.

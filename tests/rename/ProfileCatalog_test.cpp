@@ -218,6 +218,33 @@ TEST(CatalogCache, WhatWasOnlyLoadedCountsForNothing)
     EXPECT_EQ(description(third.read(mine)), "Same");
 }
 
+// A run that met every cached profile unchanged, and nothing else, leaves
+// the cache as it is; one that read something new replaces it.
+TEST(CatalogCache, ASaveWithNothingNewLeavesTheCacheAsItIs)
+{
+    TempDir dir, cache;
+    const std::string foo = dir.write("Foo.icc", SmallProfile("Foo"));
+    {
+        ProfileCatalog earlier;
+        earlier.read(foo);
+        ASSERT_TRUE(earlier.saveCache(cache.path()));
+    }
+    const auto saved = fsys::IdentityOf(cache.file("catalog"));
+    ASSERT_TRUE(saved);
+    ProfileCatalog later;
+    ASSERT_TRUE(later.loadCache(cache.path()));
+    later.read(foo);
+    ASSERT_TRUE(later.saveCache(cache.path()));
+    EXPECT_EQ(fsys::IdentityOf(cache.file("catalog")), saved);
+    later.read(dir.write("Bar.icc", SmallProfile("Bar")));
+    ASSERT_TRUE(later.saveCache(cache.path()));
+    EXPECT_NE(fsys::IdentityOf(cache.file("catalog")), saved);
+    ProfileCatalog third;
+    ASSERT_TRUE(third.loadCache(cache.path()));
+    if (rewriteUnseen(foo, SmallProfile("Baz")))
+        EXPECT_EQ(description(third.read(foo)), "Foo") << "still cached";
+}
+
 // Whatever the cache holds, nothing wrong is believed: a damaged cache is
 // ignored whole and the files are read.
 TEST(CatalogCache, ADamagedCacheIsIgnored)
