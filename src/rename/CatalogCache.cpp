@@ -7,6 +7,7 @@
 #include "fs/PathText.h"
 #include "text/UserError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 #include <string_view>
@@ -156,13 +157,14 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
     const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     if (text.substr(0, FirstLine.size()) != FirstLine || text.back() != '\n')
         return false;
-    std::vector<std::pair<std::string, CatalogEntry>> entries;
+    std::vector<std::pair<std::string, Entry>> entries;
+    entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     for (std::size_t from = FirstLine.size(); from < text.size();) {
         const std::size_t end = text.find('\n', from);
         auto parsed = parseLine(text.substr(from, end - from));
         if (!parsed)
             return false; // damaged: none of it is trusted
-        entries.push_back(std::move(*parsed));
+        entries.emplace_back(std::move(parsed->first), std::make_shared<CatalogEntry>(std::move(parsed->second)));
         from = end + 1;
     }
     const std::unique_lock lock(m_mutex);
@@ -170,7 +172,7 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
     m_cached.reserve(m_cached.size() + entries.size());
     for (auto &[key, entry] : entries)
         if (!m_entries.count(key))
-            m_cached.insert_or_assign(key, std::make_shared<CatalogEntry>(std::move(entry)));
+            m_cached.insert_or_assign(std::move(key), std::move(entry));
     return true;
 }
 
