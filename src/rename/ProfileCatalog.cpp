@@ -166,7 +166,8 @@ ProfileCatalog::Entry ProfileCatalog::store(const std::string &key, Entry entry,
         unindex(key, *slot);
     if (entry->description.readable)
         m_byDescription[TrimSpaces(entry->description.description)].push_back(key);
-    m_byContent[copyKey(key, *entry)].insert(key);
+    if (m_contentIndexed)
+        m_byContent[copyKey(key, *entry)].insert(key);
     slot = std::move(entry);
     return slot;
 }
@@ -181,6 +182,8 @@ void ProfileCatalog::unindex(const std::string &key, const CatalogEntry &entry)
                 m_byDescription.erase(same);
         }
     }
+    if (!m_contentIndexed)
+        return;
     if (const auto same = m_byContent.find(copyKey(key, entry)); same != m_byContent.end()) {
         same->second.erase(key);
         if (same->second.empty())
@@ -214,9 +217,21 @@ std::optional<Collision> ProfileCatalog::collision(const std::filesystem::path &
     return std::nullopt;
 }
 
+void ProfileCatalog::indexContent() const
+{
+    const std::unique_lock lock(m_mutex);
+    if (m_contentIndexed)
+        return;
+    for (const auto &[key, entry] : m_entries)
+        if (entry)
+            m_byContent[copyKey(key, *entry)].insert(key);
+    m_contentIndexed = true;
+}
+
 std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesystem::path &profile,
                                                             const std::filesystem::path &folder) const
 {
+    indexContent();
     try {
         const std::string in = PathToText((folder / "").parent_path());
         std::vector<std::string> candidates;

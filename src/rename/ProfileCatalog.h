@@ -99,7 +99,10 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> m_byDescription; // in the order read
     // By folder, size and description, each set in path order: a copy is
     // looked for among the few of one folder that could be one.
+    // Made when a copy is first looked for: a list never needs it.
     using CopyKey = std::tuple<std::string, std::uintmax_t, bool, std::string>;
-    std::map<CopyKey, std::set<std::string>> m_byContent;
+    mutable std::map<CopyKey, std::set<std::string>> m_byContent;
+    mutable bool m_contentIndexed = false;
+    void indexContent() const;
     static CopyKey copyKey(const std::string &key, const CatalogEntry &entry);
 };
