@@ -169,6 +169,10 @@ void ProfileReadings::show(const FileRows &rows)
     else
         m_leftBehind.merge(m_cache); // what both hold, the older of the two
     m_cache.clear();
+    // Room for every row at once: growing by doubling would stop the
+    // window for a rehash of all that is known each time.
+    m_cache.reserve(rows->size());
+    m_reading.reserve(rows->size());
     m_toRead = rows;
     m_nextToRead = 0;
     readSlice();

@@ -81,6 +81,9 @@ struct FileListModel::Listing {
 FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent)
 {
     m_lister.setMaxThreadCount(1);
+    m_tellChanges.setSingleShot(true);
+    m_tellChanges.setInterval(0);
+    connect(&m_tellChanges, &QTimer::timeout, this, &FileListModel::tellChanges);
 }
 
 FileListModel::~FileListModel()
@@ -127,6 +130,7 @@ void FileListModel::show(Listing &listing)
     beginResetModel();
     m_rows = std::make_shared<const std::vector<FileRow>>(std::move(listing.rows));
     m_rowOfPath = std::move(listing.rowOfPath);
+    std::fill(m_changed.begin(), m_changed.end(), Changed{}); // the rows they name are gone
     for (FileListColumn *column : m_columns)
         column->shown(m_rows);
     m_listing = false;
@@ -139,6 +143,7 @@ void FileListModel::clear()
     beginResetModel();
     m_rows = std::make_shared<const std::vector<FileRow>>();
     m_rowOfPath.clear();
+    std::fill(m_changed.begin(), m_changed.end(), Changed{});
     for (FileListColumn *column : m_columns)
         column->shown(m_rows);
     endResetModel();
@@ -156,6 +161,7 @@ void FileListModel::addColumn(FileListColumn *column)
     beginResetModel();
     const int index = FileColumnCount + static_cast<int>(m_columns.size());
     m_columns.push_back(column);
+    m_changed.emplace_back();
     connect(column, &FileListColumn::changed, this, [this, index](const QString &path) { columnChanged(index, path); });
     connect(column, &FileListColumn::everyRowChanged, this, [this, index] {
         if (!m_rows->empty())
@@ -169,8 +175,22 @@ void FileListModel::columnChanged(int column, const QString &path)
     const auto found = m_rowOfPath.find(path);
     if (found == m_rowOfPath.end())
         return;
-    const QModelIndex cell = index(found->second, column);
-    emit dataChanged(cell, cell);
+    Changed &changed = m_changed[static_cast<std::size_t>(column - FileColumnCount)];
+    const int row = found->second;
+    changed.first = changed.first < 0 ? row : std::min(changed.first, row);
+    changed.last = std::max(changed.last, row);
+    if (!m_tellChanges.isActive())
+        m_tellChanges.start();
+}
+
+void FileListModel::tellChanges()
+{
+    for (std::size_t i = 0; i < m_changed.size(); ++i) {
+        const Changed changed = std::exchange(m_changed[i], {});
+        const int column = FileColumnCount + static_cast<int>(i);
+        if (changed.first >= 0)
+            emit dataChanged(index(changed.first, column), index(changed.last, column));
+    }
 }
 
 int FileListModel::rowCount(const QModelIndex &parent) const

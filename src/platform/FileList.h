@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QThreadPool>
+#include <QTimer>
 #include <QTreeView>
 
 #include <atomic>
@@ -79,6 +80,7 @@ signals:
 private:
     struct Listing;
     void columnChanged(int column, const QString &path);
+    void tellChanges();
     void show(Listing &listing);
 
     QThreadPool m_lister;                 // one thread: listings in order
@@ -87,6 +89,14 @@ private:
     FileRows m_rows = std::make_shared<const std::vector<FileRow>>();
     std::unordered_map<QString, int> m_rowOfPath;
     std::vector<FileListColumn *> m_columns;
+    // The rows each added column changed, told to the views at once, as
+    // one range a column: told a cell at a time, a tree view searches its
+    // rows for each, which for a folder of thousands stalls the window.
+    struct Changed {
+        int first = -1, last = -1;
+    };
+    std::vector<Changed> m_changed; // by added column
+    QTimer m_tellChanges;
 };
 
 // What the properties dialog shows below the file's own rows: label and
