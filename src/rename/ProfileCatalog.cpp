@@ -81,6 +81,15 @@ ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
 
 std::pair<ProfileCatalog::Entry, ProfileCatalog::Entry> ProfileCatalog::lookUp(const std::string &key)
 {
+    {
+        // Readers share the lock: only taking an entry out of the cache
+        // needs it whole.
+        const std::shared_lock lock(m_mutex);
+        if (const auto found = m_entries.find(key); found != m_entries.end())
+            return {found->second, nullptr};
+        if (!m_cached.count(key))
+            return {nullptr, nullptr};
+    }
     const std::unique_lock lock(m_mutex);
     if (const auto found = m_entries.find(key); found != m_entries.end())
         return {found->second, nullptr};
@@ -219,13 +228,15 @@ std::optional<Collision> ProfileCatalog::collision(const std::filesystem::path &
 
 void ProfileCatalog::indexContent() const
 {
+    if (m_contentIndexed.load(std::memory_order_acquire))
+        return;
     const std::unique_lock lock(m_mutex);
     if (m_contentIndexed)
         return;
     for (const auto &[key, entry] : m_entries)
         if (entry)
             m_byContent[copyKey(key, *entry)].insert(key);
-    m_contentIndexed = true;
+    m_contentIndexed.store(true, std::memory_order_release);
 }
 
 std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesystem::path &profile,

@@ -11,6 +11,7 @@
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -102,7 +103,7 @@ private:
     // Made when a copy is first looked for: a list never needs it.
     using CopyKey = std::tuple<std::string, std::uintmax_t, bool, std::string>;
     mutable std::map<CopyKey, std::set<std::string>> m_byContent;
-    mutable bool m_contentIndexed = false;
+    mutable std::atomic<bool> m_contentIndexed = false;
     void indexContent() const;
     static CopyKey copyKey(const std::string &key, const CatalogEntry &entry);
 };
