@@ -161,6 +161,17 @@ std::string description(const ProfileCatalog::Entry &entry)
     return entry ? entry->description.description : "<none>";
 }
 
+// An earlier run that read `dir`'s Foo.icc and saved its cache in
+// `cache`: Foo.icc's path.
+std::string earlierRunOfFoo(const TempDir &dir, const TempDir &cache)
+{
+    const std::string foo = dir.write("Foo.icc", SmallProfile("Foo"));
+    ProfileCatalog earlier;
+    earlier.read(foo);
+    EXPECT_TRUE(earlier.saveCache(cache.path()));
+    return foo;
+}
+
 } // namespace
 
 // A later run takes what an earlier one read while the file is the same,
@@ -223,12 +234,7 @@ TEST(CatalogCache, WhatWasOnlyLoadedCountsForNothing)
 TEST(CatalogCache, ASaveWithNothingNewLeavesTheCacheAsItIs)
 {
     TempDir dir, cache;
-    const std::string foo = dir.write("Foo.icc", SmallProfile("Foo"));
-    {
-        ProfileCatalog earlier;
-        earlier.read(foo);
-        ASSERT_TRUE(earlier.saveCache(cache.path()));
-    }
+    const std::string foo = earlierRunOfFoo(dir, cache);
     const auto saved = fsys::IdentityOf(cache.file("catalog"));
     ASSERT_TRUE(saved);
     ProfileCatalog later;
@@ -250,10 +256,7 @@ TEST(CatalogCache, ASaveWithNothingNewLeavesTheCacheAsItIs)
 TEST(CatalogCache, ADamagedCacheIsIgnored)
 {
     TempDir dir, cache;
-    const std::string foo = dir.write("Foo.icc", SmallProfile("Foo"));
-    ProfileCatalog earlier;
-    earlier.read(foo);
-    ASSERT_TRUE(earlier.saveCache(cache.path()));
+    const std::string foo = earlierRunOfFoo(dir, cache);
     const Bytes good = ReadFileBytes(cache.file("catalog"));
     const std::string text(good.begin(), good.end());
     rewriteUnseen(foo, SmallProfile("Baz"));
