@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -270,7 +271,9 @@ void readStandardFolders(ProfileCatalog &catalogue)
 int listDescriptions(const std::vector<std::string> &operands)
 {
     int status = ExitDone;
-    std::vector<std::pair<std::filesystem::path, DescriptionStatus>> rows;
+    // A row's description as the catalogue holds it, or as read when the
+    // catalogue has none.
+    std::vector<std::pair<std::filesystem::path, std::shared_ptr<const DescriptionStatus>>> rows;
     // Never freed: the run ends with the list, and freeing thousands of
     // entries one by one would cost a good part of what reading them did.
     static ProfileCatalog &catalogue = *new ProfileCatalog;
@@ -283,21 +286,24 @@ int listDescriptions(const std::vector<std::string> &operands)
         const auto profiles = profilesOf(TextToPath(operand));
         if (!profiles)
             status = ExitRefused;
+        rows.reserve(rows.size() + profiles.value_or(std::vector<std::filesystem::path>{}).size());
         for (const std::filesystem::path &path : profiles.value_or(std::vector<std::filesystem::path>{})) {
-            DescriptionStatus described;
-            if (!IsProfilePath(path))
-                described.reason = NotAProfileText;
-            else if (const ProfileCatalog::Entry entry = catalogue.read(path))
-                described = entry->description;
-            else
-                described = ReadDescriptionStatus(path); // gone: says why
-            rows.emplace_back(path, std::move(described));
+            if (!IsProfilePath(path)) {
+                DescriptionStatus notAProfile;
+                notAProfile.reason = NotAProfileText;
+                rows.emplace_back(path, std::make_shared<const DescriptionStatus>(std::move(notAProfile)));
+            } else if (const ProfileCatalog::Entry entry = catalogue.read(path)) {
+                rows.emplace_back(path, std::shared_ptr<const DescriptionStatus>(entry, &entry->description));
+            } else { // gone: says why
+                rows.emplace_back(path, std::make_shared<const DescriptionStatus>(ReadDescriptionStatus(path)));
+            }
         }
     }
     if (!cache.empty())
         catalogue.saveCache(cache);
-    for (const auto &[path, described] : rows) {
+    for (const auto &[path, row] : rows) {
         {
+            const DescriptionStatus &described = *row;
             const std::string profile = escaped(PathToText(path));
             if (described.readable) {
                 // A fourth field where programs would confuse the profile.

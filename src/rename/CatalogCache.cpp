@@ -24,6 +24,11 @@ constexpr char Readable = 'r', MatchesFileName = 'm', HasAsciiPart = 'a', HasHea
 
 void appendEscaped(std::string &out, std::string_view text)
 {
+    // Most text has nothing to escape, and goes in at once.
+    if (text.find_first_of("\\\t\n") == std::string_view::npos) {
+        out.append(text);
+        return;
+    }
     for (const char c : text) {
         switch (c) {
         case '\\': out += "\\\\"; break;
@@ -36,6 +41,8 @@ void appendEscaped(std::string &out, std::string_view text)
 
 std::optional<std::string> unescaped(std::string_view text)
 {
+    if (text.find('\\') == std::string_view::npos)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -108,11 +115,23 @@ std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view l
     return std::pair{std::move(*text[0]), std::move(entry)};
 }
 
+template <class Number>
+void appendNumber(std::string &out, Number value)
+{
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
+    out += '\t';
+}
+
 void appendLine(std::string &out, const std::string &key, const CatalogEntry &entry)
 {
     appendEscaped(out, key);
-    out += '\t' + std::to_string(entry.stamp.device) + '\t' + std::to_string(entry.stamp.inode) + '\t' +
-           std::to_string(entry.stamp.size) + '\t' + std::to_string(entry.stamp.modifiedNs) + '\t';
+    out += '\t';
+    appendNumber(out, entry.stamp.device);
+    appendNumber(out, entry.stamp.inode);
+    appendNumber(out, entry.stamp.size);
+    appendNumber(out, entry.stamp.modifiedNs);
     if (entry.description.readable)
         out += Readable;
     if (entry.description.matchesFileName)
