@@ -35,7 +35,7 @@ DescribedFile describe(const std::filesystem::path &path, ProfileCatalog &catalo
     if (users)
         described.usedBy = users->Describe(path);
     for (const std::filesystem::path &folder : installFolders) {
-        if (const auto copy = catalogue.copyIn(path, folder)) {
+        if (const auto copy = catalogue.copyIn(path, folder, described.entry)) {
             described.installedAs = PathToText(*copy);
             break;
         }

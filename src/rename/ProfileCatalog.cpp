@@ -240,7 +240,8 @@ void ProfileCatalog::indexContent() const
 }
 
 std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesystem::path &profile,
-                                                            const std::filesystem::path &folder) const
+                                                            const std::filesystem::path &folder,
+                                                            const Entry &asRead) const
 {
     indexContent();
     try {
@@ -249,8 +250,8 @@ std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesyste
         // The same bytes have the same description: where the profile is
         // known as it is, only those of its description could be a copy,
         // and where there are none, the profile need not be opened.
-        const Entry known = knownAt(PathToText(profile));
-        if (known && known->stamp.inode != 0 && fsys::IdentityOf(profile) == known->stamp) {
+        const Entry known = asRead ? asRead : knownAt(PathToText(profile));
+        if (known && known->stamp.inode != 0 && (asRead || fsys::IdentityOf(profile) == known->stamp)) {
             const DescriptionStatus &description = known->description;
             const std::shared_lock lock(m_mutex);
             const auto same = m_byContent.find(

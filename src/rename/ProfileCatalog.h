@@ -72,9 +72,11 @@ public:
     std::optional<Collision> collision(const std::filesystem::path &profile, const std::string &description,
                                        const std::optional<std::filesystem::path> &copy = std::nullopt) const;
     // Where the same bytes as `profile` lie in `folder` (directly in it),
-    // under any name, among the profiles known.
+    // under any name, among the profiles known. `asRead`: the profile's
+    // entry as read just now, which spares a look at the file.
     std::optional<std::filesystem::path> copyIn(const std::filesystem::path &profile,
-                                                const std::filesystem::path &folder) const;
+                                                const std::filesystem::path &folder,
+                                                const Entry &asRead = nullptr) const;
 
 private:
     // Gives the entry now stored: `entry`, or an equal one another
