@@ -1,5 +1,6 @@
 #include "platform/FileList.h"
 
+#include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "platform/FolderTree.h"
 
@@ -106,8 +107,13 @@ void FileListModel::read(const QString &folder, Filter accept)
             const QString path = it.next();
             if (!accept(path))
                 continue;
-            const QFileInfo info(path);
-            listing->rows.push_back({info.fileName(), path, info.size(), info.lastModified()});
+            // Size and time from one stat, the time in UTC: made local
+            // only where it is shown, which spares a look at the time
+            // zone for each file.
+            const auto identity = fsys::IdentityOf(TextToPath(path.toStdString()));
+            listing->rows.push_back({it.fileName(), path, identity ? static_cast<qint64>(identity->size) : 0,
+                                     identity ? QDateTime::fromMSecsSinceEpoch(identity->modifiedNs / 1'000'000, Qt::UTC)
+                                              : QDateTime()});
         }
         if (superseded())
             return;
@@ -216,7 +222,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         case NameColumn: return row.name;
         case SizeColumn: return QLocale().formattedDataSize(row.size, 0, QLocale::DataSizeTraditionalFormat);
         case TypeColumn: return typeFor(row.name);
-        case ModifiedColumn: return QLocale().toString(row.modified, QLocale::ShortFormat);
+        case ModifiedColumn: return QLocale().toString(row.modified.toLocalTime(), QLocale::ShortFormat);
         }
         break;
     case Qt::EditRole:
