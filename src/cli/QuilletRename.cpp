@@ -284,10 +284,12 @@ int listDescriptions(const std::vector<std::string> &operands)
     readStandardFolders(catalogue);
     for (const std::string &operand : operands) {
         const auto profiles = profilesOf(TextToPath(operand));
-        if (!profiles)
+        if (!profiles) {
             status = ExitRefused;
-        rows.reserve(rows.size() + profiles.value_or(std::vector<std::filesystem::path>{}).size());
-        for (const std::filesystem::path &path : profiles.value_or(std::vector<std::filesystem::path>{})) {
+            continue;
+        }
+        rows.reserve(rows.size() + profiles->size());
+        for (const std::filesystem::path &path : *profiles) {
             if (!IsProfilePath(path)) {
                 DescriptionStatus notAProfile;
                 notAProfile.reason = NotAProfileText;

@@ -118,9 +118,8 @@ std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view l
 template <class Number>
 void appendNumber(std::string &out, Number value)
 {
-    char digits[24];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, end);
+    char digits[24]; // room for any 64-bit number
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     out += '\t';
 }
 
