@@ -141,23 +141,18 @@ void ProfileCatalog::forget(const std::filesystem::path &profile)
     }
 }
 
-namespace {
-
 // Keys come folder by folder: each folder's text is made once.
-std::string folderOf(const std::string &key)
+const std::string &ProfileCatalog::folderOf(const std::string &key) const
 {
-    thread_local std::string lastPrefix, lastFolder;
     const std::size_t end = key.rfind(static_cast<char>(std::filesystem::path::preferred_separator));
-    if (end == std::string::npos || key.compare(0, end + 1, lastPrefix) != 0 || lastPrefix.size() != end + 1) {
-        lastPrefix = key.substr(0, end == std::string::npos ? 0 : end + 1);
-        lastFolder = PathToText(TextToPath(key).parent_path());
+    if (end == std::string::npos || m_lastPrefix.size() != end + 1 || key.compare(0, end + 1, m_lastPrefix) != 0) {
+        m_lastPrefix = key.substr(0, end == std::string::npos ? 0 : end + 1);
+        m_lastFolder = PathToText(TextToPath(key).parent_path());
     }
-    return lastFolder;
+    return m_lastFolder;
 }
 
-} // namespace
-
-ProfileCatalog::CopyKey ProfileCatalog::copyKey(const std::string &key, const CatalogEntry &entry)
+ProfileCatalog::CopyKey ProfileCatalog::copyKey(const std::string &key, const CatalogEntry &entry) const
 {
     return {folderOf(key), entry.stamp.size, entry.description.readable,
             entry.description.readable ? entry.description.description : std::string()};

@@ -107,5 +107,8 @@ private:
     mutable std::map<CopyKey, std::set<std::string>> m_byContent;
     mutable std::atomic<bool> m_contentIndexed = false;
     void indexContent() const;
-    static CopyKey copyKey(const std::string &key, const CatalogEntry &entry);
+    // Under the lock, held whole.
+    CopyKey copyKey(const std::string &key, const CatalogEntry &entry) const;
+    const std::string &folderOf(const std::string &key) const;
+    mutable std::string m_lastPrefix, m_lastFolder; // folderOf's last folder
 };
