@@ -628,7 +628,9 @@ bool FileExists(const std::filesystem::path &path)
 namespace {
 
 // Whether the file system of the device `device`, on which lies `folder`,
-// can exchange two names: asked once per device and process.
+// can exchange two names: asked once per device and process. Where it
+// cannot be told, yes, asked again next time, and the replacement finds
+// out.
 bool canExchangeOn(dev_t device, const std::filesystem::path &folder)
 {
     static std::mutex guard;
@@ -641,10 +643,12 @@ bool canExchangeOn(dev_t device, const std::filesystem::path &folder)
     const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory)
         return true; // the rewrite says why
-    const bool can = posix::CanExchange(directory.get());
+    const std::optional<bool> can = posix::CanExchange(directory.get());
+    if (!can)
+        return true;
     const std::lock_guard lock(guard);
-    known[device] = can;
-    return can;
+    known[device] = *can;
+    return *can;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -73,10 +74,9 @@ bool NameUnnamedFile(int fd, int directoryFd, const std::string &name);
 bool CopyExtendedAttributes(int from, int to, std::string &failed);
 
 // Whether the folder's file system exchanges two names atomically, which a
-// safe replacement needs; asked once per file system. Where it cannot
-// tell (no right to make a file there), it says yes and lets the
-// replacement find out.
-bool CanExchange(int directoryFd);
+// safe replacement needs; nothing where it cannot tell (no right to make
+// a file there to try).
+std::optional<bool> CanExchange(int directoryFd);
 
 enum class ReplaceResult {
     Replaced,

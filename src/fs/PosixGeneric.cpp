@@ -15,7 +15,7 @@ int OpenFolderWithoutLinks(const std::string &path)
 
 // Plain POSIX has no exchange: its replacement is a check and a rename
 // (ReplaceAfterCheck), documented as the weaker path.
-bool CanExchange(int)
+std::optional<bool> CanExchange(int)
 {
     return true;
 }

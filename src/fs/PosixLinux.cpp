@@ -4,8 +4,6 @@
 #include "fs/FileSystem.h"
 #include "fs/PosixCommon.h"
 
-#include <map>
-#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -97,7 +95,7 @@ bool CopyExtendedAttributes(int from, int to, std::string &failed)
 #define SMB2_MAGIC_NUMBER 0xFE534D42
 #endif
 
-bool CanExchange(int directoryFd)
+std::optional<bool> CanExchange(int directoryFd)
 {
     // The common file systems are known by their type; another (a FUSE
     // one, which may or may not) is asked, by trying.
@@ -118,28 +116,15 @@ bool CanExchange(int directoryFd)
             return false;
         }
     }
-    struct stat folder {};
-    if (::fstat(directoryFd, &folder) != 0)
-        return true;
-    static std::mutex guard;
-    static std::map<dev_t, bool> known;
-    {
-        const std::lock_guard lock(guard);
-        if (const auto found = known.find(folder.st_dev); found != known.end())
-            return found->second;
-    }
     // Two empty files of ours, exchanged and removed.
     std::string names[2];
     for (std::string &name : names)
         if (const int fd = CreateNamedFile(directoryFd, name); fd >= 0)
             ::close(fd);
-    bool exchanged = true;
-    if (!names[0].empty() && !names[1].empty()) {
+    std::optional<bool> exchanged;
+    if (!names[0].empty() && !names[1].empty())
         exchanged = ::renameat2(directoryFd, names[0].c_str(), directoryFd, names[1].c_str(), RENAME_EXCHANGE) == 0 ||
                     (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP);
-        const std::lock_guard lock(guard);
-        known[folder.st_dev] = exchanged;
-    }
     for (const std::string &name : names)
         if (!name.empty())
             ::unlinkat(directoryFd, name.c_str(), 0);
