@@ -152,10 +152,15 @@ const std::string &ProfileCatalog::folderOf(const std::string &key) const
     return m_lastFolder;
 }
 
+ProfileCatalog::CopyKey ProfileCatalog::contentKey(const std::string &folder, const CatalogEntry &entry)
+{
+    return {folder, entry.stamp.size, entry.description.readable,
+            entry.description.readable ? entry.description.description : std::string()};
+}
+
 ProfileCatalog::CopyKey ProfileCatalog::copyKey(const std::string &key, const CatalogEntry &entry) const
 {
-    return {folderOf(key), entry.stamp.size, entry.description.readable,
-            entry.description.readable ? entry.description.description : std::string()};
+    return contentKey(folderOf(key), entry);
 }
 
 ProfileCatalog::Entry ProfileCatalog::store(const std::string &key, Entry entry, bool read)
@@ -247,10 +252,8 @@ std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesyste
         // and where there are none, the profile need not be opened.
         const Entry known = asRead ? asRead : knownAt(PathToText(profile));
         if (known && known->stamp.inode != 0 && (asRead || fsys::IdentityOf(profile) == known->stamp)) {
-            const DescriptionStatus &description = known->description;
             const std::shared_lock lock(m_mutex);
-            const auto same = m_byContent.find(
-                {in, known->stamp.size, description.readable, description.readable ? description.description : ""});
+            const auto same = m_byContent.find(contentKey(in, *known));
             if (same == m_byContent.end())
                 return std::nullopt;
             candidates.assign(same->second.begin(), same->second.end());

@@ -23,7 +23,6 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // A file as last read: when it changes, so does this.
@@ -107,7 +106,9 @@ private:
     mutable std::map<CopyKey, std::set<std::string>> m_byContent;
     mutable std::atomic<bool> m_contentIndexed = false;
     void indexContent() const;
-    // Under the lock, held whole.
+    // What a copy of `entry` in `folder` would be indexed by.
+    static CopyKey contentKey(const std::string &folder, const CatalogEntry &entry);
+    // The key of the entry of `key`, under the lock, held whole.
     CopyKey copyKey(const std::string &key, const CatalogEntry &entry) const;
     const std::string &folderOf(const std::string &key) const;
     mutable std::string m_lastPrefix, m_lastFolder; // folderOf's last folder
