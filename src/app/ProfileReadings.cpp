@@ -105,7 +105,7 @@ void ProfileReadings::indexed(std::vector<std::filesystem::path> programProfiles
 const DescribedFile *ProfileReadings::described(const FileRow &row)
 {
     const auto found = known(row);
-    if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
+    if (current(found, row))
         return &found->second.described;
     std::vector<FileRow> one;
     if (startReading(row, one))
@@ -121,6 +121,11 @@ std::unordered_map<QString, ProfileReadings::Cached>::iterator ProfileReadings::
         return found;
     const auto left = m_leftBehind.find(row.path);
     return left == m_leftBehind.end() ? m_cache.end() : m_cache.insert(m_leftBehind.extract(left)).position;
+}
+
+bool ProfileReadings::current(std::unordered_map<QString, Cached>::iterator found, const FileRow &row) const
+{
+    return found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size;
 }
 
 bool ProfileReadings::startReading(const FileRow &row, std::vector<FileRow> &batch)
@@ -192,7 +197,7 @@ void ProfileReadings::readSlice()
         for (; m_nextToRead < end; ++m_nextToRead) {
             const FileRow &row = rows[m_nextToRead];
             const auto found = known(row);
-            if (found != m_cache.end() && found->second.modified == row.modified && found->second.size == row.size)
+            if (current(found, row))
                 continue;
             if (startReading(row, batch) && batch.size() == BatchSize)
                 readBatch(std::exchange(batch, {}));

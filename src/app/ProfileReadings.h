@@ -78,6 +78,8 @@ private:
         DescribedFile described;
     };
     std::unordered_map<QString, Cached>::iterator known(const FileRow &row);
+    // Whether `found` (from known) is of the row's file as it is now.
+    bool current(std::unordered_map<QString, Cached>::iterator found, const FileRow &row) const;
     // Adds the row to `batch` unless it is read already or being read.
     bool startReading(const FileRow &row, std::vector<FileRow> &batch);
     void readBatch(std::vector<FileRow> rows);
