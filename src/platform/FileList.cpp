@@ -134,11 +134,7 @@ void FileListModel::show(Listing &listing)
     if (listing.generation != m_generation)
         return;
     beginResetModel();
-    m_rows = std::make_shared<const std::vector<FileRow>>(std::move(listing.rows));
-    m_rowOfPath = std::move(listing.rowOfPath);
-    std::fill(m_changed.begin(), m_changed.end(), Changed{}); // the rows they name are gone
-    for (FileListColumn *column : m_columns)
-        column->shown(m_rows);
+    setRows(std::move(listing.rows), std::move(listing.rowOfPath));
     m_listing = false;
     endResetModel();
     emit listed();
@@ -147,12 +143,18 @@ void FileListModel::show(Listing &listing)
 void FileListModel::clear()
 {
     beginResetModel();
-    m_rows = std::make_shared<const std::vector<FileRow>>();
-    m_rowOfPath.clear();
-    std::fill(m_changed.begin(), m_changed.end(), Changed{});
+    setRows({}, {});
+    endResetModel();
+}
+
+// Within a reset of the model.
+void FileListModel::setRows(std::vector<FileRow> rows, std::unordered_map<QString, int> rowOfPath)
+{
+    m_rows = std::make_shared<const std::vector<FileRow>>(std::move(rows));
+    m_rowOfPath = std::move(rowOfPath);
+    std::fill(m_changed.begin(), m_changed.end(), Changed{}); // the rows they name are gone
     for (FileListColumn *column : m_columns)
         column->shown(m_rows);
-    endResetModel();
 }
 
 // Rows hold Qt's form of a path; the core gives the platform's.

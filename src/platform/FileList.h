@@ -82,6 +82,7 @@ private:
     void columnChanged(int column, const QString &path);
     void tellChanges();
     void show(Listing &listing);
+    void setRows(std::vector<FileRow> rows, std::unordered_map<QString, int> rowOfPath);
 
     QThreadPool m_lister;                 // one thread: listings in order
     std::atomic<quint64> m_generation{0}; // of the latest read
