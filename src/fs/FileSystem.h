@@ -73,6 +73,19 @@ struct FileIdentity {
 // is none.
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path &path);
 
+// A folder's entry that is no folder (links followed; a dangling link
+// too), with its identity where it is a regular file.
+struct ListedFile {
+    std::filesystem::path name;
+    std::optional<FileIdentity> identity;
+};
+
+// The entries of `folder` that are no folders, those `take` accepts by
+// name, each looked at once: nothing is asked of the others. Nothing when
+// the folder cannot be read.
+std::vector<ListedFile> ListFiles(const std::filesystem::path &folder,
+                                  const std::function<bool(const std::filesystem::path &name)> &take);
+
 // A folder opened once: its path resolved once, and no link followed on
 // the way, so that a rename and the rewrite after it act on this folder,
 // whatever happens to its path meanwhile. Throws FileIoError.

@@ -619,6 +619,30 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path &path)
     return identityOf(info);
 }
 
+std::vector<ListedFile> ListFiles(const std::filesystem::path &folder,
+                                  const std::function<bool(const std::filesystem::path &name)> &take)
+{
+    std::vector<ListedFile> files;
+    UniqueFd listFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR *list = listFd ? ::fdopendir(listFd.get()) : nullptr;
+    if (!list)
+        return files;
+    listFd.release(); // the list owns it now
+    while (const dirent *entry = ::readdir(list)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == ".." || !take(std::filesystem::path(name)))
+            continue;
+        // By the folder's descriptor: no walk of the whole path per file.
+        struct stat info {};
+        if (::fstatat(::dirfd(list), entry->d_name, &info, 0) != 0)
+            files.push_back({entry->d_name, std::nullopt});
+        else if (!S_ISDIR(info.st_mode))
+            files.push_back({entry->d_name, S_ISREG(info.st_mode) ? std::optional(identityOf(info)) : std::nullopt});
+    }
+    ::closedir(list);
+    return files;
+}
+
 bool FileExists(const std::filesystem::path &path)
 {
     struct stat info {};

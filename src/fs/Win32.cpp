@@ -451,6 +451,20 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path &path)
     return identityOf(info);
 }
 
+std::vector<ListedFile> ListFiles(const std::filesystem::path &folder,
+                                  const std::function<bool(const std::filesystem::path &name)> &take)
+{
+    std::vector<ListedFile> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::path name = it->path().filename();
+        std::error_code unknown; // a dangling link: listed, with no identity
+        if (!it->is_directory(unknown) && take(name))
+            files.push_back({name, IdentityOf(it->path())});
+    }
+    return files;
+}
+
 bool FileExists(const std::filesystem::path &path)
 {
     const DWORD attributes = ::GetFileAttributesW(nativePath(path).c_str());

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <random>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -62,6 +68,36 @@ TEST(FileSystem, RenameCanChangeOnlyTheLetterCase)
     EXPECT_EQ(fsys::RenameNoReplace(upper, dir.file("Upper.icc")), 0);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"Upper.icc"});
     EXPECT_EQ(ReadFileBytes(dir.file("Upper.icc")), Bytes{1});
+}
+
+// Listed by name: the identity where the entry is a regular file, none
+// where it is no file to read, and folders (by a link too) never.
+TEST(ListFiles, GivesTheTakenEntriesThatAreNoFolders)
+{
+    TempDir dir;
+    const std::string a = dir.write("a.icc", {1, 2, 3});
+    dir.write("b.txt", {1});
+    std::filesystem::create_directory(dir.file("sub.icc"));
+    std::map<std::string, std::optional<fsys::FileIdentity>> expected{{"a.icc", fsys::IdentityOf(a)}};
+#ifndef _WIN32
+    std::filesystem::create_symlink(a, dir.file("link.icc"));
+    std::filesystem::create_symlink(dir.file("none"), dir.file("dangling.icc"));
+    std::filesystem::create_directory_symlink(dir.file("sub.icc"), dir.file("folder link.icc"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.icc").c_str(), 0600), 0);
+    expected.insert({{"link.icc", fsys::IdentityOf(a)}, {"dangling.icc", std::nullopt}, {"pipe.icc", std::nullopt}});
+#endif
+    ASSERT_TRUE(expected.at("a.icc"));
+    std::vector<std::string> asked;
+    std::map<std::string, std::optional<fsys::FileIdentity>> listed;
+    for (const fsys::ListedFile &file : fsys::ListFiles(dir.path(), [&](const std::filesystem::path &name) {
+             asked.push_back(name.string());
+             return name.extension() == ".icc";
+         }))
+        listed[file.name.string()] = file.identity;
+    EXPECT_EQ(listed, expected);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "b.txt"), asked.end());
+    EXPECT_EQ(std::find(asked.begin(), asked.end(), "."), asked.end());
+    EXPECT_TRUE(fsys::ListFiles(dir.file("none"), [](const auto &) { return true; }).empty());
 }
 
 // ---- Copies ---------------------------------------------------------------
