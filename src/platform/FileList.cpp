@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QDialogButtonBox>
-#include <QDirIterator>
 #include <QFileIconProvider>
 #include <QFileSystemWatcher>
 #include <QFormLayout>
@@ -35,6 +34,28 @@
 #include <utility>
 
 namespace {
+
+// By each name's sort key, made once: comparing with the collator itself
+// would collate both names again at each of the sort's comparisons. Not
+// in the C locale, whose keys would tell letters of either case apart.
+void sortByName(std::vector<FileRow> &rows, const QCollator &collator)
+{
+    if (collator.locale().language() == QLocale::C) {
+        std::sort(rows.begin(), rows.end(),
+                  [&](const FileRow &a, const FileRow &b) { return collator.compare(a.name, b.name) < 0; });
+        return;
+    }
+    std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(collator.sortKey(rows[i].name), i);
+    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    std::vector<FileRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &key : keys)
+        sorted.push_back(std::move(rows[key.second]));
+    rows = std::move(sorted);
+}
 
 QString permissionsText(QFile::Permissions p)
 {
@@ -101,27 +122,28 @@ void FileListModel::read(const QString &folder, Filter accept)
         const auto superseded = [&] { return m_generation != generation; };
         auto listing = std::make_shared<Listing>(Listing{generation, {}, {}});
         // Names first, then a stat for the accepted few only: a folder may
-        // hold thousands of other files.
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (it.hasNext() && !superseded()) {
-            const QString path = it.next();
-            if (!accept(path))
-                continue;
-            // Size and time from one stat, the time in UTC: made local
-            // only where it is shown, which spares a look at the time
-            // zone for each file.
-            const auto identity = fsys::IdentityOf(TextToPath(path.toStdString()));
-            listing->rows.push_back({it.fileName(), path, identity ? static_cast<qint64>(identity->size) : 0,
-                                     identity ? QDateTime::fromMSecsSinceEpoch(identity->modifiedNs / 1'000'000, Qt::UTC)
-                                              : QDateTime()});
+        // hold thousands of other files. Size and time in UTC: made local
+        // only where they are shown, which spares a look at the time zone
+        // for each file.
+        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+        const std::vector<fsys::ListedFile> files =
+            fsys::ListFiles(TextToPath(folder.toStdString()), [&](const std::filesystem::path &name) {
+                return !superseded() && accept(prefix + QString::fromStdString(PathToText(name)));
+            });
+        listing->rows.reserve(files.size());
+        for (const fsys::ListedFile &file : files) {
+            const QString name = QString::fromStdString(PathToText(file.name));
+            listing->rows.push_back(
+                {name, prefix + name, file.identity ? static_cast<qint64>(file.identity->size) : 0,
+                 file.identity ? QDateTime::fromMSecsSinceEpoch(file.identity->modifiedNs / 1'000'000, Qt::UTC)
+                               : QDateTime()});
         }
         if (superseded())
             return;
         QCollator collator;
         collator.setNumericMode(true);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::sort(listing->rows.begin(), listing->rows.end(),
-                  [&](const FileRow &a, const FileRow &b) { return collator.compare(a.name, b.name) < 0; });
+        sortByName(listing->rows, collator);
         listing->rowOfPath.reserve(listing->rows.size());
         for (std::size_t i = 0; i < listing->rows.size(); ++i)
             listing->rowOfPath.emplace(listing->rows[i].path, static_cast<int>(i));

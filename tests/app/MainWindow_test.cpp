@@ -236,6 +236,33 @@ private slots:
         QCOMPARE(columns, (QStringList{"Name", "Size", "Type", "Date Modified", "Description", "Version", "Class", "Colour space"}));
     }
 
+    // As a file manager sorts, in the user's language: numbers by their
+    // value, letters of either case alike; in the C locale, which has no
+    // collation of its own, letters of either case alike still.
+    void listSortsNamesAsTheLocaleCollates_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                 << QStringList{"A.icc", "b.icc", "profile 1.icc", "Profile 9.icc", "profile 10.icc"};
+        QTest::newRow("C") << QLocale::c()
+                           << QStringList{"A.icc", "b.icc", "profile 1.icc", "profile 10.icc", "Profile 9.icc"};
+    }
+
+    void listSortsNamesAsTheLocaleCollates()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QStringList, sorted);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        QVERIFY(QDir(m_folder->path()).mkdir("numbers"));
+        for (const QString &name : {"profile 10.icc", "Profile 9.icc", "b.icc", "profile 1.icc", "A.icc"})
+            writeFile(path("numbers/" + name), SmallProfile("x"));
+        m_form->folderTree()->setPath(path("numbers"));
+        QTRY_COMPARE(listed(), sorted);
+    }
+
     void selectingAProfileFillsThePanel()
     {
         select("Mixed.IcC");
