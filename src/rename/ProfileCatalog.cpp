@@ -67,16 +67,58 @@ ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
     }
     if (current && current->stamp == *stamp)
         return current;
-    // Read outside the lock: other threads read other files meanwhile.
+    if (file)
+        return store(key, entryOf(*file, profile), true);
     auto entry = std::make_shared<CatalogEntry>(CatalogEntry{*stamp, {}, std::nullopt});
-    if (file) {
-        entry->description = ReadDescriptionStatus(*file, profile);
-        if (m_headers == Headers::Read)
-            entry->header = headerOf(*file);
-    } else {
-        entry->description.reason = unopened;
-    }
+    entry->description.reason = unopened;
     return store(key, std::move(entry), true);
+}
+
+std::vector<ProfileCatalog::Entry> ProfileCatalog::read(std::span<const OpenProfile> profiles)
+{
+    std::vector<std::string> keys;
+    keys.reserve(profiles.size());
+    for (const OpenProfile &profile : profiles)
+        keys.push_back(PathToText(profile.path));
+    // What is known of each, and what an earlier run knew, taken out of
+    // its cache to be checked.
+    std::vector<Entry> entries(profiles.size()), cached(profiles.size());
+    {
+        const std::unique_lock lock(m_mutex);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (const auto found = m_entries.find(keys[i]); found != m_entries.end()) {
+                entries[i] = found->second;
+            } else if (const auto earlier = m_cached.find(keys[i]); earlier != m_cached.end()) {
+                cached[i] = std::move(earlier->second);
+                m_cached.erase(earlier);
+            }
+        }
+    }
+    // Read outside the lock: other threads read other files meanwhile.
+    std::vector<bool> toStore(profiles.size()), read(profiles.size());
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        const fsys::InputFile &file = profiles[i].file;
+        if (entries[i] && entries[i]->stamp == file.identity())
+            continue;
+        toStore[i] = true;
+        read[i] = !(cached[i] && cached[i]->stamp == file.identity());
+        entries[i] = read[i] ? entryOf(file, profiles[i].path) : std::move(cached[i]);
+    }
+    const std::unique_lock lock(m_mutex);
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        if (toStore[i])
+            entries[i] = storeLocked(keys[i], std::move(entries[i]), read[i]);
+    return entries;
+}
+
+// Read outside the lock: other threads read other files meanwhile.
+ProfileCatalog::Entry ProfileCatalog::entryOf(const fsys::InputFile &file, const std::filesystem::path &profile) const
+{
+    auto entry =
+        std::make_shared<CatalogEntry>(CatalogEntry{file.identity(), ReadDescriptionStatus(file, profile), std::nullopt});
+    if (m_headers == Headers::Read)
+        entry->header = headerOf(file);
+    return entry;
 }
 
 std::pair<ProfileCatalog::Entry, ProfileCatalog::Entry> ProfileCatalog::lookUp(const std::string &key)
@@ -166,6 +208,11 @@ ProfileCatalog::CopyKey ProfileCatalog::copyKey(const std::string &key, const Ca
 ProfileCatalog::Entry ProfileCatalog::store(const std::string &key, Entry entry, bool read)
 {
     const std::unique_lock lock(m_mutex);
+    return storeLocked(key, std::move(entry), read);
+}
+
+ProfileCatalog::Entry ProfileCatalog::storeLocked(const std::string &key, Entry entry, bool read)
+{
     m_changed = m_changed || read;
     auto &slot = m_entries[key];
     // Another thread read the same version meanwhile.

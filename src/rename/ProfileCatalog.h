@@ -22,6 +22,7 @@
 #include <shared_mutex>
 #include <string>
 #include <tuple>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,15 @@ public:
     // The profile's entry, read now when it is not known or the file has
     // changed since; nothing when the file is gone (and then forgotten).
     Entry read(const std::filesystem::path &profile);
+    // A profile opened already by the caller, who reads more of it.
+    struct OpenProfile {
+        std::filesystem::path path;
+        const fsys::InputFile &file;
+    };
+    // The entries of many, read as read() does, at one lock to look them
+    // up and one to store them: threads reading side by side would
+    // otherwise take turns at the lock for each file.
+    std::vector<Entry> read(std::span<const OpenProfile> profiles);
     // The entry as known, without reading.
     Entry known(const std::filesystem::path &profile) const;
     // Reads every profile in `folders` and their subfolders, one level
@@ -81,7 +91,9 @@ private:
     // Gives the entry now stored: `entry`, or an equal one another
     // thread stored first. `read`: from the file, not from the cache.
     Entry store(const std::string &key, Entry entry, bool read);
+    Entry storeLocked(const std::string &key, Entry entry, bool read);
     Entry knownAt(const std::string &key) const;
+    Entry entryOf(const fsys::InputFile &file, const std::filesystem::path &profile) const;
     // The entry known, else one of the cache, taken out of it to be
     // checked: at one lock.
     std::pair<Entry, Entry> lookUp(const std::string &key);

@@ -16,9 +16,8 @@ namespace {
 // Far beyond any real profile: a file that claims more is not read whole.
 constexpr std::uint64_t MaxVerifiedSize = 256ull << 20;
 
-std::vector<std::uint8_t> readWhole(const std::filesystem::path &path)
+std::vector<std::uint8_t> readWhole(const fsys::InputFile &file)
 {
-    const fsys::InputFile file(path);
     if (file.length() > MaxVerifiedSize)
         throw UserError("the file is too large to be checked: " + std::to_string(file.length()) + " bytes!");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.length()));
@@ -35,7 +34,12 @@ bool aboutDescriptions(const Finding &finding)
 
 std::vector<Finding> VerifyProfileFile(const std::filesystem::path &path)
 {
-    return VerifyProfile(readWhole(path));
+    return VerifyProfileFile(fsys::InputFile(path));
+}
+
+std::vector<Finding> VerifyProfileFile(const fsys::InputFile &file)
+{
+    return VerifyProfile(readWhole(file));
 }
 
 std::filesystem::path RepairedPath(const std::filesystem::path &profile)

@@ -4,6 +4,7 @@
 // and terminators, an empty description (it gets the file's name).
 // Always to a new file beside the original, unless in place.
 
+#include "fs/FileSystem.h"
 #include "profile/ProfileVerify.h"
 
 #include <filesystem>
@@ -28,3 +29,5 @@ RepairResult RepairProfile(const std::filesystem::path &profile, RepairWhere whe
 // The findings of the profile at `path`; throws UserError when it cannot
 // be read at all.
 std::vector<Finding> VerifyProfileFile(const std::filesystem::path &path);
+// The same of a file open already.
+std::vector<Finding> VerifyProfileFile(const fsys::InputFile &file);

@@ -28,6 +28,11 @@ std::string other(const std::optional<Collision> &collision)
     return collision && collision->other ? PathToText(*collision->other) : "";
 }
 
+std::string description(const ProfileCatalog::Entry &entry)
+{
+    return entry ? entry->description.description : "<none>";
+}
+
 } // namespace
 
 TEST(ProfileCatalog, AFileIsReadAgainOnlyWhenItChanged)
@@ -50,6 +55,31 @@ TEST(ProfileCatalog, AFileIsReadAgainOnlyWhenItChanged)
     fs::remove(foo);
     EXPECT_FALSE(catalogue.read(foo));
     EXPECT_FALSE(catalogue.known(foo)) << "a file gone is forgotten";
+}
+
+// Read many at once, as the window reads them: what is known and
+// unchanged is the same entry, the rest is read and indexed.
+TEST(ProfileCatalog, OpenProfilesAreReadAsEachAlone)
+{
+    TempDir dir;
+    const std::string foo = dir.write("Foo.icc", SmallProfile("Foo"));
+    const std::string changed = dir.write("Changed.icc", SmallProfile("Before"));
+    const std::string fresh = dir.write("Fresh.icc", SmallProfile("Fresh"));
+    ProfileCatalog catalogue(ProfileCatalog::Headers::Read);
+    const ProfileCatalog::Entry known = catalogue.read(foo), before = catalogue.read(changed);
+    rewrite(changed, SmallProfile("After"));
+    const fsys::InputFile fooFile(foo), changedFile(changed), freshFile(fresh);
+    const std::vector<ProfileCatalog::OpenProfile> opened{{foo, fooFile}, {changed, changedFile}, {fresh, freshFile}};
+    const std::vector<ProfileCatalog::Entry> entries = catalogue.read(opened);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], known) << "unchanged: not read again";
+    EXPECT_EQ(description(entries[1]), "After");
+    EXPECT_EQ(description(entries[2]), "Fresh");
+    ASSERT_TRUE(entries[2] && entries[2]->header);
+    for (std::size_t i = 0; i < opened.size(); ++i)
+        EXPECT_EQ(catalogue.known(opened[i].path), entries[i]) << opened[i].path;
+    EXPECT_EQ(other(catalogue.collision(dir.file("Another.icc"), "Fresh")), PathToText(TextToPath(fresh)));
+    EXPECT_EQ(other(catalogue.collision(dir.file("Another.icc"), "Before")), "") << "the old description is unindexed";
 }
 
 // The index follows each change: a description that moves away, a file
@@ -126,7 +156,13 @@ TEST(ProfileCatalog, ReadersOnManyThreads)
         threads.emplace_back([&, t] {
             for (int i = 0; i < Files; ++i) {
                 const std::string &path = paths[static_cast<std::size_t>((i * 7 + t * 13) % Files)];
-                catalogue.read(path);
+                if (t % 2 == 0) {
+                    catalogue.read(path);
+                } else { // with another at once, as the window reads
+                    const std::string &next = paths[static_cast<std::size_t>((i * 7 + t * 13 + 1) % Files)];
+                    const fsys::InputFile file(path), nextFile(next);
+                    catalogue.read(std::vector<ProfileCatalog::OpenProfile>{{path, file}, {next, nextFile}});
+                }
                 catalogue.collision(path, "pair 0");
             }
         });
@@ -155,11 +191,6 @@ bool rewriteUnseen(const std::string &path, const Bytes &bytes)
     WriteFileBytes(path, bytes);
     fs::last_write_time(path, before);
     return fsys::IdentityOf(path) == identity;
-}
-
-std::string description(const ProfileCatalog::Entry &entry)
-{
-    return entry ? entry->description.description : "<none>";
 }
 
 // An earlier run that read `dir`'s Foo.icc and saved its cache in
@@ -204,6 +235,25 @@ TEST(CatalogCache, ALaterRunTakesWhatAnEarlierOneRead)
     // A catalogue that reads no headers keeps a cache of its own.
     ProfileCatalog withoutHeaders;
     EXPECT_FALSE(withoutHeaders.loadCache(cache.path()));
+}
+
+// Read at once with others, an unchanged profile is taken from the cache
+// too, and a changed one read.
+TEST(CatalogCache, OpenProfilesTakeWhatAnEarlierRunRead)
+{
+    TempDir dir, cache;
+    const std::string foo = earlierRunOfFoo(dir, cache);
+    const bool unseen = rewriteUnseen(foo, SmallProfile("Baz"));
+    const std::string bar = dir.write("Bar.icc", SmallProfile("Bar"));
+    ProfileCatalog later;
+    ASSERT_TRUE(later.loadCache(cache.path()));
+    const fsys::InputFile fooFile(foo), barFile(bar);
+    const std::vector<ProfileCatalog::Entry> entries =
+        later.read(std::vector<ProfileCatalog::OpenProfile>{{foo, fooFile}, {bar, barFile}});
+    if (unseen)
+        EXPECT_EQ(description(entries.at(0)), "Foo") << "taken from the cache, not read";
+    EXPECT_EQ(description(entries.at(1)), "Bar");
+    EXPECT_EQ(other(later.collision(dir.file("Other.icc"), description(entries.at(0)))), PathToText(TextToPath(foo)));
 }
 
 // Only what a run reads counts: a profile an earlier run knew is no
