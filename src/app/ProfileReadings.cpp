@@ -14,22 +14,25 @@ namespace {
 // "verify"): the list reads many files.
 constexpr std::uintmax_t MaxVerifiedInTheList = 16 << 20;
 
-DescribedFile describe(const std::filesystem::path &path, ProfileCatalog &catalogue,
-                       const std::vector<std::filesystem::path> &installFolders, ProfileUsers *users)
+// The rest of what the window shows of a file, its entry read: `file`,
+// when it could be opened, is what was read.
+DescribedFile describe(const std::filesystem::path &path, ProfileCatalog::Entry entry, const fsys::InputFile *file,
+                       ProfileCatalog &catalogue, const std::vector<std::filesystem::path> &installFolders,
+                       ProfileUsers *users)
 {
-    DescribedFile described{catalogue.read(path), {}, {}, {}};
+    DescribedFile described{std::move(entry), {}, {}, {}};
     if (!described.entry) // gone meanwhile: the reason, as a reader would meet it
         described.entry = std::make_shared<CatalogEntry>(CatalogEntry{{}, ReadDescriptionStatus(path), std::nullopt});
-    if (!described.entry->description.readable)
+    if (!described.entry->description.readable || !file)
         return described;
-    if (described.entry->stamp.size <= MaxVerifiedInTheList) {
+    if (file->length() <= MaxVerifiedInTheList) {
         try {
             // An empty description the collision mark says already.
-            for (const Finding &finding : VerifyProfileFile(path))
+            for (const Finding &finding : VerifyProfileFile(*file))
                 if (finding.severity == Severity::Error && finding.code != "desc.empty")
                     described.errors.push_back(finding.sentence);
         } catch (const UserError &) {
-            // read above; a file that went meanwhile is read again
+            // read above; a file cut short meanwhile is read again
         }
     }
     if (users)
@@ -143,13 +146,30 @@ void ProfileReadings::readBatch(std::vector<FileRow> rows)
 {
     m_workers.start([this, catalogue = m_catalogue, users = m_users, folders = m_installFolders,
                      rows = std::move(rows)] {
+        // One open for all that is read of each file, and the catalogue
+        // asked for all of them at once; what cannot be opened it reads
+        // (and keeps the reason) as any other.
+        std::vector<std::filesystem::path> paths;
+        std::vector<std::optional<fsys::InputFile>> files(rows.size());
+        std::vector<ProfileCatalog::OpenProfile> opened;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            paths.push_back(TextToPath(rows[i].path.toStdString()));
+            try {
+                opened.push_back({paths[i], files[i].emplace(paths[i])});
+            } catch (const UserError &) {
+            }
+        }
+        const std::vector<ProfileCatalog::Entry> entries = catalogue->read(opened);
         std::vector<std::pair<QString, Cached>> read;
-        for (const FileRow &row : rows) {
+        read.reserve(rows.size());
+        for (std::size_t i = 0, nextOpened = 0; i < rows.size(); ++i) {
             if (m_stopping)
                 return;
-            read.emplace_back(row.path, Cached{row.modified, row.size,
-                                               describe(TextToPath(row.path.toStdString()), *catalogue, folders,
-                                                        users.get())});
+            const fsys::InputFile *file = files[i] ? &*files[i] : nullptr;
+            ProfileCatalog::Entry entry = file ? entries[nextOpened++] : catalogue->read(paths[i]);
+            read.emplace_back(rows[i].path, Cached{rows[i].modified, rows[i].size,
+                                                   describe(paths[i], std::move(entry), file, *catalogue, folders,
+                                                            users.get())});
         }
         QMetaObject::invokeMethod(
             this, [this, read = std::move(read)]() mutable { stored(std::move(read)); }, Qt::QueuedConnection);
