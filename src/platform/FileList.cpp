@@ -366,9 +366,12 @@ void FileListView::followShownFiles()
 
 void FileListView::watchSlice()
 {
-    constexpr qsizetype SliceSize = 128;
-    const auto take = [](QStringList &from) {
-        QStringList slice = from.mid(0, SliceSize);
+    // The watcher looks for each path among all it watches: a slice costs
+    // its size times theirs, kept to about a millisecond.
+    constexpr qsizetype Comparisons = 32768;
+    const qsizetype sliceSize = std::clamp<qsizetype>(Comparisons / (m_watcher->files().size() + 1), 1, 128);
+    const auto take = [sliceSize](QStringList &from) {
+        QStringList slice = from.mid(0, sliceSize);
         from.remove(0, slice.size());
         return slice;
     };
