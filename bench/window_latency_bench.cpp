@@ -4,8 +4,8 @@
 // fires every millisecond the loop is free), and the time until the list held
 // every profile with its description, beside the Little CMS lister over
 // the same folder: the longest stall and the median fill of three
-// openings, each with an empty cache, as on a first start. Asserts
-// nothing.
+// openings, each with an empty cache and no settings, as on a first start
+// (in the user's profile folder). Asserts nothing.
 // Usage: window_latency_bench LCMS-LISTER [LARGEST]
 
 #include "app/DescriptionColumn.h"
@@ -111,8 +111,7 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationDisplayName("Quillet");
     const QString lister = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const int largest = argc > 2 ? std::atoi(argv[2]) : 100000;
-    QTemporaryDir settings, home;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
     const QString installed = home.path() + "/.local/share/icc";
@@ -129,8 +128,11 @@ int main(int argc, char **argv)
             Opening opening;
             std::vector<double> fills;
             for (int run = 0; run < 3; ++run) {
-                QTemporaryDir cache;
+                // Nothing of an earlier opening: no cache, and no settings, whose
+                // last folder would have the window list this one already.
+                QTemporaryDir cache, settings;
                 qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+                QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
                 const Opening once = open(folder.path(), count);
                 opening.longestGap = std::max(opening.longestGap, once.longestGap);
                 fills.push_back(once.filled);
