@@ -227,13 +227,15 @@ void ProfileReadings::readSlice()
         if (m_nextToRead == rows.size())
             m_toRead.reset();
     } else {
+        std::vector<std::filesystem::path> gone;
         for (std::size_t done = 0; done < ForgetSliceSize && !m_leftBehind.empty(); ++done) {
             const auto left = m_leftBehind.begin();
-            const std::string gone = PathToText(TextToPath(left->first.toStdString()));
-            if (!m_cache.count(left->first) && !m_programProfiles.count(gone))
-                m_catalogue->forget(TextToPath(gone));
+            std::filesystem::path path = TextToPath(left->first.toStdString());
+            if (!m_cache.count(left->first) && !m_programProfiles.count(PathToText(path)))
+                gone.push_back(std::move(path));
             m_leftBehind.erase(left);
         }
+        m_catalogue->forget(gone);
         if (m_leftBehind.empty()) {
             emit leftBehindForgotten();
             return;

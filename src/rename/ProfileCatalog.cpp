@@ -174,12 +174,22 @@ std::vector<std::filesystem::path> ProfileCatalog::readFolders(const std::vector
 
 void ProfileCatalog::forget(const std::filesystem::path &profile)
 {
+    forget(std::span(&profile, 1));
+}
+
+void ProfileCatalog::forget(std::span<const std::filesystem::path> profiles)
+{
+    std::vector<std::string> keys;
+    keys.reserve(profiles.size());
+    for (const std::filesystem::path &profile : profiles)
+        keys.push_back(PathToText(profile));
     const std::unique_lock lock(m_mutex);
-    const std::string key = PathToText(profile);
-    if (const auto found = m_entries.find(key); found != m_entries.end()) {
-        unindex(key, *found->second);
-        m_entries.erase(found);
-        m_changed = true;
+    for (const std::string &key : keys) {
+        if (const auto found = m_entries.find(key); found != m_entries.end()) {
+            unindex(key, *found->second);
+            m_entries.erase(found);
+            m_changed = true;
+        }
     }
 }
 

@@ -63,6 +63,8 @@ public:
     std::vector<std::filesystem::path> readFolders(const std::vector<std::filesystem::path> &folders, const std::function<bool()> &stopped = {},
                      std::vector<FolderProblem> *problems = nullptr);
     void forget(const std::filesystem::path &profile);
+    // Many at one lock: readers on other threads wait once, not each time.
+    void forget(std::span<const std::filesystem::path> profiles);
 
     // What an earlier run read, from its cache in `folder`: each entry
     // stands while its file's identity (device, inode, size, time) is the
