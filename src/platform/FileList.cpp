@@ -2,6 +2,7 @@
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "platform/DiskWatcher.h"
 #include "platform/FolderTree.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
-#include <QFileSystemWatcher>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -195,7 +195,7 @@ void FileListModel::addColumn(FileListColumn *column)
     connect(column, &FileListColumn::changed, this, [this, index](const QString &path) { columnChanged(index, path); });
     connect(column, &FileListColumn::everyRowChanged, this, [this, index] {
         if (!m_rows->empty())
-            emit dataChanged(this->index(0, index), this->index(rowCount() - 1, index));
+            markChanged(index, 0, rowCount() - 1);
     });
     endResetModel();
 }
@@ -205,21 +205,33 @@ void FileListModel::columnChanged(int column, const QString &path)
     const auto found = m_rowOfPath.find(path);
     if (found == m_rowOfPath.end())
         return;
+    markChanged(column, found->second, found->second);
+}
+
+void FileListModel::markChanged(int column, int first, int last)
+{
     Changed &changed = m_changed[static_cast<std::size_t>(column - FileColumnCount)];
-    const int row = found->second;
-    changed.first = changed.first < 0 ? row : std::min(changed.first, row);
-    changed.last = std::max(changed.last, row);
+    changed.first = changed.first < 0 ? first : std::min(changed.first, first);
+    changed.last = std::max(changed.last, last);
     if (!m_tellChanges.isActive())
         m_tellChanges.start();
 }
 
+// A tree view looks at each row of a range it is told of (12 ms for a
+// column of 100,000): a long range goes a slice at a time.
 void FileListModel::tellChanges()
 {
+    constexpr int SliceRows = 8192;
     for (std::size_t i = 0; i < m_changed.size(); ++i) {
-        const Changed changed = std::exchange(m_changed[i], {});
+        Changed &changed = m_changed[i];
+        if (changed.first < 0)
+            continue;
         const int column = FileColumnCount + static_cast<int>(i);
-        if (changed.first >= 0)
-            emit dataChanged(index(changed.first, column), index(changed.last, column));
+        const int last = std::min(changed.last, changed.first + SliceRows - 1);
+        emit dataChanged(index(changed.first, column), index(last, column));
+        changed = last == changed.last ? Changed{} : Changed{last + 1, changed.last};
+        if (changed.first >= 0 && !m_tellChanges.isActive())
+            m_tellChanges.start();
     }
 }
 
@@ -275,12 +287,9 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 }
 
 FileListView::FileListView(QWidget *parent)
-    : QTreeView(parent), m_model(new FileListModel(this)), m_watcher(new QFileSystemWatcher(this)),
-      m_settle(new QTimer(this)), m_watchSlices(new QTimer(this))
+    : QTreeView(parent), m_model(new FileListModel(this)), m_watcher(new DiskWatcher(this)),
+      m_settle(new QTimer(this))
 {
-    m_watchSlices->setSingleShot(true);
-    m_watchSlices->setInterval(0);
-    connect(m_watchSlices, &QTimer::timeout, this, &FileListView::watchSlice);
     setModel(m_model);
     setStyleSheet(FocusFrameStyle);
     setRootIsDecorated(false);
@@ -318,10 +327,7 @@ FileListView::FileListView(QWidget *parent)
 
     m_settle->setSingleShot(true);
     m_settle->setInterval(250);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_settle, qOverload<>(&QTimer::start));
-    // A file written in place (cp onto it, another program's save) makes
-    // no folder event.
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, m_settle, qOverload<>(&QTimer::start));
+    connect(m_watcher, &DiskWatcher::changed, m_settle, qOverload<>(&QTimer::start));
     connect(m_settle, &QTimer::timeout, this, &FileListView::refresh);
 }
 
@@ -344,43 +350,17 @@ void FileListView::setFolder(const QString &folder)
 
 void FileListView::followDisk()
 {
-    if (const QStringList watched = m_watcher->directories(); !watched.isEmpty())
-        m_watcher->removePaths(watched);
-    if (!m_folder.isEmpty())
-        m_watcher->addPath(m_folder);
+    m_watcher->watchFolder(m_folder);
 }
 
 void FileListView::followShownFiles()
 {
     QSet<QString> shown;
     const int count = std::min(m_model->rowCount(), MaxWatchedFiles);
+    shown.reserve(count);
     for (int row = 0; row < count; ++row)
         shown.insert(m_model->rowAt(row).path);
-    m_toUnwatch.clear();
-    for (const QString &watched : m_watcher->files())
-        if (!shown.remove(watched))
-            m_toUnwatch << watched;
-    m_toWatch = QStringList(shown.begin(), shown.end());
-    watchSlice();
-}
-
-void FileListView::watchSlice()
-{
-    // The watcher looks for each path among all it watches: a slice costs
-    // its size times theirs, kept to about a millisecond.
-    constexpr qsizetype Comparisons = 32768;
-    const qsizetype sliceSize = std::clamp<qsizetype>(Comparisons / (m_watcher->files().size() + 1), 1, 128);
-    const auto take = [sliceSize](QStringList &from) {
-        QStringList slice = from.mid(0, sliceSize);
-        from.remove(0, slice.size());
-        return slice;
-    };
-    if (const QStringList slice = take(m_toUnwatch); !slice.isEmpty())
-        m_watcher->removePaths(slice);
-    else if (const QStringList slice = take(m_toWatch); !slice.isEmpty())
-        m_watcher->addPaths(slice);
-    if (!m_toWatch.isEmpty() || !m_toUnwatch.isEmpty())
-        m_watchSlices->start();
+    m_watcher->watchFiles(shown);
 }
 
 void FileListView::refresh()

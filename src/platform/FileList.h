@@ -97,6 +97,7 @@ private:
         int first = -1, last = -1;
     };
     std::vector<Changed> m_changed; // by added column
+    void markChanged(int column, int first, int last);
     QTimer m_tellChanges;
 };
 
@@ -170,13 +171,8 @@ private:
 
     FileListModel *m_model;
     QString m_folder;
-    class QFileSystemWatcher *m_watcher;
+    class DiskWatcher *m_watcher;
     class QTimer *m_settle; // a burst of changes refreshes once
-    // Watches are added and dropped a slice at a time: thousands at once
-    // would stall the window.
-    class QTimer *m_watchSlices;
-    QStringList m_toWatch, m_toUnwatch;
-    void watchSlice();
     FileFilter m_filter;
     PropertiesReader m_propertiesReader;
     QString m_selectWhenListed; // a path asked for before its row was there
