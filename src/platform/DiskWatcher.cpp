@@ -3,17 +3,22 @@
 #include <QFileSystemWatcher>
 #include <QStringList>
 
-DiskWatcher::DiskWatcher(QObject *parent) : QObject(parent), m_watcher(new QFileSystemWatcher)
+DiskWatcher::DiskWatcher(QObject *parent) : QObject(parent), m_home(new QObject)
 {
     m_thread.setObjectName("disk watcher");
-    m_watcher->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_watcher, &QObject::deleteLater);
-    // Told on the GUI thread, where this object lives.
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &DiskWatcher::changed);
-    // A file written in place (cp onto it, another program's save) makes
-    // no folder event.
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &DiskWatcher::changed);
+    m_home->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_home, &QObject::deleteLater);
     m_thread.start();
+    // Made on the thread that uses it: the Windows watcher starts threads
+    // of its own, which must belong to that one.
+    onThread([this] {
+        m_watcher = new QFileSystemWatcher(m_home);
+        // Told on the GUI thread, where this object lives.
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &DiskWatcher::changed);
+        // A file written in place (cp onto it, another program's save)
+        // makes no folder event.
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &DiskWatcher::changed);
+    });
 }
 
 DiskWatcher::~DiskWatcher()
@@ -22,27 +27,32 @@ DiskWatcher::~DiskWatcher()
     m_thread.wait();
 }
 
+void DiskWatcher::onThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(m_home, std::move(work));
+}
+
 void DiskWatcher::watchFolder(const QString &folder)
 {
-    QMetaObject::invokeMethod(m_watcher, [watcher = m_watcher, folder] {
-        if (const QStringList watched = watcher->directories(); !watched.isEmpty())
-            watcher->removePaths(watched);
+    onThread([this, folder] {
+        if (const QStringList watched = m_watcher->directories(); !watched.isEmpty())
+            m_watcher->removePaths(watched);
         if (!folder.isEmpty())
-            watcher->addPath(folder);
+            m_watcher->addPath(folder);
     });
 }
 
 void DiskWatcher::watchFiles(const QSet<QString> &files)
 {
-    QMetaObject::invokeMethod(m_watcher, [watcher = m_watcher, files] {
+    onThread([this, files] {
         QSet<QString> added = files;
         QStringList gone;
-        for (const QString &watched : watcher->files())
+        for (const QString &watched : m_watcher->files())
             if (!added.remove(watched))
                 gone << watched;
         if (!gone.isEmpty())
-            watcher->removePaths(gone);
+            m_watcher->removePaths(gone);
         if (!added.isEmpty())
-            watcher->addPaths(QStringList(added.begin(), added.end()));
+            m_watcher->addPaths(QStringList(added.begin(), added.end()));
     });
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
+
 class QFileSystemWatcher;
 
 class DiskWatcher : public QObject {
@@ -26,6 +28,10 @@ signals:
     void changed();
 
 private:
+    // Runs `work` on the watcher's thread, after all asked before it.
+    void onThread(std::function<void()> work);
+
     QThread m_thread;
-    QFileSystemWatcher *m_watcher; // lives on m_thread
+    QObject *m_home;                         // lives on m_thread
+    QFileSystemWatcher *m_watcher = nullptr; // made and used there only
 };
