@@ -664,8 +664,9 @@ private slots:
         QVERIFY(model->data(cell, Qt::DisplayRole).isNull()); // nothing read while the list paints
         QVERIFY(m_form->descriptionColumn()->reading());
         QTRY_COMPARE(model->data(cell, Qt::DisplayRole).toString(), QStringLiteral("Foo"));
-        // Told in a range of rows of the column, which holds the cell.
-        QVERIFY(std::any_of(changed.begin(), changed.end(), [&](const QList<QVariant> &arguments) {
+        // Told in a range of rows of the column, which holds the cell, on
+        // a later pass of the event loop than the one the read came in.
+        QTRY_VERIFY(std::any_of(changed.begin(), changed.end(), [&](const QList<QVariant> &arguments) {
             const auto top = arguments.at(0).value<QModelIndex>(), bottom = arguments.at(1).value<QModelIndex>();
             return top.column() == cell.column() && bottom.column() == cell.column() && top.row() <= cell.row() &&
                    cell.row() <= bottom.row();
