@@ -73,6 +73,11 @@ struct FileIdentity {
 // is none.
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path &path);
 
+// Those of the files `names` directly in `folder`, in that order, each
+// looked at by the folder's descriptor where the system has one.
+std::vector<std::optional<FileIdentity>> IdentitiesIn(const std::filesystem::path &folder,
+                                                      std::span<const std::filesystem::path> names);
+
 // A folder's entry that is no folder (links followed; a dangling link
 // too), with its identity where it is a regular file.
 struct ListedFile {

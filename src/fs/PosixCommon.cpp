@@ -619,6 +619,24 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path &path)
     return identityOf(info);
 }
 
+std::vector<std::optional<FileIdentity>> IdentitiesIn(const std::filesystem::path &folder,
+                                                      std::span<const std::filesystem::path> names)
+{
+    if (names.size() == 1) // the folder's open would cost more than it spares
+        return {IdentityOf(folder / names.front())};
+    std::vector<std::optional<FileIdentity>> identities;
+    identities.reserve(names.size());
+    const UniqueFd directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const std::filesystem::path &name : names) {
+        struct stat info {};
+        if (directory ? ::fstatat(directory.get(), name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode) : false)
+            identities.push_back(identityOf(info));
+        else
+            identities.push_back(directory ? std::nullopt : IdentityOf(folder / name));
+    }
+    return identities;
+}
+
 std::vector<ListedFile> ListFiles(const std::filesystem::path &folder,
                                   const std::function<bool(const std::filesystem::path &name)> &take)
 {

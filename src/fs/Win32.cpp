@@ -451,6 +451,16 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path &path)
     return identityOf(info);
 }
 
+std::vector<std::optional<FileIdentity>> IdentitiesIn(const std::filesystem::path &folder,
+                                                      std::span<const std::filesystem::path> names)
+{
+    std::vector<std::optional<FileIdentity>> identities;
+    identities.reserve(names.size());
+    for (const std::filesystem::path &name : names)
+        identities.push_back(IdentityOf(folder / name));
+    return identities;
+}
+
 std::vector<ListedFile> ListFiles(const std::filesystem::path &folder,
                                   const std::function<bool(const std::filesystem::path &name)> &take)
 {
