@@ -289,12 +289,18 @@ int listDescriptions(const std::vector<std::string> &operands)
             continue;
         }
         rows.reserve(rows.size() + profiles->size());
-        for (const std::filesystem::path &path : *profiles) {
-            if (!IsProfilePath(path)) {
-                DescriptionStatus notAProfile;
-                notAProfile.reason = NotAProfileText;
-                rows.emplace_back(path, std::make_shared<const DescriptionStatus>(std::move(notAProfile)));
-            } else if (const ProfileCatalog::Entry entry = catalogue.read(path)) {
+        // A file named that is no profile is not read (a folder's are all
+        // profiles).
+        if (profiles->size() == 1 && !IsProfilePath(profiles->front())) {
+            DescriptionStatus notAProfile;
+            notAProfile.reason = NotAProfileText;
+            rows.emplace_back(profiles->front(), std::make_shared<const DescriptionStatus>(std::move(notAProfile)));
+            continue;
+        }
+        const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(*profiles);
+        for (std::size_t i = 0; i < profiles->size(); ++i) {
+            const std::filesystem::path &path = (*profiles)[i];
+            if (const ProfileCatalog::Entry &entry = entries[i]) {
                 rows.emplace_back(path, std::shared_ptr<const DescriptionStatus>(entry, &entry->description));
             } else { // gone: says why
                 rows.emplace_back(path, std::make_shared<const DescriptionStatus>(ReadDescriptionStatus(path)));

@@ -41,14 +41,25 @@ std::optional<HeaderFacts> headerOf(const fsys::InputFile &file)
 
 ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
 {
+    return readAs(profile, nullptr);
+}
+
+ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile, const std::optional<FileStamp> &seen)
+{
+    return readAs(profile, &seen);
+}
+
+ProfileCatalog::Entry ProfileCatalog::readAs(const std::filesystem::path &profile, const std::optional<FileStamp> *seen)
+{
     const std::string key = PathToText(profile);
     // Known, from this run or an earlier one: a stat says whether it still is.
     const auto [current, cached] = lookUp(key);
+    const auto identity = [&] { return seen ? *seen : fsys::IdentityOf(profile); };
     if (current && current->stamp.inode != 0) {
-        if (const auto identity = fsys::IdentityOf(profile); identity && *identity == current->stamp)
+        if (const auto now = identity(); now && *now == current->stamp)
             return current;
     } else if (cached) {
-        if (const auto identity = fsys::IdentityOf(profile); identity && *identity == cached->stamp)
+        if (const auto now = identity(); now && *now == cached->stamp)
             return store(key, cached, false);
     }
     // One open for the stamp and all that is read, the common case; what
@@ -164,12 +175,45 @@ std::vector<std::filesystem::path> ProfileCatalog::readFolders(const std::vector
         const std::unique_lock lock(m_mutex);
         m_entries.reserve(m_entries.size() + profiles.size());
     }
-    for (const std::filesystem::path &profile : profiles) {
-        if (stopped && stopped())
-            break;
-        read(profile);
-    }
+    readAll(profiles, stopped);
     return profiles;
+}
+
+std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::filesystem::path> profiles,
+                                                            const std::function<bool()> &stopped)
+{
+    std::vector<Entry> entries;
+    entries.reserve(profiles.size());
+    // A folder's profiles, side by side, are looked at by the folder's
+    // descriptor, not each by its whole path; those not known are only
+    // read, as read() does.
+    for (auto first = profiles.begin(); first != profiles.end();) {
+        const std::filesystem::path folder = first->parent_path();
+        const auto last = std::find_if(first, profiles.end(),
+                                       [&](const std::filesystem::path &profile) { return profile.parent_path() != folder; });
+        std::vector<std::size_t> known;
+        std::vector<std::filesystem::path> names;
+        {
+            const std::shared_lock lock(m_mutex);
+            for (auto profile = first; profile != last; ++profile) {
+                const std::string key = PathToText(*profile);
+                if (m_entries.count(key) || m_cached.count(key)) {
+                    known.push_back(static_cast<std::size_t>(profile - first));
+                    names.push_back(profile->filename());
+                }
+            }
+        }
+        const std::vector<std::optional<FileStamp>> seen = fsys::IdentitiesIn(folder, names);
+        for (std::size_t i = 0, nextKnown = 0; first + static_cast<std::ptrdiff_t>(i) != last; ++i) {
+            if (stopped && stopped())
+                return entries;
+            const std::filesystem::path &profile = first[static_cast<std::ptrdiff_t>(i)];
+            const bool isKnown = nextKnown < known.size() && known[nextKnown] == i;
+            entries.push_back(isKnown ? read(profile, seen[nextKnown++]) : read(profile));
+        }
+        first = last;
+    }
+    return entries;
 }
 
 void ProfileCatalog::forget(const std::filesystem::path &profile)

@@ -46,6 +46,9 @@ public:
     // The profile's entry, read now when it is not known or the file has
     // changed since; nothing when the file is gone (and then forgotten).
     Entry read(const std::filesystem::path &profile);
+    // The same, `seen` its identity as just looked at (IdentitiesIn),
+    // which spares another look at a profile known and unchanged.
+    Entry read(const std::filesystem::path &profile, const std::optional<FileStamp> &seen);
     // A profile opened already by the caller, who reads more of it.
     struct OpenProfile {
         std::filesystem::path path;
@@ -55,6 +58,10 @@ public:
     // up and one to store them: threads reading side by side would
     // otherwise take turns at the lock for each file.
     std::vector<Entry> read(std::span<const OpenProfile> profiles);
+    // Those of many, in order, each as read() gives it; ends early,
+    // between two profiles, once `stopped` says so.
+    std::vector<Entry> readAll(std::span<const std::filesystem::path> profiles,
+                               const std::function<bool()> &stopped = {});
     // The entry as known, without reading.
     Entry known(const std::filesystem::path &profile) const;
     // Reads every profile in `folders` and their subfolders, one level
@@ -95,6 +102,8 @@ private:
     Entry store(const std::string &key, Entry entry, bool read);
     Entry storeLocked(const std::string &key, Entry entry, bool read);
     Entry knownAt(const std::string &key) const;
+    // `seen`, when given, stands for the look at the file.
+    Entry readAs(const std::filesystem::path &profile, const std::optional<FileStamp> *seen);
     Entry entryOf(const fsys::InputFile &file, const std::filesystem::path &profile) const;
     // The entry known, else one of the cache, taken out of it to be
     // checked: at one lock.
