@@ -100,6 +100,24 @@ TEST(ListFiles, GivesTheTakenEntriesThatAreNoFolders)
     EXPECT_TRUE(fsys::ListFiles(dir.file("none"), [](const auto &) { return true; }).empty());
 }
 
+// Each as IdentityOf gives it, in the order asked, one name or many.
+TEST(IdentitiesIn, AreThoseOfEachFileByItself)
+{
+    TempDir dir;
+    dir.write("a.icc", {1});
+    dir.write("b.icc", {1, 2});
+    std::filesystem::create_directory(dir.file("folder.icc"));
+    const std::vector<std::filesystem::path> names{"b.icc", "none.icc", "folder.icc", "a.icc"};
+    const auto identities = fsys::IdentitiesIn(dir.path(), names);
+    ASSERT_EQ(identities.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(identities[i], fsys::IdentityOf(dir.file(names[i].string()))) << names[i];
+    EXPECT_TRUE(identities[0] && identities[3] && !identities[1] && !identities[2]);
+    EXPECT_EQ(fsys::IdentitiesIn(dir.path(), std::vector<std::filesystem::path>{"a.icc"}),
+              (std::vector{fsys::IdentityOf(dir.file("a.icc"))}));
+    EXPECT_EQ(fsys::IdentitiesIn(dir.file("none"), names), (std::vector<std::optional<fsys::FileIdentity>>(4)));
+}
+
 // ---- Copies ---------------------------------------------------------------
 
 // The buffered copy, the only one on systems without a copy call of their

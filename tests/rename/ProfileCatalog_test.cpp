@@ -82,6 +82,30 @@ TEST(ProfileCatalog, OpenProfilesAreReadAsEachAlone)
     EXPECT_EQ(other(catalogue.collision(dir.file("Another.icc"), "Before")), "") << "the old description is unindexed";
 }
 
+// Many at once, as --list reads a folder: each as read() alone gives it,
+// the unchanged one the very entry known.
+TEST(ProfileCatalog, ManyAreReadAsEachAlone)
+{
+    TempDir dir;
+    const std::string foo = dir.write("Foo.icc", SmallProfile("Foo"));
+    const std::string changed = dir.write("Changed.icc", SmallProfile("Before"));
+    const std::string fresh = dir.write("Fresh.icc", SmallProfile("Fresh"));
+    ProfileCatalog catalogue;
+    const ProfileCatalog::Entry known = catalogue.read(foo);
+    catalogue.read(changed);
+    rewrite(changed, SmallProfile("After"));
+    const std::vector<std::filesystem::path> profiles{TextToPath(changed), TextToPath(dir.file("Gone.icc")),
+                                                      TextToPath(foo), TextToPath(fresh)};
+    const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(profiles);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(description(entries[0]), "After");
+    EXPECT_FALSE(entries[1]) << "gone";
+    EXPECT_EQ(entries[2], known);
+    EXPECT_EQ(description(entries[3]), "Fresh");
+    int asked = 0;
+    EXPECT_EQ(catalogue.readAll(profiles, [&] { return ++asked > 2; }).size(), 2u) << "stopped between two";
+}
+
 // The index follows each change: a description that moves away, a file
 // that goes, a copy that comes.
 TEST(ProfileCatalog, CollisionsFollowTheFiles)
