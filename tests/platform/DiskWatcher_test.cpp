@@ -14,6 +14,20 @@ void write(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// A folder holding a.icc, watched with that file.
+struct Watched {
+    QTemporaryDir folder;
+    DiskWatcher watcher;
+    QSignalSpy changed{&watcher, &DiskWatcher::changed};
+
+    Watched()
+    {
+        write(folder.filePath("a.icc"), "old");
+        watcher.watchFolder(folder.path());
+        watcher.watchFiles({folder.filePath("a.icc")});
+    }
+};
+
 } // namespace
 
 // The watcher lives on a thread of its own; what it sees must still reach
@@ -24,39 +38,28 @@ class DiskWatcherTest : public QObject {
 private slots:
     void aNewEntryAndAFileWrittenInPlaceAreSeen()
     {
-        QTemporaryDir folder;
-        write(folder.filePath("a.icc"), "old");
-        DiskWatcher watcher;
-        QSignalSpy changed(&watcher, &DiskWatcher::changed);
-        watcher.watchFolder(folder.path());
-        watcher.watchFiles({folder.filePath("a.icc")});
+        Watched watched;
         QTest::qWait(100); // the watches are put on the watcher's thread
-        write(folder.filePath("b.icc"), "new");
-        QTRY_VERIFY(changed.count() > 0);
+        write(watched.folder.filePath("b.icc"), "new");
+        QTRY_VERIFY(watched.changed.count() > 0);
 
-        changed.clear();
         QTest::qWait(100);
-        changed.clear();
+        watched.changed.clear();
         // In place: no folder event, only the file's own.
-        write(folder.filePath("a.icc"), "rewritten");
-        QTRY_VERIFY(changed.count() > 0);
+        write(watched.folder.filePath("a.icc"), "rewritten");
+        QTRY_VERIFY(watched.changed.count() > 0);
     }
 
     void nothingIsSeenOnceNothingIsWatched()
     {
-        QTemporaryDir folder;
-        write(folder.filePath("a.icc"), "old");
-        DiskWatcher watcher;
-        QSignalSpy changed(&watcher, &DiskWatcher::changed);
-        watcher.watchFolder(folder.path());
-        watcher.watchFiles({folder.filePath("a.icc")});
-        watcher.watchFiles({});
-        watcher.watchFolder({});
+        Watched watched;
+        watched.watcher.watchFiles({});
+        watched.watcher.watchFolder({});
         QTest::qWait(100);
-        write(folder.filePath("a.icc"), "rewritten");
-        write(folder.filePath("b.icc"), "new");
+        write(watched.folder.filePath("a.icc"), "rewritten");
+        write(watched.folder.filePath("b.icc"), "new");
         QTest::qWait(500);
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(watched.changed.count(), 0);
     }
 };
 
