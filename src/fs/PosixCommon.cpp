@@ -629,10 +629,12 @@ std::vector<std::optional<FileIdentity>> IdentitiesIn(const std::filesystem::pat
     const UniqueFd directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const std::filesystem::path &name : names) {
         struct stat info {};
-        if (directory ? ::fstatat(directory.get(), name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode) : false)
+        if (!directory) // a folder that may be passed through but not read
+            identities.push_back(IdentityOf(folder / name));
+        else if (::fstatat(directory.get(), name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode))
             identities.push_back(identityOf(info));
         else
-            identities.push_back(directory ? std::nullopt : IdentityOf(folder / name));
+            identities.push_back(std::nullopt);
     }
     return identities;
 }
