@@ -184,9 +184,9 @@ void compareSync(const std::string &command, int files, int rounds)
     TempDir dir;
     std::vector<std::string> originals, withId;
     for (int i = 0; i < files; ++i) {
-        const std::string &source = sources[static_cast<std::size_t>(i) % sources.size()];
-        originals.push_back(dir.write("o" + std::to_string(i) + ".icc", ReadFileBytes(source)));
-        if (hasId(ReadFileBytes(source)))
+        const Bytes source = ReadFileBytes(sources[static_cast<std::size_t>(i) % sources.size()]);
+        originals.push_back(dir.write("o" + std::to_string(i) + ".icc", source));
+        if (hasId(source))
             withId.push_back(originals.back());
     }
     std::vector<double> syncs, yardsticks;
