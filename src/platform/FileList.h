@@ -90,9 +90,10 @@ private:
     FileRows m_rows = std::make_shared<const std::vector<FileRow>>();
     std::unordered_map<QString, int> m_rowOfPath;
     std::vector<FileListColumn *> m_columns;
-    // The rows each added column changed, told to the views at once, as
-    // one range a column: told a cell at a time, a tree view searches its
-    // rows for each, which for a folder of thousands stalls the window.
+    // The rows each added column changed, told to the views on the next
+    // pass of the event loop as one range a column (a long one a slice at
+    // a time): told a cell at a time, a tree view searches its rows for
+    // each, which for a folder of thousands stalls the window.
     struct Changed {
         int first = -1, last = -1;
     };
