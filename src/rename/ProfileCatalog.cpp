@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -37,31 +38,66 @@ std::optional<HeaderFacts> headerOf(const fsys::InputFile &file)
     }
 }
 
+// readAll's reads: a piece of one folder's profiles at a time, on as
+// many threads as help where there are thousands.
+constexpr std::size_t PieceSize = 128, ThreadsFrom = 1024;
+constexpr unsigned MaxThreads = 8;
+// Profiles settled at one hold of the lock: others wait no longer than that.
+constexpr std::size_t SliceSize = 2048;
+
 } // namespace
 
 ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
 {
-    return readAs(profile, nullptr);
-}
-
-ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile, const std::optional<FileStamp> &seen)
-{
-    return readAs(profile, &seen);
-}
-
-ProfileCatalog::Entry ProfileCatalog::readAs(const std::filesystem::path &profile, const std::optional<FileStamp> *seen)
-{
-    const std::string key = PathToText(profile);
-    // Known, from this run or an earlier one: a stat says whether it still is.
+    std::string key = PathToText(profile);
     const auto [current, cached] = lookUp(key);
-    const auto identity = [&] { return seen ? *seen : fsys::IdentityOf(profile); };
-    if (current && current->stamp.inode != 0) {
-        if (const auto now = identity(); now && *now == current->stamp)
-            return current;
-    } else if (cached) {
-        if (const auto now = identity(); now && *now == cached->stamp)
-            return store(key, cached, false);
+    Reading reading = readingOf(profile, current, cached, nullptr, nullptr);
+    if (reading.then == Reading::Then::Keep)
+        return reading.entry;
+    const std::unique_lock lock(m_mutex);
+    return settleLocked(std::move(key), std::move(reading));
+}
+
+std::vector<ProfileCatalog::Entry> ProfileCatalog::read(std::span<const OpenProfile> profiles)
+{
+    std::vector<std::string> keys;
+    keys.reserve(profiles.size());
+    for (const OpenProfile &profile : profiles)
+        keys.push_back(PathToText(profile.path));
+    std::vector<Entry> current(profiles.size()), cached(profiles.size());
+    {
+        const std::unique_lock lock(m_mutex);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            std::tie(current[i], cached[i]) = takeLocked(keys[i]);
     }
+    // Read outside the lock: other threads read other files meanwhile.
+    std::vector<Reading> readings;
+    readings.reserve(profiles.size());
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        readings.push_back(readingOf(profiles[i].path, current[i], cached[i], nullptr, &profiles[i].file));
+    std::vector<Entry> entries(profiles.size());
+    const std::unique_lock lock(m_mutex);
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        entries[i] = settleLocked(std::move(keys[i]), std::move(readings[i]));
+    return entries;
+}
+
+ProfileCatalog::Reading ProfileCatalog::readingOf(const std::filesystem::path &profile, const Entry &current,
+                                                  const Entry &cached, const std::optional<FileStamp> *seen,
+                                                  const fsys::InputFile *opened) const
+{
+    // Known, from this run or an earlier one: a look at the file says
+    // whether it still is.
+    const auto look = [&] { return opened ? std::optional(opened->identity()) : seen ? *seen : fsys::IdentityOf(profile); };
+    if (current && current->stamp.inode != 0) {
+        if (const auto now = look(); now && *now == current->stamp)
+            return {current, Reading::Then::Keep};
+    } else if (cached) {
+        if (const auto now = look(); now && *now == cached->stamp)
+            return {cached, Reading::Then::Store};
+    }
+    if (opened)
+        return {entryOf(*opened, profile), Reading::Then::StoreRead};
     // One open for the stamp and all that is read, the common case; what
     // cannot be opened keeps the reason, as a reader would meet it.
     std::optional<fsys::InputFile> file;
@@ -72,54 +108,26 @@ ProfileCatalog::Entry ProfileCatalog::readAs(const std::filesystem::path &profil
         unopened = error.what();
     }
     const std::optional<FileStamp> stamp = file ? std::optional(file->identity()) : stampOf(profile);
-    if (!stamp) {
-        forget(profile);
-        return nullptr;
-    }
+    if (!stamp)
+        return {nullptr, Reading::Then::Forget};
     if (current && current->stamp == *stamp)
-        return current;
+        return {current, Reading::Then::Keep};
     if (file)
-        return store(key, entryOf(*file, profile), true);
+        return {entryOf(*file, profile), Reading::Then::StoreRead};
     auto entry = std::make_shared<CatalogEntry>(CatalogEntry{*stamp, {}, std::nullopt});
     entry->description.reason = unopened;
-    return store(key, std::move(entry), true);
+    return {std::move(entry), Reading::Then::StoreRead};
 }
 
-std::vector<ProfileCatalog::Entry> ProfileCatalog::read(std::span<const OpenProfile> profiles)
+ProfileCatalog::Entry ProfileCatalog::settleLocked(std::string key, Reading reading)
 {
-    std::vector<std::string> keys;
-    keys.reserve(profiles.size());
-    for (const OpenProfile &profile : profiles)
-        keys.push_back(PathToText(profile.path));
-    // What is known of each, and what an earlier run knew, taken out of
-    // its cache to be checked.
-    std::vector<Entry> entries(profiles.size()), cached(profiles.size());
-    {
-        const std::unique_lock lock(m_mutex);
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (const auto found = m_entries.find(keys[i]); found != m_entries.end()) {
-                entries[i] = found->second;
-            } else if (const auto earlier = m_cached.find(keys[i]); earlier != m_cached.end()) {
-                cached[i] = std::move(earlier->second);
-                m_cached.erase(earlier);
-            }
-        }
+    switch (reading.then) {
+    case Reading::Then::Keep: return reading.entry;
+    case Reading::Then::Store: return storeLocked(std::move(key), std::move(reading.entry), false);
+    case Reading::Then::StoreRead: return storeLocked(std::move(key), std::move(reading.entry), true);
+    case Reading::Then::Forget: forgetLocked(key); return nullptr;
     }
-    // Read outside the lock: other threads read other files meanwhile.
-    std::vector<bool> toStore(profiles.size()), read(profiles.size());
-    for (std::size_t i = 0; i < profiles.size(); ++i) {
-        const fsys::InputFile &file = profiles[i].file;
-        if (entries[i] && entries[i]->stamp == file.identity())
-            continue;
-        toStore[i] = true;
-        read[i] = !(cached[i] && cached[i]->stamp == file.identity());
-        entries[i] = read[i] ? entryOf(file, profiles[i].path) : std::move(cached[i]);
-    }
-    const std::unique_lock lock(m_mutex);
-    for (std::size_t i = 0; i < profiles.size(); ++i)
-        if (toStore[i])
-            entries[i] = storeLocked(keys[i], std::move(entries[i]), read[i]);
-    return entries;
+    return nullptr;
 }
 
 // Read outside the lock: other threads read other files meanwhile.
@@ -144,6 +152,11 @@ std::pair<ProfileCatalog::Entry, ProfileCatalog::Entry> ProfileCatalog::lookUp(c
             return {nullptr, nullptr};
     }
     const std::unique_lock lock(m_mutex);
+    return takeLocked(key);
+}
+
+std::pair<ProfileCatalog::Entry, ProfileCatalog::Entry> ProfileCatalog::takeLocked(const std::string &key)
+{
     if (const auto found = m_entries.find(key); found != m_entries.end())
         return {found->second, nullptr};
     const auto found = m_cached.find(key);
@@ -171,10 +184,6 @@ std::vector<std::filesystem::path> ProfileCatalog::readFolders(const std::vector
                                                                std::vector<FolderProblem> *problems)
 {
     std::vector<std::filesystem::path> profiles = ProfilesIn(folders, problems);
-    {
-        const std::unique_lock lock(m_mutex);
-        m_entries.reserve(m_entries.size() + profiles.size());
-    }
     readAll(profiles, stopped);
     return profiles;
 }
@@ -182,38 +191,91 @@ std::vector<std::filesystem::path> ProfileCatalog::readFolders(const std::vector
 std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::filesystem::path> profiles,
                                                             const std::function<bool()> &stopped)
 {
-    std::vector<Entry> entries;
-    entries.reserve(profiles.size());
-    // A folder's profiles, side by side, are looked at by the folder's
-    // descriptor, not each by its whole path; those not known are only
-    // read, as read() does.
-    for (auto first = profiles.begin(); first != profiles.end();) {
-        const std::filesystem::path folder = first->parent_path();
-        const auto last = std::find_if(first, profiles.end(),
-                                       [&](const std::filesystem::path &profile) { return profile.parent_path() != folder; });
-        std::vector<std::size_t> known;
-        std::vector<std::filesystem::path> names;
-        {
-            const std::shared_lock lock(m_mutex);
-            for (auto profile = first; profile != last; ++profile) {
-                const std::string key = PathToText(*profile);
-                if (m_entries.count(key) || m_cached.count(key)) {
-                    known.push_back(static_cast<std::size_t>(profile - first));
-                    names.push_back(profile->filename());
-                }
-            }
-        }
-        const std::vector<std::optional<FileStamp>> seen = fsys::IdentitiesIn(folder, names);
-        for (std::size_t i = 0, nextKnown = 0; first + static_cast<std::ptrdiff_t>(i) != last; ++i) {
-            if (stopped && stopped())
-                return entries;
-            const std::filesystem::path &profile = first[static_cast<std::ptrdiff_t>(i)];
-            const bool isKnown = nextKnown < known.size() && known[nextKnown] == i;
-            entries.push_back(isKnown ? read(profile, seen[nextKnown++]) : read(profile));
-        }
+    const std::size_t count = profiles.size();
+    std::vector<std::string> keys;
+    keys.reserve(count);
+    for (const std::filesystem::path &profile : profiles)
+        keys.push_back(PathToText(profile));
+    std::vector<Entry> current(count), cached(count);
+    {
+        // Room for all at once: growing by doubling would rehash all known.
+        const std::unique_lock lock(m_mutex);
+        m_entries.reserve(m_entries.size() + count);
+    }
+    inSlices(count, [&](std::size_t i) { std::tie(current[i], cached[i]) = takeLocked(keys[i]); });
+
+    // Pieces of one folder each, whose known profiles are looked at by
+    // the folder's descriptor, not each by its whole path; those not
+    // known are only read. Many pieces are read on several threads.
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    for (std::size_t first = 0; first < count;) {
+        const std::filesystem::path folder = profiles[first].parent_path();
+        std::size_t last = first + 1;
+        while (last < count && last - first < PieceSize && profiles[last].parent_path() == folder)
+            ++last;
+        pieces.emplace_back(first, last);
         first = last;
     }
+    std::vector<std::optional<Reading>> readings(count);
+    std::atomic<bool> halted = false;
+    const auto readPiece = [&](std::size_t first, std::size_t last, bool onCaller) {
+        std::vector<std::size_t> known;
+        std::vector<std::filesystem::path> names;
+        for (std::size_t i = first; i < last; ++i) {
+            if (current[i] ? current[i]->stamp.inode != 0 : cached[i] != nullptr) {
+                known.push_back(i);
+                names.push_back(profiles[i].filename());
+            }
+        }
+        const std::vector<std::optional<FileStamp>> seen =
+            names.empty() ? std::vector<std::optional<FileStamp>>() : fsys::IdentitiesIn(profiles[first].parent_path(), names);
+        for (std::size_t i = first, nextKnown = 0; i < last; ++i) {
+            if (onCaller && stopped && stopped())
+                halted = true;
+            if (halted.load(std::memory_order_relaxed))
+                return;
+            const bool isKnown = nextKnown < known.size() && known[nextKnown] == i;
+            readings[i] = readingOf(profiles[i], current[i], cached[i], isKnown ? &seen[nextKnown++] : nullptr, nullptr);
+        }
+    };
+    std::atomic<std::size_t> nextPiece = 0;
+    const auto readPieces = [&](bool onCaller) {
+        for (std::size_t piece; !halted && (piece = nextPiece++) < pieces.size();)
+            readPiece(pieces[piece].first, pieces[piece].second, onCaller);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        if (count >= ThreadsFrom)
+            for (unsigned n = 1; n < std::min(std::thread::hardware_concurrency(), MaxThreads); ++n)
+                helpers.emplace_back(readPieces, false);
+        readPieces(true);
+    }
+
+    // Stored in order: the first read is the first named.
+    std::vector<Entry> entries(count);
+    std::size_t done = 0;
+    inSlices(count, [&](std::size_t i) {
+        if (!readings[i]) { // not read: what an earlier run knew stays
+            if (cached[i] && !m_entries.count(keys[i]))
+                m_cached.emplace(keys[i], std::move(cached[i]));
+            return;
+        }
+        entries[i] = settleLocked(std::move(keys[i]), std::move(*readings[i]));
+        if (done == i)
+            ++done;
+    });
+    entries.resize(done);
     return entries;
+}
+
+void ProfileCatalog::inSlices(std::size_t count, const std::function<void(std::size_t)> &each)
+{
+    for (std::size_t first = 0; first < count;) {
+        const std::size_t last = std::min(count, first + SliceSize);
+        const std::unique_lock lock(m_mutex);
+        for (; first < last; ++first)
+            each(first);
+    }
 }
 
 void ProfileCatalog::forget(const std::filesystem::path &profile)
@@ -228,12 +290,16 @@ void ProfileCatalog::forget(std::span<const std::filesystem::path> profiles)
     for (const std::filesystem::path &profile : profiles)
         keys.push_back(PathToText(profile));
     const std::unique_lock lock(m_mutex);
-    for (const std::string &key : keys) {
-        if (const auto found = m_entries.find(key); found != m_entries.end()) {
-            unindex(key, *found->second);
-            m_entries.erase(found);
-            m_changed = true;
-        }
+    for (const std::string &key : keys)
+        forgetLocked(key);
+}
+
+void ProfileCatalog::forgetLocked(const std::string &key)
+{
+    if (const auto found = m_entries.find(key); found != m_entries.end()) {
+        unindex(key, *found->second);
+        m_entries.erase(found);
+        m_changed = true;
     }
 }
 
@@ -259,16 +325,12 @@ ProfileCatalog::CopyKey ProfileCatalog::copyKey(const std::string &key, const Ca
     return contentKey(folderOf(key), entry);
 }
 
-ProfileCatalog::Entry ProfileCatalog::store(const std::string &key, Entry entry, bool read)
-{
-    const std::unique_lock lock(m_mutex);
-    return storeLocked(key, std::move(entry), read);
-}
-
-ProfileCatalog::Entry ProfileCatalog::storeLocked(const std::string &key, Entry entry, bool read)
+ProfileCatalog::Entry ProfileCatalog::storeLocked(std::string path, Entry entry, bool read)
 {
     m_changed = m_changed || read;
-    auto &slot = m_entries[key];
+    const auto stored = m_entries.try_emplace(std::move(path)).first;
+    const std::string &key = stored->first;
+    Entry &slot = stored->second;
     // Another thread read the same version meanwhile.
     if (slot && slot->stamp == entry->stamp && slot->stamp.inode != 0)
         return slot;

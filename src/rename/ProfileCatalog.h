@@ -46,9 +46,6 @@ public:
     // The profile's entry, read now when it is not known or the file has
     // changed since; nothing when the file is gone (and then forgotten).
     Entry read(const std::filesystem::path &profile);
-    // The same, `seen` its identity as just looked at (IdentitiesIn),
-    // which spares another look at a profile known and unchanged.
-    Entry read(const std::filesystem::path &profile, const std::optional<FileStamp> &seen);
     // A profile opened already by the caller, who reads more of it.
     struct OpenProfile {
         std::filesystem::path path;
@@ -58,8 +55,9 @@ public:
     // up and one to store them: threads reading side by side would
     // otherwise take turns at the lock for each file.
     std::vector<Entry> read(std::span<const OpenProfile> profiles);
-    // Those of many, in order, each as read() gives it; ends early,
-    // between two profiles, once `stopped` says so.
+    // Those of many, in order, each as read() gives it, thousands read on
+    // several threads; ends early, between two profiles, once `stopped`
+    // (asked on the calling thread) says so.
     std::vector<Entry> readAll(std::span<const std::filesystem::path> profiles,
                                const std::function<bool()> &stopped = {});
     // The entry as known, without reading.
@@ -97,17 +95,30 @@ public:
                                                 const Entry &asRead = nullptr) const;
 
 private:
+    // What reading a profile comes to, decided outside the lock from what
+    // was known of it: kept as it is, stored (read now or as an earlier
+    // run read it), or forgotten, the file gone.
+    struct Reading {
+        Entry entry;
+        enum class Then { Keep, Store, StoreRead, Forget } then;
+    };
+    // `seen`, when given, stands for the look at the file; `opened`, the
+    // file opened already.
+    Reading readingOf(const std::filesystem::path &profile, const Entry &current, const Entry &cached,
+                      const std::optional<FileStamp> *seen, const fsys::InputFile *opened) const;
+    Entry settleLocked(std::string key, Reading reading);
+    // `each` of 0 to count, a slice of them at each hold of the lock.
+    void inSlices(std::size_t count, const std::function<void(std::size_t)> &each);
     // Gives the entry now stored: `entry`, or an equal one another
     // thread stored first. `read`: from the file, not from the cache.
-    Entry store(const std::string &key, Entry entry, bool read);
-    Entry storeLocked(const std::string &key, Entry entry, bool read);
+    Entry storeLocked(std::string key, Entry entry, bool read);
     Entry knownAt(const std::string &key) const;
-    // `seen`, when given, stands for the look at the file.
-    Entry readAs(const std::filesystem::path &profile, const std::optional<FileStamp> *seen);
     Entry entryOf(const fsys::InputFile &file, const std::filesystem::path &profile) const;
     // The entry known, else one of the cache, taken out of it to be
     // checked: at one lock.
     std::pair<Entry, Entry> lookUp(const std::string &key);
+    std::pair<Entry, Entry> takeLocked(const std::string &key);
+    void forgetLocked(const std::string &key);
     std::filesystem::path cacheFile(const std::filesystem::path &folder) const;
     void unindex(const std::string &key, const CatalogEntry &entry);
 

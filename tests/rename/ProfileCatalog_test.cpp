@@ -106,6 +106,52 @@ TEST(ProfileCatalog, ManyAreReadAsEachAlone)
     EXPECT_EQ(catalogue.readAll(profiles, [&] { return ++asked > 2; }).size(), 2u) << "stopped between two";
 }
 
+// Thousands, as --list reads the folders programs read: on several
+// threads, yet each as read() alone gives it and stored in the order
+// given, so that the first of three alike is the one the others name.
+TEST(ProfileCatalog, ThousandsAreReadAsEachAloneAndInOrder)
+{
+    TempDir first, second;
+    constexpr int PerFolder = 1500;
+    std::vector<std::filesystem::path> profiles;
+    for (TempDir *dir : {&first, &second})
+        for (int i = 0; i < PerFolder; ++i) {
+            const int n = static_cast<int>(profiles.size());
+            profiles.push_back(TextToPath(dir->write("p" + std::to_string(n) + ".icc", SmallProfile("trio " + std::to_string(n / 3)))));
+        }
+    const std::size_t count = profiles.size();
+    ProfileCatalog catalogue;
+    const ProfileCatalog::Entry known = catalogue.read(profiles[3]);
+    catalogue.read(profiles[2000]);
+    rewrite(PathToText(profiles[2000]), SmallProfile("changed"));
+    fs::remove(profiles[2999]);
+
+    const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(profiles);
+    ASSERT_EQ(entries.size(), count);
+    EXPECT_EQ(entries[3], known) << "unchanged: not read again";
+    EXPECT_EQ(description(entries[2000]), "changed");
+    EXPECT_FALSE(entries[2999]) << "gone";
+    EXPECT_FALSE(catalogue.known(profiles[2999]));
+    for (std::size_t i = 0; i + 3 < count; i += 3) { // the last, one of them gone, aside
+        if (i <= 2000 && 2000 < i + 3)
+            continue;
+        const std::string trio = "trio " + std::to_string(i / 3);
+        for (std::size_t j = i; j < i + 3; ++j)
+            ASSERT_EQ(description(entries[j]), trio) << profiles[j];
+        EXPECT_EQ(other(catalogue.collision(profiles[i + 1], trio)), PathToText(profiles[i]));
+        EXPECT_EQ(other(catalogue.collision(profiles[i + 2], trio)), PathToText(profiles[i]));
+    }
+
+    // Stopped, it gives those read up to then, in order.
+    ProfileCatalog stoppedEarly;
+    profiles.pop_back();
+    int asked = 0;
+    const std::vector<ProfileCatalog::Entry> some = stoppedEarly.readAll(profiles, [&] { return ++asked > 100; });
+    EXPECT_LT(some.size(), profiles.size());
+    for (std::size_t i = 0; i < some.size(); ++i)
+        ASSERT_EQ(description(some[i]), description(entries[i])) << profiles[i];
+}
+
 // The index follows each change: a description that moves away, a file
 // that goes, a copy that comes.
 TEST(ProfileCatalog, CollisionsFollowTheFiles)
