@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -260,12 +261,15 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
 
 // The profiles of the folders programs read, into `catalogue`; a folder
 // that cannot be read is named, the rest count.
-void readStandardFolders(ProfileCatalog &catalogue)
+// Those of the folders programs read, each folder that could not be
+// read named.
+std::vector<std::filesystem::path> standardProfiles()
 {
     std::vector<FolderProblem> problems;
-    catalogue.readFolders(ProfileLocationsHere().read, {}, &problems);
+    std::vector<std::filesystem::path> profiles = ProfilesIn(ProfileLocationsHere().read, &problems);
     for (const FolderProblem &problem : problems)
         complain(PathToText(problem.folder), Formatted(said(CouldNotReadFolder), {problem.reason}));
+    return profiles;
 }
 
 int listDescriptions(const std::vector<std::string> &operands)
@@ -277,13 +281,20 @@ int listDescriptions(const std::vector<std::string> &operands)
     // Never freed: the run ends with the list, and freeing thousands of
     // entries one by one would cost a good part of what reading them did.
     static ProfileCatalog &catalogue = *new ProfileCatalog;
-    // What an earlier run read stands where the file has not changed.
+    // What an earlier run read stands where the file has not changed. It
+    // loads while the folders are listed: neither needs the other.
     const std::filesystem::path cache = ProfileLocationsHere().cache;
-    if (!cache.empty())
-        catalogue.loadCache(cache);
-    readStandardFolders(catalogue);
-    for (const std::string &operand : operands) {
-        const auto profiles = profilesOf(TextToPath(operand));
+    auto loaded = std::async(std::launch::async, [&] {
+        if (!cache.empty())
+            catalogue.loadCache(cache);
+    });
+    const std::vector<std::filesystem::path> installed = standardProfiles();
+    std::vector<std::optional<std::vector<std::filesystem::path>>> listed;
+    for (const std::string &operand : operands)
+        listed.push_back(profilesOf(TextToPath(operand)));
+    loaded.get();
+    catalogue.readAll(installed);
+    for (const auto &profiles : listed) {
         if (!profiles) {
             status = ExitRefused;
             continue;
@@ -422,7 +433,7 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
     const ProfileLocations locations = ProfileLocationsHere();
     const std::filesystem::path &folder = forEveryone ? locations.forEveryone : locations.forMe;
     ProfileCatalog programProfiles;
-    readStandardFolders(programProfiles);
+    programProfiles.readAll(standardProfiles());
     int status = ExitDone;
     for (const std::string &file : operands) {
         if (refuseNonProfile(file)) {
