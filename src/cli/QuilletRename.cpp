@@ -276,8 +276,8 @@ int listDescriptions(const std::vector<std::string> &operands)
 {
     int status = ExitDone;
     // A row's description as the catalogue holds it, or as read when the
-    // catalogue has none.
-    std::vector<std::pair<std::filesystem::path, std::shared_ptr<const DescriptionStatus>>> rows;
+    // catalogue has none; its path, one of those listed.
+    std::vector<std::pair<const std::filesystem::path *, std::shared_ptr<const DescriptionStatus>>> rows;
     // Never freed: the run ends with the list, and freeing thousands of
     // entries one by one would cost a good part of what reading them did.
     static ProfileCatalog &catalogue = *new ProfileCatalog;
@@ -305,16 +305,16 @@ int listDescriptions(const std::vector<std::string> &operands)
         if (profiles->size() == 1 && !IsProfilePath(profiles->front())) {
             DescriptionStatus notAProfile;
             notAProfile.reason = NotAProfileText;
-            rows.emplace_back(profiles->front(), std::make_shared<const DescriptionStatus>(std::move(notAProfile)));
+            rows.emplace_back(&profiles->front(), std::make_shared<const DescriptionStatus>(std::move(notAProfile)));
             continue;
         }
         const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(*profiles);
         for (std::size_t i = 0; i < profiles->size(); ++i) {
             const std::filesystem::path &path = (*profiles)[i];
             if (const ProfileCatalog::Entry &entry = entries[i]) {
-                rows.emplace_back(path, std::shared_ptr<const DescriptionStatus>(entry, &entry->description));
+                rows.emplace_back(&path, std::shared_ptr<const DescriptionStatus>(entry, &entry->description));
             } else { // gone: says why
-                rows.emplace_back(path, std::make_shared<const DescriptionStatus>(ReadDescriptionStatus(path)));
+                rows.emplace_back(&path, std::make_shared<const DescriptionStatus>(ReadDescriptionStatus(path)));
             }
         }
     }
@@ -323,10 +323,10 @@ int listDescriptions(const std::vector<std::string> &operands)
     for (const auto &[path, row] : rows) {
         {
             const DescriptionStatus &described = *row;
-            const std::string profile = escaped(PathToText(path));
+            const std::string profile = escaped(PathToText(*path));
             if (described.readable) {
                 // A fourth field where programs would confuse the profile.
-                const auto collision = catalogue.collision(path, described.description);
+                const auto collision = catalogue.collision(*path, described.description);
                 const std::string note = !collision          ? ""
                                          : !collision->other ? "\tempty"
                                                              : "\tduplicate: " + escaped(PathToText(*collision->other));

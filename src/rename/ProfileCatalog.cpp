@@ -297,7 +297,7 @@ void ProfileCatalog::forget(std::span<const std::filesystem::path> profiles)
 void ProfileCatalog::forgetLocked(const std::string &key)
 {
     if (const auto found = m_entries.find(key); found != m_entries.end()) {
-        unindex(key, *found->second);
+        unindex(found->first, *found->second);
         m_entries.erase(found);
         m_changed = true;
     }
@@ -337,7 +337,7 @@ ProfileCatalog::Entry ProfileCatalog::storeLocked(std::string path, Entry entry,
     if (slot)
         unindex(key, *slot);
     if (entry->description.readable)
-        m_byDescription[TrimSpaces(entry->description.description)].push_back(key);
+        m_byDescription[TrimSpaces(entry->description.description)].push_back(&key);
     if (m_contentIndexed)
         m_byContent[copyKey(key, *entry)].insert(key);
     slot = std::move(entry);
@@ -349,7 +349,7 @@ void ProfileCatalog::unindex(const std::string &key, const CatalogEntry &entry)
     if (entry.description.readable) {
         const auto same = m_byDescription.find(TrimSpaces(entry.description.description));
         if (same != m_byDescription.end()) {
-            std::erase(same->second, key);
+            std::erase(same->second, &key);
             if (same->second.empty())
                 m_byDescription.erase(same);
         }
@@ -369,21 +369,23 @@ std::optional<Collision> ProfileCatalog::collision(const std::filesystem::path &
     const std::string trimmed = TrimSpaces(description);
     if (trimmed.empty())
         return Collision{};
+    // First read, first named: the folders programs read come before the
+    // one shown.
+    const std::string self = PathToText(profile);
     std::vector<std::string> others;
     {
         const std::shared_lock lock(m_mutex);
         const auto found = m_byDescription.find(trimmed);
         if (found == m_byDescription.end())
             return std::nullopt;
-        others = found->second;
+        for (const std::string *other : found->second)
+            if (*other != self)
+                others.push_back(*other);
     }
-    // First read, first named: the folders programs read come before the
-    // one shown.
-    const std::string self = PathToText(profile);
     std::error_code ignored;
     for (const std::string &other : others) {
         const std::filesystem::path path = TextToPath(other);
-        if (other != self && path != copy && !std::filesystem::equivalent(path, profile, ignored))
+        if (path != copy && !std::filesystem::equivalent(path, profile, ignored))
             return Collision{path};
     }
     return std::nullopt;

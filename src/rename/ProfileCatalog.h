@@ -120,6 +120,7 @@ private:
     std::pair<Entry, Entry> takeLocked(const std::string &key);
     void forgetLocked(const std::string &key);
     std::filesystem::path cacheFile(const std::filesystem::path &folder) const;
+    // `key`: the entry's own, as m_entries holds it.
     void unindex(const std::string &key, const CatalogEntry &entry);
 
     const Headers m_headers;
@@ -132,7 +133,9 @@ private:
     // m_loadedFrom: a save there would write another cache than its own.
     bool m_changed = false;
     std::filesystem::path m_loadedFrom;
-    std::unordered_map<std::string, std::vector<std::string>> m_byDescription; // in the order read
+    // In the order read; each the key of its entry, which stays where it
+    // is while the entry does.
+    std::unordered_map<std::string, std::vector<const std::string *>> m_byDescription;
     // By folder, size and description, each set in path order: a copy is
     // looked for among the few of one folder that could be one.
     // Made when a copy is first looked for: a list never needs it.
