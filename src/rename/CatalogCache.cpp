@@ -8,9 +8,11 @@
 #include "text/UserError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -18,6 +20,10 @@ constexpr std::string_view FirstLine = "quillet catalog 1\n";
 // Far beyond what the folders of one user hold; a larger file is no
 // cache of ours.
 constexpr std::uint64_t MaxCacheBytes = 256 << 20;
+// A cache of this many bytes or more is parsed on several threads, up to
+// MaxThreads.
+constexpr std::size_t ThreadsFrom = 256 << 10;
+constexpr unsigned MaxThreads = 4;
 
 // Flags, one letter each.
 constexpr char Readable = 'r', MatchesFileName = 'm', HasAsciiPart = 'a', HasHeader = 'H';
@@ -175,22 +181,51 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
     const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     if (text.substr(0, FirstLine.size()) != FirstLine || text.back() != '\n')
         return false;
-    std::vector<std::pair<std::string, Entry>> entries;
-    entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-    for (std::size_t from = FirstLine.size(); from < text.size();) {
-        const std::size_t end = text.find('\n', from);
-        auto parsed = parseLine(text.substr(from, end - from));
-        if (!parsed)
-            return false; // damaged: none of it is trusted
-        entries.emplace_back(std::move(parsed->first), std::make_shared<CatalogEntry>(std::move(parsed->second)));
-        from = end + 1;
+    // Parsed in parts on threads of their own where there are thousands
+    // of lines: a part of the text each, cut at a line's end.
+    const std::size_t parts =
+        text.size() < ThreadsFrom ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
+    std::vector<std::size_t> cuts{FirstLine.size()};
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t end = text.find('\n', std::max(cuts.back(), text.size() * part / parts));
+        if (end + 1 < text.size())
+            cuts.push_back(end + 1);
     }
+    cuts.push_back(text.size());
+    std::vector<std::vector<std::pair<std::string, Entry>>> entries(cuts.size() - 1);
+    std::atomic<bool> damaged = false;
+    const auto parse = [&](std::size_t part) {
+        const std::string_view lines = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
+        entries[part].reserve(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')));
+        for (std::size_t from = 0; from < lines.size() && !damaged;) {
+            const std::size_t end = lines.find('\n', from);
+            auto parsed = parseLine(lines.substr(from, end - from));
+            if (!parsed) {
+                damaged = true; // none of it is trusted
+                return;
+            }
+            entries[part].emplace_back(std::move(parsed->first), std::make_shared<CatalogEntry>(std::move(parsed->second)));
+            from = end + 1;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t part = 1; part < entries.size(); ++part)
+            helpers.emplace_back(parse, part);
+        parse(0);
+    }
+    if (damaged)
+        return false;
     const std::unique_lock lock(m_mutex);
     m_loadedFrom = folder;
-    m_cached.reserve(m_cached.size() + entries.size());
-    for (auto &[key, entry] : entries)
-        if (!m_entries.count(key))
-            m_cached.insert_or_assign(std::move(key), std::move(entry));
+    std::size_t count = m_cached.size();
+    for (const auto &part : entries)
+        count += part.size();
+    m_cached.reserve(count);
+    for (auto &part : entries)
+        for (auto &[key, entry] : part)
+            if (!m_entries.count(key))
+                m_cached.insert_or_assign(std::move(key), std::move(entry));
     return true;
 }
 

@@ -408,6 +408,46 @@ TEST(CatalogCache, ADamagedCacheIsIgnored)
     EXPECT_FALSE(none.loadCache(cache.file("no such folder")));
 }
 
+// A cache of thousands, parsed in parts: every line is taken, and a line
+// damaged anywhere, first, in the middle or last, leaves the whole ignored.
+TEST(CatalogCache, ALargeCacheIsTakenWholeOrNotAtAll)
+{
+    TempDir dir, cache;
+    std::vector<std::filesystem::path> profiles;
+    for (int i = 0; i < 3000; ++i)
+        profiles.push_back(TextToPath(dir.write("profile number " + std::to_string(i) + ".icc", SmallProfile("a" + std::to_string(i)))));
+    {
+        ProfileCatalog earlier;
+        earlier.readAll(profiles);
+        ASSERT_TRUE(earlier.saveCache(cache.path()));
+    }
+    const Bytes good = ReadFileBytes(cache.file("catalog"));
+    ASSERT_GE(good.size(), 256u << 10) << "large enough to be parsed in parts";
+    bool unseen = true;
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        unseen = rewriteUnseen(PathToText(profiles[i]), SmallProfile("b" + std::to_string(i))) && unseen;
+    if (!unseen)
+        GTEST_SKIP() << "the file system cannot keep a rewritten file's identity";
+
+    ProfileCatalog later;
+    ASSERT_TRUE(later.loadCache(cache.path()));
+    const std::vector<ProfileCatalog::Entry> entries = later.readAll(profiles);
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        ASSERT_EQ(description(entries.at(i)), "a" + std::to_string(i)) << "taken from the cache: " << profiles[i];
+
+    const std::string text(good.begin(), good.end());
+    const std::size_t firstLine = text.find('\n') + 1, middle = text.find('\n', text.size() / 2) + 1,
+                      last = text.rfind('\n', text.size() - 2) + 1;
+    for (const std::size_t line : {firstLine, middle, last}) {
+        std::string bad = text;
+        bad.insert(bad.find('\t', line) + 1, "x"); // a device that is no number
+        WriteFileBytes(cache.file("catalog"), Bytes(bad.begin(), bad.end()));
+        ProfileCatalog damaged;
+        EXPECT_FALSE(damaged.loadCache(cache.path())) << "damaged at " << line;
+        EXPECT_EQ(description(damaged.read(profiles[1500])), "b1500") << "read, not taken";
+    }
+}
+
 // Runs that save at once each leave a whole cache, never a mix: a run
 // loading meanwhile always finds one it can take.
 TEST(CatalogCache, ConcurrentSavesLeaveAWholeCache)
