@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -226,20 +227,23 @@ std::string escaped(const std::string &text)
     return EscapeControlChars(text, Backslash::Escaped);
 }
 
-// The profiles an operand stands for: a folder's own, sorted, or itself.
-// A folder that cannot be read is named on standard error.
-std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesystem::path &operand)
+// The profiles an operand stands for: a folder's own, sorted, or itself;
+// or why they cannot be listed.
+struct Listing {
+    std::vector<std::filesystem::path> profiles;
+    std::string problem;
+};
+
+Listing listingOf(const std::filesystem::path &operand)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(operand, error)) {
         // Not even its kind can be known (a folder above it may not be
         // entered): the reason, not "no ICC/ICM file!".
-        if (error && error != std::errc::no_such_file_or_directory) {
-            complain(PathToText(operand), Formatted(said(TRANSLATABLE("quillet-rename", "could not read it: %1!")),
-                                                  {fsys::ReasonText(error.value())}));
-            return std::nullopt;
-        }
-        return std::vector{operand};
+        if (error && error != std::errc::no_such_file_or_directory)
+            return {{}, Formatted(said(TRANSLATABLE("quillet-rename", "could not read it: %1!")),
+                                  {fsys::ReasonText(error.value())})};
+        return {{operand}, {}};
     }
     std::vector<std::filesystem::path> profiles;
     std::filesystem::directory_iterator entries(operand, error);
@@ -248,19 +252,26 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
         if (!entries->is_directory(ignored) && IsProfilePath(entries->path()))
             profiles.push_back(entries->path());
     }
-    if (error) {
-        complain(PathToText(operand), Formatted(said(CouldNotReadFolder), {fsys::ReasonText(error.value())}));
-        return std::nullopt;
-    }
+    if (error)
+        return {{}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(error.value())})};
     // One folder's: their order is that of their names, compared whole,
     // which is quicker than component by component.
     std::sort(profiles.begin(), profiles.end(),
               [](const std::filesystem::path &a, const std::filesystem::path &b) { return a.native() < b.native(); });
-    return profiles;
+    return {std::move(profiles), {}};
 }
 
-// The profiles of the folders programs read, into `catalogue`; a folder
-// that cannot be read is named, the rest count.
+// The same, a folder that cannot be read named on standard error.
+std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesystem::path &operand)
+{
+    Listing listing = listingOf(operand);
+    if (!listing.problem.empty()) {
+        complain(PathToText(operand), listing.problem);
+        return std::nullopt;
+    }
+    return std::move(listing.profiles);
+}
+
 // Those of the folders programs read, each folder that could not be
 // read named.
 std::vector<std::filesystem::path> standardProfiles()
@@ -272,61 +283,72 @@ std::vector<std::filesystem::path> standardProfiles()
     return profiles;
 }
 
+
 int listDescriptions(const std::vector<std::string> &operands)
 {
     int status = ExitDone;
-    // A row's description as the catalogue holds it, or as read when the
-    // catalogue has none; its path, one of those listed.
-    std::vector<std::pair<const std::filesystem::path *, std::shared_ptr<const DescriptionStatus>>> rows;
     // Never freed: the run ends with the list, and freeing thousands of
     // entries one by one would cost a good part of what reading them did.
     static ProfileCatalog &catalogue = *new ProfileCatalog;
     // What an earlier run read stands where the file has not changed. It
-    // loads while the folders are listed: neither needs the other.
+    // loads while the folders are listed, and the folders named are listed
+    // beside those programs read: none needs another.
     const std::filesystem::path cache = ProfileLocationsHere().cache;
     auto loaded = std::async(std::launch::async, [&] {
         if (!cache.empty())
             catalogue.loadCache(cache);
     });
-    const std::vector<std::filesystem::path> installed = standardProfiles();
-    std::vector<std::optional<std::vector<std::filesystem::path>>> listed;
-    for (const std::string &operand : operands)
-        listed.push_back(profilesOf(TextToPath(operand)));
-    loaded.get();
-    catalogue.readAll(installed);
-    for (const auto &profiles : listed) {
-        if (!profiles) {
+    auto listing = std::async(std::launch::async, [&] {
+        std::vector<Listing> listed;
+        for (const std::string &operand : operands)
+            listed.push_back(listingOf(TextToPath(operand)));
+        return listed;
+    });
+    // All read at once, those programs read first: the first read is the
+    // first named.
+    std::vector<std::filesystem::path> profiles = standardProfiles();
+    std::vector<Listing> listed = listing.get();
+    // Where each operand's profiles lie among them; a file named that is
+    // no profile is not read (a folder's are all profiles).
+    struct Listed {
+        std::size_t first = 0, count = 0;
+        const std::filesystem::path *notAProfile = nullptr;
+    };
+    std::vector<Listed> where(operands.size());
+    for (std::size_t operand = 0; operand < operands.size(); ++operand) {
+        std::vector<std::filesystem::path> &own = listed[operand].profiles;
+        if (!listed[operand].problem.empty()) {
+            complain(PathToText(TextToPath(operands[operand])), listed[operand].problem);
             status = ExitRefused;
             continue;
         }
-        rows.reserve(rows.size() + profiles->size());
-        // A file named that is no profile is not read (a folder's are all
-        // profiles).
-        if (profiles->size() == 1 && !IsProfilePath(profiles->front())) {
-            DescriptionStatus notAProfile;
-            notAProfile.reason = NotAProfileText;
-            rows.emplace_back(&profiles->front(), std::make_shared<const DescriptionStatus>(std::move(notAProfile)));
+        if (own.size() == 1 && !IsProfilePath(own.front())) {
+            where[operand].notAProfile = &own.front();
             continue;
         }
-        const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(*profiles);
-        for (std::size_t i = 0; i < profiles->size(); ++i) {
-            const std::filesystem::path &path = (*profiles)[i];
-            if (const ProfileCatalog::Entry &entry = entries[i]) {
-                rows.emplace_back(&path, std::shared_ptr<const DescriptionStatus>(entry, &entry->description));
-            } else { // gone: says why
-                rows.emplace_back(&path, std::make_shared<const DescriptionStatus>(ReadDescriptionStatus(path)));
-            }
-        }
+        where[operand] = {profiles.size(), own.size()};
+        std::move(own.begin(), own.end(), std::back_inserter(profiles));
     }
+    loaded.get();
+    const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(profiles);
     if (!cache.empty())
         catalogue.saveCache(cache);
-    for (const auto &[path, row] : rows) {
-        {
-            const DescriptionStatus &described = *row;
-            const std::string profile = escaped(PathToText(*path));
+
+    for (const Listed &operand : where) {
+        if (operand.notAProfile) {
+            std::printf("%s\t\tunreadable: %s\n", escaped(PathToText(*operand.notAProfile)).c_str(), NotAProfileText);
+            status = ExitRefused;
+            continue;
+        }
+        for (std::size_t i = operand.first; i < operand.first + operand.count; ++i) {
+            const std::filesystem::path &path = profiles[i];
+            // Gone since it was listed: says why.
+            std::optional<DescriptionStatus> gone;
+            const DescriptionStatus &described = entries[i] ? entries[i]->description : gone.emplace(ReadDescriptionStatus(path));
+            const std::string profile = escaped(PathToText(path));
             if (described.readable) {
                 // A fourth field where programs would confuse the profile.
-                const auto collision = catalogue.collision(*path, described.description);
+                const auto collision = catalogue.collision(path, described.description);
                 const std::string note = !collision          ? ""
                                          : !collision->other ? "\tempty"
                                                              : "\tduplicate: " + escaped(PathToText(*collision->other));
