@@ -4,6 +4,9 @@
 #include "rename/ProfileRepair.h"
 #include "text/UserError.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <utility>
 
 Q_LOGGING_CATEGORY(catalogLog, "quillet.catalog", QtWarningMsg)
@@ -55,8 +58,9 @@ ProfileReadings::ProfileReadings(std::vector<std::filesystem::path> programFolde
     : QObject(parent), m_catalogue(std::make_shared<ProfileCatalog>(ProfileCatalog::Headers::Read)),
       m_cacheFolder(std::move(cacheFolder)), m_installFolders(std::move(installFolders)), m_users(std::move(users))
 {
-    // Few: the files are on one disk, and the GUI thread needs its share.
-    m_workers.setMaxThreadCount(2);
+    // A core left to the GUI thread where there are cores to spare; more
+    // than four read no faster.
+    m_workers.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 2, 4));
     m_slices.setSingleShot(true);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, &ProfileReadings::readSlice);
