@@ -178,7 +178,8 @@ bool SameBytes(const InputFile &a, const InputFile &b);
 // The folders of a batch of replacements, each synced once at the end of
 // the batch (a replacement alone syncs its folder as it is made). Until
 // then a replacement is whole under its name but may not outlive a power
-// loss, so nothing is reported done before SyncAll.
+// loss, so nothing is reported done before SyncAll. Replacements on
+// several threads may share one.
 class FolderSyncs {
 public:
     FolderSyncs();

@@ -429,6 +429,7 @@ void InputFile::readFromSystem(std::uint64_t offset, std::span<std::uint8_t> int
 constexpr std::size_t MaxHeldFolders = 64;
 
 struct FolderSyncs::Pending {
+    std::mutex guard; // replacements of one batch may be committed side by side
     std::set<std::pair<dev_t, ino_t>> seen;
     std::vector<UniqueFd> folders;
 };
@@ -442,6 +443,7 @@ FolderSyncs::~FolderSyncs()
 
 void FolderSyncs::SyncAll() noexcept
 {
+    const std::lock_guard lock(m_pending->guard);
     for (const UniqueFd &fd : m_pending->folders)
         ::fsync(fd.get());
     m_pending->folders.clear();
@@ -551,6 +553,7 @@ void ReplacementFile::commit(FolderSyncs *batch)
     if (batch && ::fstat(directoryFd, &folder) == 0) {
         sweepFolder(directoryFd, folder, held.info);
         FolderSyncs::Pending &pending = *batch->m_pending;
+        const std::lock_guard lock(pending.guard);
         if (pending.seen.count({folder.st_dev, folder.st_ino}))
             return;
         // Within the open-file limit: past the budget a folder is synced
