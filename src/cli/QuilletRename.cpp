@@ -21,6 +21,7 @@
 #include "rename/RenameRequest.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cerrno>
 #include <csignal>
@@ -28,9 +29,11 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -171,7 +174,8 @@ void complain(const std::string &file, const std::string &message, const std::st
 // colord, asked only by the modes that change or show a profile's uses.
 ProfileUsers *colord()
 {
-    static const std::unique_ptr<ProfileUsers> connection = ConnectToColord();
+    // Asked from several threads by --sync.
+    static const std::unique_ptr<ProfileUsers> connection = ColordWhenAsked();
     return connection.get();
 }
 
@@ -556,16 +560,60 @@ int repairProfiles(const std::vector<std::string> &operands, bool inPlace)
 
 // One batch: every folder is synced once, before anything is reported
 // done.
+// The operands by the file each names, in the order first named: the
+// same file under two names is one, synced by one thread in turn.
+std::vector<std::vector<std::size_t>> byFile(const std::vector<std::string> &operands)
+{
+    std::vector<std::vector<std::size_t>> files;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> fileOf;
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        const auto identity = fsys::IdentityOf(TextToPath(operands[i]));
+        // One that cannot be looked at is refused by itself.
+        if (!identity) {
+            files.push_back({i});
+            continue;
+        }
+        const auto [known, added] = fileOf.try_emplace({identity->device, identity->inode}, files.size());
+        if (added)
+            files.emplace_back();
+        files[known->second].push_back(i);
+    }
+    return files;
+}
+
 int syncDescriptions(const std::vector<std::string> &operands)
 {
     fsys::FolderSyncs batch;
-    std::vector<RenameResult> results;
-    for (const std::string &file : operands) {
-        const bool profile = IsProfilePath(TextToPath(file));
-        results.push_back(profile ? SyncProfileDescription(TextToPath(file), &batch, colord())
-                                  : RenameResult{RenameOutcome::Refused, {}, NotAProfileText});
+    std::vector<RenameResult> results(operands.size());
+    // Files side by side on several threads: each is read, written and
+    // renamed by itself, and the folders are synced once at the end.
+    const std::vector<std::vector<std::size_t>> files = byFile(operands);
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::exception_ptr> failures(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const auto syncFiles = [&](std::exception_ptr &failure) {
+        try {
+            for (std::size_t file; (file = next++) < files.size();) {
+                for (const std::size_t i : files[file]) {
+                    const bool profile = IsProfilePath(TextToPath(operands[i]));
+                    results[i] = profile ? SyncProfileDescription(TextToPath(operands[i]), &batch, colord())
+                                         : RenameResult{RenameOutcome::Refused, {}, NotAProfileText};
+                }
+            }
+        } catch (...) {
+            failure = std::current_exception();
+            next = files.size();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t helper = 1; helper < failures.size() && helper < files.size(); ++helper)
+            helpers.emplace_back(syncFiles, std::ref(failures[helper]));
+        syncFiles(failures[0]);
     }
     batch.SyncAll();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     int status = ExitDone;
     for (std::size_t i = 0; i < operands.size(); ++i)
         status = std::max(status, report(operands[i], results[i]));

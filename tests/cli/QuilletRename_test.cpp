@@ -190,6 +190,35 @@ TEST(Command, SyncLeavesAProfileInStepAsItIs)
     EXPECT_EQ(ReadFileBytes(files[1]), bytes);
 }
 
+// A batch of many, synced side by side: each file once, a file named
+// again (under the same name or another) already in step by then, and
+// the results said in the order named.
+TEST(Command, SyncOfManyTakesEachFileInTheOrderNamed)
+{
+    TempDir dir, other;
+    std::vector<std::string> args{"--sync"};
+    std::string expected;
+    for (int i = 0; i < 60; ++i) {
+        const TempDir &in = i % 2 ? dir : other;
+        const std::string name = "p" + std::to_string(i);
+        const std::string profile = in.write(name + ".icc", SmallProfile("old"));
+        args.push_back(profile);
+        expected += profile + "\n";
+        if (i % 10 == 0) { // named again at once, and once more by another name
+            for (const std::string &again : {profile, in.path() + "/./" + name + ".icc"}) {
+                args.push_back(again);
+                expected += again + ": already in step\n";
+            }
+        }
+    }
+    const CommandResult result = quilletRename(args);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err, "");
+    for (std::size_t i = 1; i < args.size(); ++i)
+        EXPECT_EQ(DescriptionOf(ReadFileBytes(args[i])), std::filesystem::path(args[i]).stem().string()) << args[i];
+}
+
 // colord crashes on an empty description, so a file named ".icc" gets none.
 TEST(Command, SyncRefusesAnEmptyName)
 {
