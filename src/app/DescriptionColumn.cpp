@@ -30,6 +30,13 @@ QString DescriptionColumn::title() const
     return tr("Description");
 }
 
+// Read from the moment they are found: by the time the rows are sorted
+// and shown, many are described.
+void DescriptionColumn::found(const FileRows &rows)
+{
+    m_readings->show(rows);
+}
+
 void DescriptionColumn::shown(const FileRows &rows)
 {
     m_readings->show(rows);

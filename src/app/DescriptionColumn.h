@@ -20,6 +20,7 @@ public:
 
     QString title() const override;
     QVariant data(const FileRow &row, int role) override;
+    void found(const FileRows &rows) override;
     void shown(const FileRows &rows) override;
 
     // For tests and the benchmark.

@@ -140,6 +140,10 @@ void FileListModel::read(const QString &folder, Filter accept)
         }
         if (superseded())
             return;
+        // Sorting a folder of thousands takes a good part of a second.
+        auto found = std::make_shared<const std::vector<FileRow>>(listing->rows);
+        QMetaObject::invokeMethod(
+            this, [this, generation, found = std::move(found)] { tellFound(generation, found); }, Qt::QueuedConnection);
         QCollator collator;
         collator.setNumericMode(true);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -149,6 +153,14 @@ void FileListModel::read(const QString &folder, Filter accept)
             listing->rowOfPath.emplace(listing->rows[i].path, static_cast<int>(i));
         QMetaObject::invokeMethod(this, [this, listing] { show(*listing); }, Qt::QueuedConnection);
     });
+}
+
+void FileListModel::tellFound(quint64 generation, const FileRows &rows)
+{
+    if (generation != m_generation)
+        return;
+    for (FileListColumn *column : m_columns)
+        column->found(rows);
 }
 
 void FileListModel::show(Listing &listing)

@@ -36,6 +36,9 @@ public:
     using QObject::QObject;
     virtual QString title() const = 0;
     virtual QVariant data(const FileRow &row, int role) = 0;
+    // The rows of the folder being read, as listed, before they are
+    // sorted and shown: a column may start on them meanwhile.
+    virtual void found(const FileRows &rows) { (void)rows; }
     // The folder was read again; these rows are the ones shown now.
     virtual void shown(const FileRows &rows) { (void)rows; }
 
@@ -82,6 +85,7 @@ private:
     void columnChanged(int column, const QString &path);
     void tellChanges();
     void show(Listing &listing);
+    void tellFound(quint64 generation, const FileRows &rows);
     void setRows(std::vector<FileRow> rows, std::unordered_map<QString, int> rowOfPath);
 
     QThreadPool m_lister;                 // one thread: listings in order

@@ -1,0 +1,68 @@
+#include "platform/FileList.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// A column that keeps what the list told it, in order.
+class TellingColumn : public FileListColumn {
+public:
+    QString title() const override { return QStringLiteral("told"); }
+    QVariant data(const FileRow &, int) override { return {}; }
+    void found(const FileRows &rows) override { told.push_back({QStringLiteral("found"), names(rows)}); }
+    void shown(const FileRows &rows) override { told.push_back({QStringLiteral("shown"), names(rows)}); }
+
+    std::vector<std::pair<QString, QStringList>> told;
+
+private:
+    static QStringList names(const FileRows &rows)
+    {
+        QStringList names;
+        for (const FileRow &row : *rows)
+            names.append(row.name);
+        return names;
+    }
+};
+
+} // namespace
+
+class FileListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A column may start on a folder's rows while they are sorted: it is
+    // given them as found, then as shown, sorted, the files the filter
+    // takes and no others.
+    void aColumnIsGivenTheRowsFoundBeforeTheyAreShown()
+    {
+        QTemporaryDir folder;
+        for (const char *name : {"b.icc", "c.icc", "a.icc", "notes.txt"}) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        FileListModel model;
+        TellingColumn column;
+        model.addColumn(&column);
+        QSignalSpy listed(&model, &FileListModel::listed);
+        model.read(folder.path(), [](const QString &path) { return path.endsWith(QLatin1String(".icc")); });
+        QVERIFY(listed.wait());
+
+        const auto found = std::find_if(column.told.begin(), column.told.end(),
+                                        [](const auto &told) { return told.first == QLatin1String("found"); });
+        QVERIFY(found != column.told.end());
+        QStringList foundNames = found->second;
+        foundNames.sort();
+        QCOMPARE(foundNames, (QStringList{"a.icc", "b.icc", "c.icc"}));
+        QCOMPARE(column.told.back().first, QStringLiteral("shown"));
+        QVERIFY(found < column.told.end() - 1);
+        QCOMPARE(column.told.back().second, (QStringList{"a.icc", "b.icc", "c.icc"}));
+    }
+};
+
+QTEST_MAIN(FileListTest)
+#include "FileList_test.moc"
