@@ -287,7 +287,6 @@ std::vector<std::filesystem::path> standardProfiles()
     return profiles;
 }
 
-
 int listDescriptions(const std::vector<std::string> &operands)
 {
     int status = ExitDone;
