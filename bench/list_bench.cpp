@@ -122,7 +122,9 @@ int main(int argc, char **argv)
     all.addColumn(&column);
     QElapsedTimer timer;
     timer.start();
-    all.read(folder.path(), [](const QString &path) { return path.endsWith(".icc") || path.endsWith(".ICM"); });
+    all.read(folder.path(), [](const std::filesystem::path &name) {
+        return name.extension() == ".icc" || name.extension() == ".ICM";
+    });
     waitForListing(all);
     for (int row = 0; row < all.rowCount(); ++row)
         all.data(all.index(row, FileListModel::FileColumnCount), Qt::DisplayRole);

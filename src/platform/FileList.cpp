@@ -127,9 +127,8 @@ void FileListModel::read(const QString &folder, Filter accept)
         // for each file.
         const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
         const std::vector<fsys::ListedFile> files =
-            fsys::ListFiles(TextToPath(folder.toStdString()), [&](const std::filesystem::path &name) {
-                return !superseded() && accept(prefix + QString::fromStdString(PathToText(name)));
-            });
+            fsys::ListFiles(TextToPath(folder.toStdString()),
+                            [&](const std::filesystem::path &name) { return !superseded() && accept(name); });
         listing->rows.reserve(files.size());
         for (const fsys::ListedFile &file : files) {
             const QString name = QString::fromStdString(PathToText(file.name));
@@ -378,7 +377,7 @@ void FileListView::followShownFiles()
 void FileListView::refresh()
 {
     FileFilter filter = m_filter;
-    m_model->read(m_folder, [filter](const QString &path) { return !filter || filter(TextToPath(path.toStdString())); });
+    m_model->read(m_folder, [filter](const std::filesystem::path &name) { return !filter || filter(name); });
 }
 
 void FileListView::listingShown()
@@ -495,7 +494,7 @@ bool FileListView::selectPath(const QString &path)
 {
     if (m_model->isListing()) {
         const QFileInfo info(path);
-        if (!info.isFile() || (m_filter && !m_filter(TextToPath(path.toStdString()))))
+        if (!info.isFile() || (m_filter && !m_filter(TextToPath(info.fileName().toStdString()))))
             return false;
         m_selectWhenListed = info.absoluteFilePath();
         return true;

@@ -56,11 +56,11 @@ public:
     explicit FileListModel(QObject *parent = nullptr);
     ~FileListModel() override;
 
-    // Lists `folder` on a worker, keeping the files `accept` takes (called
-    // there); the rows shown so far stay until the new ones replace them
-    // all at once, and `listed` follows. A later read supersedes one
-    // still running.
-    using Filter = std::function<bool(const QString &path)>;
+    // Lists `folder` on a worker, keeping the files whose names `accept`
+    // takes (called there); the rows shown so far stay until the new ones
+    // replace them all at once, and `listed` follows. A later read
+    // supersedes one still running.
+    using Filter = std::function<bool(const std::filesystem::path &name)>;
     void read(const QString &folder, Filter accept);
     // Drops the rows at once, as when another folder is chosen.
     void clear();
@@ -122,8 +122,8 @@ class FileListView : public QTreeView, public FileListControl {
 public:
     explicit FileListView(QWidget *parent = nullptr);
 
-    // Which files of the folder are listed; every one by default.
-    using FileFilter = std::function<bool(const std::filesystem::path &path)>;
+    // Which files of the folder are listed, by name; every one by default.
+    using FileFilter = std::function<bool(const std::filesystem::path &name)>;
     void setFileFilter(FileFilter filter) { m_filter = std::move(filter); }
     // What the properties dialog (Alt+Enter, or "properties" in the
     // items' context menu) shows below the file's own rows; called on a

@@ -49,7 +49,7 @@ private slots:
         TellingColumn column;
         model.addColumn(&column);
         QSignalSpy listed(&model, &FileListModel::listed);
-        model.read(folder.path(), [](const QString &path) { return path.endsWith(QLatin1String(".icc")); });
+        model.read(folder.path(), [](const std::filesystem::path &name) { return name.extension() == ".icc"; });
         QVERIFY(listed.wait());
 
         const auto found = std::find_if(column.told.begin(), column.told.end(),
