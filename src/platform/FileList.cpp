@@ -35,6 +35,9 @@
 
 namespace {
 
+// Rows the columns are given before they are sorted, from this many on.
+constexpr std::size_t FoundEarlyFrom = 1024;
+
 // By each name's sort key, made once: comparing with the collator itself
 // would collate both names again at each of the sort's comparisons. Not
 // in the C locale, whose keys would tell letters of either case apart.
@@ -139,10 +142,13 @@ void FileListModel::read(const QString &folder, Filter accept)
         }
         if (superseded())
             return;
-        // Sorting a folder of thousands takes a good part of a second.
-        auto found = std::make_shared<const std::vector<FileRow>>(listing->rows);
-        QMetaObject::invokeMethod(
-            this, [this, generation, found = std::move(found)] { tellFound(generation, found); }, Qt::QueuedConnection);
+        // Sorting 100,000 names by the locale takes a quarter of a second:
+        // the columns start on them meanwhile. A few are sorted at once.
+        if (listing->rows.size() >= FoundEarlyFrom) {
+            auto found = std::make_shared<const std::vector<FileRow>>(listing->rows);
+            QMetaObject::invokeMethod(
+                this, [this, generation, found = std::move(found)] { tellFound(generation, found); }, Qt::QueuedConnection);
+        }
         QCollator collator;
         collator.setNumericMode(true);
         collator.setCaseSensitivity(Qt::CaseInsensitive);

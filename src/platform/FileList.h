@@ -36,8 +36,8 @@ public:
     using QObject::QObject;
     virtual QString title() const = 0;
     virtual QVariant data(const FileRow &row, int role) = 0;
-    // The rows of the folder being read, as listed, before they are
-    // sorted and shown: a column may start on them meanwhile.
+    // The rows of a folder of thousands being read, as listed, before
+    // they are sorted and shown: a column may start on them meanwhile.
     virtual void found(const FileRows &rows) { (void)rows; }
     // The folder was read again; these rows are the ones shown now.
     virtual void shown(const FileRows &rows) { (void)rows; }

@@ -35,14 +35,17 @@ class FileListTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // A column may start on a folder's rows while they are sorted: it is
-    // given them as found, then as shown, sorted, the files the filter
-    // takes and no others.
+    // A column may start on the rows of a folder of thousands while they
+    // are sorted: it is given them as found, then as shown, sorted, the
+    // files the filter takes and no others.
     void aColumnIsGivenTheRowsFoundBeforeTheyAreShown()
     {
         QTemporaryDir folder;
-        for (const char *name : {"b.icc", "c.icc", "a.icc", "notes.txt"}) {
-            QFile file(folder.filePath(QString::fromLatin1(name)));
+        QStringList names;
+        for (int i = 0; i < 1500; ++i)
+            names.append(QStringLiteral("p%1.icc").arg(i, 4, 10, QLatin1Char('0')));
+        for (const QString &name : names + QStringList{QStringLiteral("notes.txt")}) {
+            QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         FileListModel model;
@@ -57,10 +60,10 @@ private slots:
         QVERIFY(found != column.told.end());
         QStringList foundNames = found->second;
         foundNames.sort();
-        QCOMPARE(foundNames, (QStringList{"a.icc", "b.icc", "c.icc"}));
+        QCOMPARE(foundNames, names);
         QCOMPARE(column.told.back().first, QStringLiteral("shown"));
         QVERIFY(found < column.told.end() - 1);
-        QCOMPARE(column.told.back().second, (QStringList{"a.icc", "b.icc", "c.icc"}));
+        QCOMPARE(column.told.back().second, names);
     }
 };
 
