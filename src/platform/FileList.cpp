@@ -39,25 +39,32 @@ namespace {
 constexpr std::size_t FoundEarlyFrom = 1024;
 
 // By each name's sort key, made once: comparing with the collator itself
-// would collate both names again at each of the sort's comparisons. Not
-// in the C locale, whose keys would tell letters of either case apart.
-void sortByName(std::vector<FileRow> &rows, const QCollator &collator)
+// would collate both names again at each of the sort's comparisons.
+template <class KeyOf>
+void sortByKeys(std::vector<FileRow> &rows, KeyOf keyOf)
 {
-    if (collator.locale().language() == QLocale::C) {
-        std::sort(rows.begin(), rows.end(),
-                  [&](const FileRow &a, const FileRow &b) { return collator.compare(a.name, b.name) < 0; });
-        return;
-    }
-    std::vector<std::pair<QCollatorSortKey, std::size_t>> keys;
+    std::vector<std::pair<decltype(keyOf(QString())), std::size_t>> keys;
     keys.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        keys.emplace_back(collator.sortKey(rows[i].name), i);
+        keys.emplace_back(keyOf(rows[i].name), i);
     std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
     std::vector<FileRow> sorted;
     sorted.reserve(rows.size());
     for (const auto &key : keys)
         sorted.push_back(std::move(rows[key.second]));
     rows = std::move(sorted);
+}
+
+void sortByName(std::vector<FileRow> &rows, const QCollator &collator)
+{
+    // The C locale's sort keys would tell letters of either case apart;
+    // its collator compares the names as they are, or case-folded.
+    if (collator.locale().language() == QLocale::C) {
+        const bool folded = collator.caseSensitivity() == Qt::CaseInsensitive;
+        sortByKeys(rows, [&](const QString &name) { return folded ? name.toCaseFolded() : name; });
+        return;
+    }
+    sortByKeys(rows, [&](const QString &name) { return collator.sortKey(name); });
 }
 
 QString permissionsText(QFile::Permissions p)
