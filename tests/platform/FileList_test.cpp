@@ -41,9 +41,11 @@ private slots:
     void aColumnIsGivenTheRowsFoundBeforeTheyAreShown()
     {
         QTemporaryDir folder;
+        // Letters alone, of one length: every locale sorts them alike.
         QStringList names;
         for (int i = 0; i < 1500; ++i)
-            names.append(QStringLiteral("p%1.icc").arg(i, 4, 10, QLatin1Char('0')));
+            names.append(QStringLiteral("p") + QChar(u'a' + i / 676) + QChar(u'a' + i / 26 % 26) + QChar(u'a' + i % 26) +
+                         QStringLiteral(".icc"));
         for (const QString &name : names + QStringList{QStringLiteral("notes.txt")}) {
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
