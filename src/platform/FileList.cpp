@@ -149,8 +149,8 @@ void FileListModel::read(const QString &folder, Filter accept)
         }
         if (superseded())
             return;
-        // Sorting 100,000 names by the locale takes a quarter of a second:
-        // the columns start on them meanwhile. A few are sorted at once.
+        // The columns start on the rows while they are sorted (100,000
+        // take some 70 ms); a few are sorted at once.
         if (listing->rows.size() >= FoundEarlyFrom) {
             auto found = std::make_shared<const std::vector<FileRow>>(listing->rows);
             QMetaObject::invokeMethod(
