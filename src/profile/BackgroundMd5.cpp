@@ -1,5 +1,7 @@
 #include "profile/BackgroundMd5.h"
 
+#include <system_error>
+
 namespace {
 // So much copying left is worth a thread to overlap with.
 constexpr std::uint64_t LargeCopy = 256 << 10;
@@ -35,13 +37,18 @@ void BackgroundMd5::update(std::span<const std::uint8_t> bytes)
 
 void BackgroundMd5::update(std::vector<std::uint8_t> &&piece, std::uint64_t stillToCopy)
 {
-    if (!m_worker.joinable() && stillToCopy < LargeCopy) {
+    if (!m_worker.joinable() && stillToCopy >= LargeCopy && !m_alone) {
+        try {
+            m_worker = std::thread(&BackgroundMd5::run, this);
+        } catch (const std::system_error &) {
+            m_alone = true; // no thread to be had (a limit on threads): hashed here
+        }
+    }
+    if (!m_worker.joinable()) {
         m_md5.update(piece);
         m_spare.push_back(std::move(piece));
         return;
     }
-    if (!m_worker.joinable())
-        m_worker = std::thread(&BackgroundMd5::run, this);
     queue(std::move(piece));
 }
 

@@ -41,6 +41,7 @@ private:
     std::deque<std::vector<std::uint8_t>> m_queue;
     std::vector<std::vector<std::uint8_t>> m_spare; // hashed, to be filled again
     bool m_closing = false, m_busy = false;
+    bool m_alone = false; // no thread could be started
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::thread m_worker;
