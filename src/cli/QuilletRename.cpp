@@ -19,6 +19,7 @@
 #include "rename/ProfilePath.h"
 #include "rename/ProfileRepair.h"
 #include "rename/RenameRequest.h"
+#include "rename/SideBySide.h"
 
 #include <algorithm>
 #include <atomic>
@@ -297,11 +298,13 @@ int listDescriptions(const std::vector<std::string> &operands)
     // loads while the folders are listed, and the folders named are listed
     // beside those programs read: none needs another.
     const std::filesystem::path cache = ProfileLocationsHere().cache;
-    auto loaded = std::async(std::launch::async, [&] {
+    // Where no thread can be had, each runs when it is waited for.
+    constexpr auto beside = std::launch::async | std::launch::deferred;
+    auto loaded = std::async(beside, [&] {
         if (!cache.empty())
             catalogue.loadCache(cache);
     });
-    auto listing = std::async(std::launch::async, [&] {
+    auto listing = std::async(beside, [&] {
         std::vector<Listing> listed;
         for (const std::string &operand : operands)
             listed.push_back(listingOf(TextToPath(operand)));
@@ -588,8 +591,10 @@ int syncDescriptions(const std::vector<std::string> &operands)
     // renamed by itself, and the folders are synced once at the end.
     const std::vector<std::vector<std::size_t>> files = byFile(operands);
     std::atomic<std::size_t> next = 0;
-    std::vector<std::exception_ptr> failures(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    const auto syncFiles = [&](std::exception_ptr &failure) {
+    const auto threads = static_cast<unsigned>(
+        std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u), std::max<std::size_t>(files.size(), 1)));
+    std::vector<std::exception_ptr> failures(threads);
+    RunSideBySide(threads - 1, [&](unsigned thread) {
         try {
             for (std::size_t file; (file = next++) < files.size();) {
                 for (const std::size_t i : files[file]) {
@@ -599,16 +604,10 @@ int syncDescriptions(const std::vector<std::string> &operands)
                 }
             }
         } catch (...) {
-            failure = std::current_exception();
+            failures[thread] = std::current_exception();
             next = files.size();
         }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t helper = 1; helper < failures.size() && helper < files.size(); ++helper)
-            helpers.emplace_back(syncFiles, std::ref(failures[helper]));
-        syncFiles(failures[0]);
-    }
+    });
     batch.SyncAll();
     for (const std::exception_ptr &failure : failures)
         if (failure)

@@ -5,6 +5,7 @@
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "rename/SideBySide.h"
 #include "text/UserError.h"
 
 #include <algorithm>
@@ -208,12 +209,11 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
             from = end + 1;
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t part = 1; part < entries.size(); ++part)
-            helpers.emplace_back(parse, part);
-        parse(0);
-    }
+    std::atomic<std::size_t> nextPart = 0;
+    RunSideBySide(static_cast<unsigned>(entries.size() - 1), [&](unsigned) {
+        for (std::size_t part; (part = nextPart++) < entries.size();)
+            parse(part);
+    });
     if (damaged)
         return false;
     const std::unique_lock lock(m_mutex);

@@ -2,6 +2,7 @@
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "rename/SideBySide.h"
 #include "text/StringHelpers.h"
 #include "text/UserError.h"
 
@@ -239,17 +240,11 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
         }
     };
     std::atomic<std::size_t> nextPiece = 0;
-    const auto readPieces = [&](bool onCaller) {
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads);
+    RunSideBySide(count < ThreadsFrom ? 0 : cores - 1, [&](unsigned thread) {
         for (std::size_t piece; !halted && (piece = nextPiece++) < pieces.size();)
-            readPiece(pieces[piece].first, pieces[piece].second, onCaller);
-    };
-    {
-        std::vector<std::jthread> helpers;
-        if (count >= ThreadsFrom)
-            for (unsigned n = 1; n < std::min(std::thread::hardware_concurrency(), MaxThreads); ++n)
-                helpers.emplace_back(readPieces, false);
-        readPieces(true);
-    }
+            readPiece(pieces[piece].first, pieces[piece].second, thread == 0);
+    });
 
     // Stored in order: the first read is the first named.
     std::vector<Entry> entries(count);

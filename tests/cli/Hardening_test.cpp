@@ -528,6 +528,54 @@ TEST(HonestResults, AFileSizeLimitIsAWriteError)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
 }
 
+// Where no thread can be started (the user has no processes to spare),
+// what the command shares out to threads is done on its own: a list of
+// thousands and its cache, a batch to sync, and a rewrite whose hash
+// would run beside the copy.
+TEST(HonestResults, NoThreadToBeHadIsNoFailure)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to run as a user held to one process";
+    TempDir dir;
+    giveToUnprivilegedUser(dir);
+    const auto owned = [&](const std::string &path) {
+        EXPECT_EQ(::chown(path.c_str(), UnprivilegedUid, UnprivilegedGid), 0) << path;
+        return path;
+    };
+    const std::string many = dir.file("many");
+    ASSERT_TRUE(fs::create_directory(many));
+    owned(many);
+    // Enough that they are read, and their cache parsed, side by side.
+    for (int i = 0; i < 3000; ++i)
+        owned(dir.write("many/profile number " + std::to_string(i) + ".icc", SmallProfile("p")));
+    std::vector<std::string> toSync;
+    for (int i = 0; i < 8; ++i)
+        toSync.push_back(owned(dir.write("s" + std::to_string(i) + ".icc", SmallProfile("old"))));
+    ProfileBuilder large;
+    large.tag("desc", TextDescriptionPayload("old")).tag("A2B0", Filler(2 << 20, 3)).profileId(0x5a);
+    const std::string big = owned(dir.write("big.icc", large.build()));
+
+    const auto heldToOneProcess = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"runuser", "-u", UnprivilegedUser, "--", "prlimit", "--nproc=1", "env",
+                                   "HOME=" + dir.path(), "XDG_CACHE_HOME=" + dir.file("cache"), QUILLET_RENAME});
+        return RunCommand(args);
+    };
+    for (const char *run : {"first", "later, from the cache"}) {
+        const CommandResult listed = heldToOneProcess({"--list", many});
+        EXPECT_EQ(listed.exitStatus, 0) << run << ": " << listed.err;
+        EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 3000) << run;
+    }
+    std::vector<std::string> args{"--sync"};
+    args.insert(args.end(), toSync.begin(), toSync.end());
+    const CommandResult synced = heldToOneProcess(args);
+    EXPECT_EQ(synced.exitStatus, 0) << synced.err;
+    for (const std::string &profile : toSync)
+        EXPECT_EQ(DescriptionOf(ReadFileBytes(profile)), fs::path(profile).stem().string());
+    const CommandResult renamed = heldToOneProcess({big, "Big"});
+    EXPECT_EQ(renamed.exitStatus, 0) << renamed.err;
+    EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Big.icc"))), "Big");
+}
+
 TEST(HonestResults, ListEscapesThePath)
 {
     TempDir dir;
