@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -45,6 +46,18 @@ constexpr std::size_t PieceSize = 128, ThreadsFrom = 1024;
 constexpr unsigned MaxThreads = 8;
 // Profiles settled at one hold of the lock: others wait no longer than that.
 constexpr std::size_t SliceSize = 2048;
+
+// The text of a key's folder, up to its last separator: keys of one folder
+// share it (a path is compared as text, not parsed, thousands of times).
+std::string_view folderPart(const std::string &key)
+{
+#ifdef _WIN32
+    constexpr const char *Separators = "\\/:";
+#else
+    constexpr const char *Separators = "/";
+#endif
+    return std::string_view(key).substr(0, key.find_last_of(Separators) + 1); // none: npos + 1 is 0
+}
 
 } // namespace
 
@@ -210,9 +223,9 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
     // known are only read. Many pieces are read on several threads.
     std::vector<std::pair<std::size_t, std::size_t>> pieces;
     for (std::size_t first = 0; first < count;) {
-        const std::filesystem::path folder = profiles[first].parent_path();
+        const std::string_view folder = folderPart(keys[first]);
         std::size_t last = first + 1;
-        while (last < count && last - first < PieceSize && profiles[last].parent_path() == folder)
+        while (last < count && last - first < PieceSize && folderPart(keys[last]) == folder)
             ++last;
         pieces.emplace_back(first, last);
         first = last;
