@@ -153,8 +153,17 @@ bool HasControlChars(const std::string &text)
 // UTF-8 included.
 std::string EscapeControlChars(const std::string &text, Backslash backslash)
 {
+    // Most text is printable ASCII with nothing to escape: a list of
+    // thousands passes it as it is.
+    const bool plain = std::all_of(text.begin(), text.end(), [&](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F && !(byte == '\\' && backslash == Backslash::Escaped);
+    });
+    if (plain)
+        return text;
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;
+    out.reserve(text.size());
     const auto escape = [&](const char *prefix, unsigned code) {
         out += prefix;
         out += hex[(code >> 4) & 0xF];
