@@ -314,9 +314,9 @@ void ProfileCatalog::forgetLocked(const std::string &key)
 // Keys come folder by folder: each folder's text is made once.
 const std::string &ProfileCatalog::folderOf(const std::string &key) const
 {
-    const std::size_t end = key.rfind(static_cast<char>(std::filesystem::path::preferred_separator));
-    if (end == std::string::npos || m_lastPrefix.size() != end + 1 || key.compare(0, end + 1, m_lastPrefix) != 0) {
-        m_lastPrefix = key.substr(0, end == std::string::npos ? 0 : end + 1);
+    const std::string_view prefix = folderPart(key);
+    if (prefix.empty() || prefix != m_lastPrefix) {
+        m_lastPrefix = prefix;
         m_lastFolder = PathToText(TextToPath(key).parent_path());
     }
     return m_lastFolder;
