@@ -34,7 +34,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -591,10 +590,9 @@ int syncDescriptions(const std::vector<std::string> &operands)
     // renamed by itself, and the folders are synced once at the end.
     const std::vector<std::vector<std::size_t>> files = byFile(operands);
     std::atomic<std::size_t> next = 0;
-    const auto threads = static_cast<unsigned>(
-        std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u), std::max<std::size_t>(files.size(), 1)));
+    const unsigned threads = ThreadsFor(static_cast<unsigned>(std::min<std::size_t>(files.size(), 4)));
     std::vector<std::exception_ptr> failures(threads);
-    RunSideBySide(threads - 1, [&](unsigned thread) {
+    RunSideBySide(threads, [&](unsigned thread) {
         try {
             for (std::size_t file; (file = next++) < files.size();) {
                 for (const std::size_t i : files[file]) {

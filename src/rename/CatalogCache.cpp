@@ -13,7 +13,6 @@
 #include <charconv>
 #include <mutex>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -184,8 +183,7 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
         return false;
     // Parsed in parts on threads of their own where there are thousands
     // of lines: a part of the text each, cut at a line's end.
-    const std::size_t parts =
-        text.size() < ThreadsFrom ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
+    const std::size_t parts = text.size() < ThreadsFrom ? 1 : ThreadsFor(MaxThreads);
     std::vector<std::size_t> cuts{FirstLine.size()};
     for (std::size_t part = 1; part < parts; ++part) {
         const std::size_t end = text.find('\n', std::max(cuts.back(), text.size() * part / parts));
@@ -210,7 +208,7 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
         }
     };
     std::atomic<std::size_t> nextPart = 0;
-    RunSideBySide(static_cast<unsigned>(entries.size() - 1), [&](unsigned) {
+    RunSideBySide(static_cast<unsigned>(entries.size()), [&](unsigned) {
         for (std::size_t part; (part = nextPart++) < entries.size();)
             parse(part);
     });

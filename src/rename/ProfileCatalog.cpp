@@ -10,7 +10,6 @@
 #include <chrono>
 #include <mutex>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -253,8 +252,7 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
         }
     };
     std::atomic<std::size_t> nextPiece = 0;
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads);
-    RunSideBySide(count < ThreadsFrom ? 0 : cores - 1, [&](unsigned thread) {
+    RunSideBySide(count < ThreadsFrom ? 1 : ThreadsFor(MaxThreads), [&](unsigned thread) {
         for (std::size_t piece; !halted && (piece = nextPiece++) < pieces.size();)
             readPiece(pieces[piece].first, pieces[piece].second, thread == 0);
     });
