@@ -559,8 +559,6 @@ int repairProfiles(const std::vector<std::string> &operands, bool inPlace)
     return status;
 }
 
-// One batch: every folder is synced once, before anything is reported
-// done.
 // The operands by the file each names, in the order first named: the
 // same file under two names is one, synced by one thread in turn.
 std::vector<std::vector<std::size_t>> byFile(const std::vector<std::string> &operands)
@@ -582,6 +580,8 @@ std::vector<std::vector<std::size_t>> byFile(const std::vector<std::string> &ope
     return files;
 }
 
+// One batch: every folder is synced once, before anything is reported
+// done.
 int syncDescriptions(const std::vector<std::string> &operands)
 {
     fsys::FolderSyncs batch;
