@@ -138,6 +138,10 @@ public:
     void readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
     // Whether readAt has that range in memory already.
     bool inMemory(std::uint64_t offset, std::uint64_t length) const;
+    // A range of a file being replaced that is not read again: its cache
+    // is let go of now, beside other work, rather than all at once when
+    // the replaced file is removed.
+    void doneReading(std::uint64_t offset, std::uint64_t length) const;
     // Whether the user `uid` may read this very file by its permissions
     // (owner, group or others): what root does for another must not give
     // that user more than the user has.

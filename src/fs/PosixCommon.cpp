@@ -424,6 +424,11 @@ void InputFile::readFromSystem(std::uint64_t offset, std::span<std::uint8_t> int
     readFully(m_held->fd.get(), offset, into);
 }
 
+void InputFile::doneReading(std::uint64_t offset, std::uint64_t length) const
+{
+    posix::DropCached(m_held->fd.get(), offset, length);
+}
+
 // Folders a batch keeps open for its final sync, well within the usual
 // limit of 1024 open files.
 constexpr std::size_t MaxHeldFolders = 64;

@@ -104,6 +104,9 @@ bool LockedByAnother(int fd);
 // Starts writing the range to disk without waiting, so that the fsync at
 // the end finds little left to do; nothing where the system cannot.
 void StartWriteBack(int fd, std::uint64_t offset, std::uint64_t length);
+// Lets the system drop the range's clean pages from its cache; nothing
+// where it cannot.
+void DropCached(int fd, std::uint64_t offset, std::uint64_t length);
 
 // Copies `length` bytes from `from` at `offset` to the end of `to` in the
 // kernel; the bytes copied, or -1 (errno set) where it cannot, so that the

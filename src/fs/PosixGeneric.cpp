@@ -65,6 +65,10 @@ void StartWriteBack(int, std::uint64_t, std::uint64_t)
 {
 }
 
+void DropCached(int, std::uint64_t, std::uint64_t)
+{
+}
+
 long long CopyRange(int, std::uint64_t, int, std::uint64_t)
 {
     errno = ENOSYS;

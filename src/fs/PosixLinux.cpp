@@ -188,6 +188,11 @@ void StartWriteBack(int fd, std::uint64_t offset, std::uint64_t length)
     ::sync_file_range(fd, static_cast<off64_t>(offset), static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
+void DropCached(int fd, std::uint64_t offset, std::uint64_t length)
+{
+    ::posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
+}
+
 long long CopyRange(int from, std::uint64_t offset, int to, std::uint64_t length)
 {
     auto in = static_cast<loff_t>(offset);

@@ -262,6 +262,10 @@ bool InputFile::ReadableBy(unsigned) const
     return true; // the installer's elevation asks for the user's consent itself
 }
 
+void InputFile::doneReading(std::uint64_t, std::uint64_t) const
+{
+}
+
 void InputFile::readFromSystem(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
     readFully(m_held->file.value, offset, into);

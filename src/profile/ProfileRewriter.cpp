@@ -275,11 +275,16 @@ private:
         for (std::uint64_t done = 0; done < copy.size;) {
             std::vector<std::uint8_t> piece = m_md5.buffer();
             piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CopyPiece, copy.size - done)));
-            copy.file->readAt(copy.offset + done, piece);
+            const std::uint64_t at = copy.offset + done;
+            copy.file->readAt(at, piece);
             m_out.write(piece);
             done += piece.size();
-            if (m_hashing)
+            if (m_hashing) {
+                // The hash is what is waited for; meanwhile the old
+                // file's cache goes, which its removal would wait for.
+                copy.file->doneReading(at, piece.size());
                 m_md5.update(std::move(piece), copy.size - done);
+            }
         }
     }
 
