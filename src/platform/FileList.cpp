@@ -4,6 +4,7 @@
 #include "fs/PathText.h"
 #include "platform/DiskWatcher.h"
 #include "platform/FolderTree.h"
+#include "platform/LaidOutTextDelegate.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -315,6 +316,7 @@ FileListView::FileListView(QWidget *parent)
       m_settle(new QTimer(this))
 {
     setModel(m_model);
+    setItemDelegate(new LaidOutTextDelegate(this));
     setStyleSheet(FocusFrameStyle);
     setRootIsDecorated(false);
     setItemsExpandable(false);
