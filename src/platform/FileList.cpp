@@ -199,6 +199,7 @@ void FileListModel::setRows(std::vector<FileRow> rows, std::unordered_map<QStrin
 {
     m_rows = std::make_shared<const std::vector<FileRow>>(std::move(rows));
     m_rowOfPath = std::move(rowOfPath);
+    m_shownTimes.clear();
     std::fill(m_changed.begin(), m_changed.end(), Changed{}); // the rows they name are gone
     for (FileListColumn *column : m_columns)
         column->shown(m_rows);
@@ -283,7 +284,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         case NameColumn: return row.name;
         case SizeColumn: return QLocale().formattedDataSize(row.size, 0, QLocale::DataSizeTraditionalFormat);
         case TypeColumn: return typeFor(row.name);
-        case ModifiedColumn: return QLocale().toString(row.modified.toLocalTime(), QLocale::ShortFormat);
+        case ModifiedColumn: return shownTime(index.row());
         }
         break;
     case Qt::EditRole:
@@ -294,6 +295,15 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         return index.column() == SizeColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     }
     return {};
+}
+
+QString FileListModel::shownTime(int row) const
+{
+    if (const QString *shown = m_shownTimes.object(row))
+        return *shown;
+    const QString shown = QLocale().toString(rowAt(row).modified.toLocalTime(), QLocale::ShortFormat);
+    m_shownTimes.insert(row, new QString(shown));
+    return shown;
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const

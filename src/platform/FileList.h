@@ -5,6 +5,7 @@
 #include "platform/Controls.h"
 
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QDateTime>
 #include <QThreadPool>
 #include <QTimer>
@@ -87,12 +88,16 @@ private:
     void show(Listing &listing);
     void tellFound(quint64 generation, const FileRows &rows);
     void setRows(std::vector<FileRow> rows, std::unordered_map<QString, int> rowOfPath);
+    QString shownTime(int row) const;
 
     QThreadPool m_lister;                 // one thread: listings in order
     std::atomic<quint64> m_generation{0}; // of the latest read
     bool m_listing = false;
     FileRows m_rows = std::make_shared<const std::vector<FileRow>>();
     std::unordered_map<QString, int> m_rowOfPath;
+    // The local times shown, by row: made local and formatted at each
+    // paint, they were a tenth of what painting the list cost.
+    mutable QCache<int, QString> m_shownTimes{4096};
     std::vector<FileListColumn *> m_columns;
     // The rows each added column changed, told to the views on the next
     // pass of the event loop as one range a column (a long one a slice at
