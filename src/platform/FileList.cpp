@@ -244,10 +244,11 @@ void FileListModel::markChanged(int column, int first, int last)
 }
 
 // A tree view looks at each row of a range it is told of (12 ms for a
-// column of 100,000): a long range goes a slice at a time.
+// column of 100,000): a long range goes a slice at a time, each a
+// fraction of a millisecond.
 void FileListModel::tellChanges()
 {
-    constexpr int SliceRows = 8192;
+    constexpr int SliceRows = 2048;
     for (std::size_t i = 0; i < m_changed.size(); ++i) {
         Changed &changed = m_changed[i];
         if (changed.first < 0)
