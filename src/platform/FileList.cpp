@@ -3,6 +3,7 @@
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "platform/DiskWatcher.h"
+#include "platform/FocusFrame.h"
 #include "platform/FolderTree.h"
 #include "platform/LaidOutTextDelegate.h"
 
@@ -328,7 +329,7 @@ FileListView::FileListView(QWidget *parent)
 {
     setModel(m_model);
     setItemDelegate(new LaidOutTextDelegate(this));
-    setStyleSheet(FocusFrameStyle);
+    new FocusFrame(this);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QSortFilterProxyModel>
 
+#include "platform/FocusFrame.h"
 #include "text/UserError.h"
 
 // Dot-folders stay out of the way, as in file managers, unless asked for
@@ -61,7 +62,7 @@ FolderTree::FolderTree(QWidget *parent)
     for (int column = 1; column < m_folders->columnCount(); ++column)
         hideColumn(column);
     setHeaderHidden(true);
-    setStyleSheet(FocusFrameStyle);
+    new FocusFrame(this);
     setIndentation(19);
     setRootIsDecorated(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -39,10 +39,3 @@ private:
     class QAction *m_showHidden;
     bool m_revealing = false; // setPath's folder is kept in view as the tree loads
 };
-
-// Where the keyboard focus is shows as a frame in the highlight colour,
-// on the tree and the list alike: the styles' own hint is faint. The
-// plain frame's padding keeps the content from moving as focus comes.
-inline constexpr const char *FocusFrameStyle =
-    "QTreeView { border: 1px solid palette(mid); padding: 1px; }"
-    " QTreeView:focus { border: 2px solid palette(highlight); padding: 0px; }";

@@ -339,7 +339,6 @@ private slots:
         QTRY_VERIFY(childNames().contains(".clutter"));
     }
 
-    // The focus shows as a frame in the highlight colour, where it is only.
     void nameAndDescriptionGrowWithTheWindow()
     {
         QHeaderView *columns = m_form->profileList()->header();
@@ -390,6 +389,7 @@ private slots:
         QVERIFY(left >= 0 && left + 20 < m_form->profileList()->viewport()->width());
     }
 
+    // The focus shows as a frame in the highlight colour, where it is only.
     void theFocusIsClearlyVisible()
     {
         m_form->show();
