@@ -36,39 +36,54 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                                                                : QPalette::Normal;
     const QPalette::ColorRole role =
         cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
-    const QStaticText &text = laidOut(cell, area.width());
-    const QSizeF size = text.size();
-    const Qt::Alignment alignment = cell.displayAlignment;
-    const QRect line = QStyle::alignedRect(Qt::LeftToRight, (alignment & Qt::AlignVertical_Mask) | Qt::AlignLeft,
-                                           QSize(area.width(), qCeil(size.height())), area);
-    qreal x = line.left();
-    if (alignment & Qt::AlignRight)
-        x = line.left() + line.width() - size.width();
-    else if (alignment & Qt::AlignHCenter)
-        x = line.left() + (line.width() - size.width()) / 2;
-
+    const LaidOut &text = laidOut(cell, area.width());
+    const QRect line = QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignVertical_Mask,
+                                           QSize(area.width(), text.height), area);
     painter->save();
-    painter->setFont(cell.font);
     painter->setPen(cell.palette.color(group, role));
-    painter->setClipRect(area, Qt::IntersectClip);
-    painter->drawStaticText(QPointF(x, line.top()), text);
+    text.layout.draw(painter, QPointF(area.x(), line.top()));
     painter->restore();
 }
 
-const QStaticText &LaidOutTextDelegate::laidOut(const QStyleOptionViewItem &option, int width) const
+LaidOutTextDelegate::LaidOut::LaidOut(const QStyleOptionViewItem &option, int width) : layout(option.text, option.font)
+{
+    QTextOption lines;
+    lines.setWrapMode(QTextOption::ManualWrap);
+    lines.setTextDirection(option.direction);
+    lines.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+    // Elided only where the line laid out is wider than the cell; placed
+    // by the whole text's height, whose characters may come from a taller
+    // font than those left.
+    for (bool elided = false;; elided = true) {
+        layout.setTextOption(lines);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        if (!line.isValid())
+            return;
+        if (!elided)
+            height = int(line.height());
+        if (elided || line.naturalTextWidth() <= width)
+            return;
+        layout.setText(QFontMetrics(option.font).elidedText(option.text, option.textElideMode, width));
+    }
+}
+
+const LaidOutTextDelegate::LaidOut &LaidOutTextDelegate::laidOut(const QStyleOptionViewItem &option, int width) const
 {
     if (option.font != m_font) {
         m_texts.clear();
         m_font = option.font;
     }
     const QString key = QString::number(width) + QChar(u'\t') + QString::number(int(option.textElideMode)) +
-                        QChar(u'\t') + option.text;
-    if (const QStaticText *kept = m_texts.object(key))
+                        QChar(u'\t') + QString::number(int(option.displayAlignment)) + QChar(u'\t') + option.text;
+    if (const LaidOut *kept = m_texts.object(key))
         return *kept;
-    const QFontMetrics metrics(option.font);
-    auto *text = new QStaticText(metrics.elidedText(option.text, option.textElideMode, width));
-    text->setTextFormat(Qt::PlainText);
-    text->prepare(QTransform(), option.font);
+    auto *text = new LaidOut(option, width);
     m_texts.insert(key, text);
     return *text;
 }

@@ -6,7 +6,7 @@
 
 #include <QCache>
 #include <QFont>
-#include <QStaticText>
+#include <QTextLayout>
 #include <QStyledItemDelegate>
 
 class LaidOutTextDelegate : public QStyledItemDelegate {
@@ -16,11 +16,17 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    // The text as drawn into `width`, elided where it does not fit.
-    const QStaticText &laidOut(const QStyleOptionViewItem &option, int width) const;
+    // Laid out as the style lays a cell's text out, to be drawn as it
+    // draws it.
+    struct LaidOut {
+        LaidOut(const QStyleOptionViewItem &option, int width);
+        QTextLayout layout;
+        int height = 0; // its line's, in whole pixels
+    };
+    const LaidOut &laidOut(const QStyleOptionViewItem &option, int width) const;
 
     // A few pages of cells.
     static constexpr int KeptTexts = 4096;
-    mutable QCache<QString, QStaticText> m_texts{KeptTexts};
+    mutable QCache<QString, LaidOut> m_texts{KeptTexts};
     mutable QFont m_font; // what m_texts were laid out in
 };
