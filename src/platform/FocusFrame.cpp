@@ -8,18 +8,20 @@ FocusFrame::FocusFrame(QAbstractScrollArea *view) : QWidget(view), m_view(view)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    if (const int frame = view->frameWidth(); frame < Width)
-        view->setContentsMargins(view->contentsMargins() + QMargins(Width - frame, Width - frame, Width - frame,
-                                                                      Width - frame));
+    // A frame of the width drawn, whatever the style's would be.
+    view->setFrameStyle(QFrame::Box | QFrame::Plain);
+    view->setLineWidth(Width);
     view->installEventFilter(this);
     follow();
 }
 
-bool FocusFrame::eventFilter(QObject *watched, QEvent *event)
+bool FocusFrame::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+        update();
+        break;
     case QEvent::Resize:
     case QEvent::ChildAdded: // kept above the view's scroll bars
         follow();
@@ -27,7 +29,7 @@ bool FocusFrame::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 void FocusFrame::follow()
@@ -38,10 +40,17 @@ void FocusFrame::follow()
         setMask(QRegion(whole).subtracted(whole.adjusted(Width, Width, -Width, -Width)));
     }
     raise();
-    setVisible(m_view->hasFocus());
 }
 
 void FocusFrame::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), m_view->palette().color(QPalette::Highlight));
+    QPainter painter(this);
+    const QPalette &colours = m_view->palette();
+    if (m_view->hasFocus()) {
+        painter.fillRect(rect(), colours.color(QPalette::Highlight));
+        return;
+    }
+    painter.fillRect(rect(), colours.color(QPalette::Base));
+    painter.setPen(colours.color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -1,10 +1,10 @@
 #pragma once
-// Where the keyboard focus is, on a tree or list, shows as a frame in the
-// highlight colour: the styles' own hint is faint. A widget over the
-// view's frame alone, shown while the view has the focus; the frame is
-// made wide enough that nothing inside moves as the focus comes and
-// goes. (A style sheet would do it too, but then every paint of the
-// view's items, scroll bars and frame goes through its rules.)
+// The frame of a tree or list, drawn so that where the keyboard focus is
+// shows in the highlight colour: the styles' own hint is faint. A plain
+// line in the mid colour otherwise, inside the same width, so that
+// nothing moves as the focus comes and goes. A widget over the view's
+// frame alone: a style sheet would do it too, but then every paint of
+// the view's items, scroll bars and frame goes through its rules.
 
 #include <QWidget>
 
