@@ -9,10 +9,10 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     // As the style draws it: the focused cell (one of the view), whose
-    // focus frame may lie over the text, and text laid out from the right,
-    // which the style orders and elides as such.
+    // focus frame may lie over the text, a cell being edited, and text
+    // laid out from the right, which the style orders and elides as such.
     if (cell.text.isEmpty() || (cell.features & QStyleOptionViewItem::WrapText) ||
-        (cell.state & QStyle::State_HasFocus) || cell.direction == Qt::RightToLeft) {
+        (cell.state & (QStyle::State_HasFocus | QStyle::State_Editing)) || cell.direction == Qt::RightToLeft) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }

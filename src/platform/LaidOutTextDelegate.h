@@ -6,8 +6,8 @@
 
 #include <QCache>
 #include <QFont>
-#include <QTextLayout>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 class LaidOutTextDelegate : public QStyledItemDelegate {
 public:
