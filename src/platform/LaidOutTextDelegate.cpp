@@ -8,16 +8,17 @@ void LaidOutTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    // As the style draws it: the focused cell (one of the view), whose
-    // focus frame may lie over the text, a cell being edited, and text
-    // laid out from the right, which the style orders and elides as such.
-    if (cell.text.isEmpty() || (cell.features & QStyleOptionViewItem::WrapText) ||
-        (cell.state & (QStyle::State_HasFocus | QStyle::State_Editing)) || cell.direction == Qt::RightToLeft) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
     const QWidget *widget = cell.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
+    // Whole by the style, from the cell's data as read: the focused cell
+    // (one of the view), whose focus frame may lie over the text, a cell
+    // being edited, and text laid out from the right, which the style
+    // orders and elides as such.
+    if (cell.text.isEmpty() || (cell.features & QStyleOptionViewItem::WrapText) ||
+        (cell.state & (QStyle::State_HasFocus | QStyle::State_Editing)) || cell.direction == Qt::RightToLeft) {
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
 
     // Background, selection and icon by the style; the text's place is
     // what is left of the cell, which needs no text to be known.
