@@ -10,6 +10,7 @@
 
 #include "app/DescriptionColumn.h"
 #include "app/MainWindow.h"
+#include "app/ProfileReadings.h"
 #include "platform/FileList.h"
 #include "platform/FolderTree.h"
 #include "support/TempDir.h"
@@ -106,6 +107,7 @@ Opening open(const QString &folder, int rows)
 
 int main(int argc, char **argv)
 {
+    ProfileReadings::reserveOpenFiles(); // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName("Quillet");

@@ -2,6 +2,7 @@
 // description.
 
 #include "app/MainWindow.h"
+#include "app/ProfileReadings.h"
 #include "app/SplashScreen.h"
 #include "platform/Application.h"
 
@@ -52,6 +53,7 @@ bool hasDisplay()
 int main(int argc, char *argv[])
 {
     Q_INIT_RESOURCE(translations); // a static library's resources
+    ProfileReadings::reserveOpenFiles();
     const QString path = startPath(argc, argv);
     if (!hasDisplay()) {
         std::fputs("quillet: there is no display to show the window on (no X11 or Wayland session): "

@@ -1,5 +1,6 @@
 #include "app/ProfileReadings.h"
 
+#include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "rename/ProfileRepair.h"
 #include "text/UserError.h"
@@ -12,6 +13,10 @@
 Q_LOGGING_CATEGORY(catalogLog, "quillet.catalog", QtWarningMsg)
 
 namespace {
+
+// More read no faster. Each holds a batch's files open at once.
+constexpr int MostWorkers = 4;
+constexpr std::size_t BatchSize = 64;
 
 // Larger profiles are verified on request only (the context menu's
 // "verify"): the list reads many files.
@@ -51,6 +56,12 @@ DescribedFile describe(const std::filesystem::path &path, ProfileCatalog::Entry 
 
 } // namespace
 
+void ProfileReadings::reserveOpenFiles()
+{
+    // Beside the workers' files, what Qt and the window hold.
+    fsys::ReserveOpenFiles(static_cast<int>(MostWorkers * BatchSize) + 64);
+}
+
 ProfileReadings::ProfileReadings(std::vector<std::filesystem::path> programFolders,
                                  std::vector<std::filesystem::path> installFolders,
                                  std::shared_ptr<ProfileUsers> users, std::filesystem::path cacheFolder,
@@ -58,9 +69,8 @@ ProfileReadings::ProfileReadings(std::vector<std::filesystem::path> programFolde
     : QObject(parent), m_catalogue(std::make_shared<ProfileCatalog>(ProfileCatalog::Headers::Read)),
       m_cacheFolder(std::move(cacheFolder)), m_installFolders(std::move(installFolders)), m_users(std::move(users))
 {
-    // A core left to the GUI thread where there are cores to spare; more
-    // than four read no faster.
-    m_workers.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 2, 4));
+    // A core left to the GUI thread where there are cores to spare.
+    m_workers.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 2, MostWorkers));
     m_slices.setSingleShot(true);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, &ProfileReadings::readSlice);
@@ -213,7 +223,7 @@ void ProfileReadings::show(const FileRows &rows)
 // profile programs could confuse with those shown.
 void ProfileReadings::readSlice()
 {
-    constexpr std::size_t SliceSize = 1024, BatchSize = 64, ForgetSliceSize = 4096;
+    constexpr std::size_t SliceSize = 1024, ForgetSliceSize = 4096;
     if (m_toRead) {
         const std::vector<FileRow> &rows = *m_toRead;
         const std::size_t end = std::min(rows.size(), m_nextToRead + SliceSize);

@@ -41,6 +41,10 @@ public:
                     std::filesystem::path cacheFolder = {}, QObject *parent = nullptr);
     ~ProfileReadings() override;
 
+    // Room for all the files the workers may hold open at once, made before
+    // the process starts any thread: made later, the window would wait.
+    static void reserveOpenFiles();
+
     // Waits for the reads under way and starts none after: called before
     // anything that shows them goes.
     void stop();

@@ -285,4 +285,8 @@ int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
 // The system's reason for an error number, in lower case.
 std::string ReasonText(int errorNumber);
 
+// Makes room for `count` files open at once (or as many as the process may
+// open), leaving nothing open: called at start-up, before any thread.
+void ReserveOpenFiles(int count);
+
 } // namespace fsys

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -735,6 +736,23 @@ int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
     if (from == to)
         return FileExists(from) ? 0 : ENOENT;
     return posix::RenameNoReplaceAt(AT_FDCWD, from.c_str(), to.c_str()) ? 0 : errno;
+}
+
+// Linux grows the table of open files of a process with more than one
+// thread only after every thread has passed a quiescent point, and the
+// thread that needs the room waits: tens of milliseconds. Grown while there
+// is one thread, it costs nothing, and it never shrinks.
+void ReserveOpenFiles(int count)
+{
+    rlimit limit{};
+    if (count <= 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    if (limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(count) > limit.rlim_cur)
+        count = static_cast<int>(limit.rlim_cur);
+    const UniqueFd any(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (any.get() < 0 || count < 2)
+        return;
+    const UniqueFd highest(::fcntl(any.get(), F_DUPFD_CLOEXEC, count - 1));
 }
 
 namespace posix {

@@ -558,4 +558,9 @@ int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
     return errnoFor(::GetLastError());
 }
 
+// Only Linux is known to make threads wait while the table grows.
+void ReserveOpenFiles(int)
+{
+}
+
 } // namespace fsys

@@ -9,6 +9,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,6 +132,56 @@ TEST(Replacement, AFileMovedOntoTheNameMeanwhileIsLeftAsItIs)
     EXPECT_THROW(out.commit(), fsys::FileIoError);
     EXPECT_EQ(ReadFileBytes(path), (Bytes{2}));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"a.icc"});
+}
+
+// Linux's count of slots in the process's table of open files, or 0 where
+// it does not tell.
+int openFileSlots()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("FDSize:", 0) == 0)
+            return std::stoi(line.substr(7));
+    return 0;
+}
+
+// Each case in a child of its own, whose table starts as small as the
+// few files it inherits need.
+TEST(ReserveOpenFiles, MakesRoomUpToTheLimitAndLeavesNothingOpen)
+{
+    if (openFileSlots() == 0)
+        GTEST_SKIP() << "the system does not tell the table's size";
+    struct Case {
+        int count;
+        rlim_t softLimit; // 0: as it is
+        int leastSlots;
+    };
+    for (const Case &c : {Case{300, 0, 300}, Case{1000, 200, 200}, Case{0, 0, 0}, Case{-5, 0, 0}}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            if (c.softLimit) {
+                limit.rlim_cur = c.softLimit;
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                    ::_exit(3);
+            }
+            const int before = openFileSlots();
+            const int freeBefore = ::open("/dev/null", O_RDONLY);
+            ::close(freeBefore);
+            fsys::ReserveOpenFiles(c.count);
+            const int freeAfter = ::open("/dev/null", O_RDONLY);
+            if (freeAfter != freeBefore)
+                ::_exit(1);
+            const int slots = openFileSlots();
+            ::_exit(slots >= c.leastSlots && (c.count > 0 || slots == before) ? 0 : 2);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.count << " within " << c.softLimit << ": exit " << WEXITSTATUS(status)
+            << " (1: left a file open, 2: too few slots, 3: no lower limit)";
+    }
 }
 
 } // namespace
