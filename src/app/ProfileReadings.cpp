@@ -223,7 +223,7 @@ void ProfileReadings::show(const FileRows &rows)
 // profile programs could confuse with those shown.
 void ProfileReadings::readSlice()
 {
-    constexpr std::size_t SliceSize = 1024, ForgetSliceSize = 4096;
+    constexpr std::size_t SliceSize = 256, ForgetSliceSize = 4096;
     if (m_toRead) {
         const std::vector<FileRow> &rows = *m_toRead;
         const std::size_t end = std::min(rows.size(), m_nextToRead + SliceSize);
