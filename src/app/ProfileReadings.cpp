@@ -5,6 +5,7 @@
 #include "rename/ProfileRepair.h"
 #include "text/UserError.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -74,6 +75,9 @@ ProfileReadings::ProfileReadings(std::vector<std::filesystem::path> programFolde
     m_slices.setSingleShot(true);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, &ProfileReadings::readSlice);
+    m_storing.setSingleShot(true);
+    m_storing.setInterval(0);
+    connect(&m_storing, &QTimer::timeout, this, &ProfileReadings::storeSome);
     m_workers.start([this, catalogue = m_catalogue, folders = std::move(programFolders), cache = m_cacheFolder] {
         if (!cache.empty())
             catalogue->loadCache(cache);
@@ -190,13 +194,32 @@ void ProfileReadings::readBatch(std::vector<FileRow> rows)
     });
 }
 
+// Batches arrive faster than the GUI thread takes them while it lays out
+// or paints a list of 100,000: dozens, 5 ms of work, would follow in one
+// pass of the event loop. They wait, and a pass takes what fits in its
+// share of time.
 void ProfileReadings::stored(std::vector<std::pair<QString, Cached>> read)
 {
-    for (auto &[path, cached] : read) {
-        m_reading.erase(path);
-        m_cache.insert_or_assign(path, std::move(cached));
-        emit fileRead(path);
+    m_arrived.push_back(std::move(read));
+    if (!m_storing.isActive())
+        m_storing.start();
+}
+
+void ProfileReadings::storeSome()
+{
+    constexpr qint64 ShareNs = 1'000'000;
+    QElapsedTimer spent;
+    spent.start();
+    while (!m_arrived.empty() && spent.nsecsElapsed() < ShareNs) {
+        for (auto &[path, cached] : m_arrived.front()) {
+            m_reading.erase(path);
+            m_cache.insert_or_assign(path, std::move(cached));
+            emit fileRead(path);
+        }
+        m_arrived.pop_front();
     }
+    if (!m_arrived.empty())
+        m_storing.start();
 }
 
 void ProfileReadings::show(const FileRows &rows)

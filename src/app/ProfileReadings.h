@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -89,6 +90,7 @@ private:
     void readBatch(std::vector<FileRow> rows);
     void readSlice();
     void stored(std::vector<std::pair<QString, Cached>> read);
+    void storeSome();
     void indexed(std::vector<std::filesystem::path> programProfiles);
 
     std::shared_ptr<ProfileCatalog> m_catalogue;
@@ -101,6 +103,8 @@ private:
     std::size_t m_nextToRead = 0;
     std::unordered_map<QString, Cached> m_leftBehind; // of rows shown before, until looked at
     QTimer m_slices;
+    std::deque<std::vector<std::pair<QString, Cached>>> m_arrived; // read, not yet stored
+    QTimer m_storing;
     std::unordered_set<std::string> m_programProfiles;
     bool m_programFoldersRead = false;
     int m_readsStarted = 0;
