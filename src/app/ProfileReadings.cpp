@@ -225,16 +225,21 @@ void ProfileReadings::storeSome()
 void ProfileReadings::show(const FileRows &rows)
 {
     // What was known of files still shown stays; the rest goes once the
-    // new rows are all looked at.
-    if (m_leftBehind.empty())
+    // new rows are all looked at. The smaller of the two goes into the
+    // larger: a node at a time, 18,000 took 17 ms. What both hold is
+    // checked against the file where it is used, so either will do.
+    if (m_cache.size() > m_leftBehind.size())
         m_leftBehind.swap(m_cache);
-    else
-        m_leftBehind.merge(m_cache); // what both hold, the older of the two
+    m_leftBehind.merge(m_cache);
     m_cache.clear();
     // Room for every row at once: growing by doubling would stop the
     // window for a rehash of all that is known each time.
     m_cache.reserve(rows->size());
     m_reading.reserve(rows->size());
+    // The rows handed over before the sort may be the last copy of
+    // 100,000: let go of on a worker, 3.5 ms.
+    if (m_toRead)
+        m_workers.start([gone = std::move(m_toRead)] {});
     m_toRead = rows;
     m_nextToRead = 0;
     readSlice();
