@@ -11,6 +11,7 @@
 #include "app/DescriptionColumn.h"
 #include "app/MainWindow.h"
 #include "app/ProfileReadings.h"
+#include "platform/CachedGrooveStyle.h"
 #include "platform/FileList.h"
 #include "platform/FolderTree.h"
 #include "support/TempDir.h"
@@ -110,6 +111,7 @@ int main(int argc, char **argv)
     ProfileReadings::reserveOpenFiles(); // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    CachedGrooveStyle::install();
     QGuiApplication::setApplicationDisplayName("Quillet");
     const QString lister = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const int largest = argc > 2 ? std::atoi(argv[2]) : 100000;

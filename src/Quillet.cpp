@@ -5,6 +5,7 @@
 #include "app/ProfileReadings.h"
 #include "app/SplashScreen.h"
 #include "platform/Application.h"
+#include "platform/CachedGrooveStyle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     QApplication app(argc, argv);
+    CachedGrooveStyle::install();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillet"));
     Application::installTranslations(QLocale::system(), QStringLiteral(":/translations"));
 
