@@ -427,6 +427,10 @@ std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesyste
             const auto same = m_byContent.find(contentKey(in, *known));
             if (same == m_byContent.end())
                 return std::nullopt;
+            // A profile in that folder is its own copy: no need to compare
+            // it with itself byte for byte.
+            if (same->second.count(PathToText(profile)))
+                return profile;
             candidates.assign(same->second.begin(), same->second.end());
         }
         const fsys::InputFile wanted(profile);

@@ -204,6 +204,7 @@ TEST(ProfileCatalog, ACopyIsTheSameBytesInThatFolder)
     catalogue.readFolders({installed.path(), elsewhere.path()});
     EXPECT_EQ(catalogue.copyIn(asked, TextToPath(installed.path())), TextToPath(copy));
     EXPECT_EQ(catalogue.copyIn(asked, TextToPath(installed.path()), catalogue.read(asked)), TextToPath(copy));
+    EXPECT_EQ(catalogue.copyIn(copy, TextToPath(installed.path()), catalogue.read(copy)), TextToPath(copy));
     const std::string changed = elsewhere.write("changed.icc", sameSize);
     sameSize.front() ^= 0xFF;
     WriteFileBytes(changed, sameSize);
