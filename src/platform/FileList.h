@@ -171,8 +171,9 @@ private:
     void followDisk();
     void followShownFiles();
     void listingShown();
-    // Each watched file costs the system a watch of the user's limited
-    // number; beyond this, files follow the folder's events only.
+    // Each file watched by itself costs the system a watch of the user's
+    // limited number (on Linux only links are); beyond this, files follow
+    // the folder's events only.
     static constexpr int MaxWatchedFiles = 4096;
     void showItemMenu(const QPoint &at);
     void showColumnMenu(const QPoint &at);

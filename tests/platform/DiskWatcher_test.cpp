@@ -50,6 +50,40 @@ private slots:
         QTRY_VERIFY(watched.changed.count() > 0);
     }
 
+#ifdef Q_OS_LINUX
+    // A list of 100,000 watches a few thousand files one by one, or none:
+    // the folder's watch must see the rest written in place.
+    void aFileWrittenInPlaceIsSeenThroughItsFolder()
+    {
+        QTemporaryDir folder;
+        write(folder.filePath("a.icc"), "old");
+        DiskWatcher watcher;
+        QSignalSpy changed{&watcher, &DiskWatcher::changed};
+        watcher.watchFolder(folder.path());
+        watcher.watchFiles({});
+        QTest::qWait(100);
+        write(folder.filePath("a.icc"), "rewritten");
+        QTRY_VERIFY(changed.count() > 0);
+    }
+#endif
+
+#ifdef Q_OS_UNIX
+    // A row that is a link to a file elsewhere: what is written there.
+    void aFileALinkLeadsToIsSeen()
+    {
+        QTemporaryDir elsewhere;
+        write(elsewhere.filePath("target.icc"), "old");
+        Watched watched;
+        const QString link = watched.folder.filePath("link.icc");
+        QVERIFY(QFile::link(elsewhere.filePath("target.icc"), link));
+        watched.watcher.watchFiles({watched.folder.filePath("a.icc"), link});
+        QTest::qWait(100);
+        watched.changed.clear();
+        write(elsewhere.filePath("target.icc"), "rewritten");
+        QTRY_VERIFY(watched.changed.count() > 0);
+    }
+#endif
+
     void nothingIsSeenOnceNothingIsWatched()
     {
         Watched watched;
