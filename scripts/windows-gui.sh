@@ -21,7 +21,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DQUILLET_BUILD_APP=ON -DQUILLET_BUILD_CLI=OFF -DQUILLET_BUILD_TESTS=ON
-window_tests=(mainwindow_tests splash_tests placement_tests workflow_tests disk_watcher_tests file_list_tests laid_out_text_tests)
+window_tests=(mainwindow_tests splash_tests placement_tests workflow_tests disk_watcher_tests file_list_tests laid_out_text_tests cached_groove_tests)
 cmake --build "$build" --parallel --target quillet "${window_tests[@]}"
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
