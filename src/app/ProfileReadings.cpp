@@ -236,8 +236,8 @@ void ProfileReadings::show(const FileRows &rows)
     // window for a rehash of all that is known each time.
     m_cache.reserve(rows->size());
     m_reading.reserve(rows->size());
-    // The rows handed over before the sort may be the last copy of
-    // 100,000: let go of on a worker, 3.5 ms.
+    // The rows handed over before the sort go on a worker: letting go of
+    // 100,000 took 3.5 ms.
     if (m_toRead)
         m_workers.start([gone = std::move(m_toRead)] {});
     m_toRead = rows;

@@ -745,14 +745,18 @@ int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
 void ReserveOpenFiles(int count)
 {
     rlimit limit{};
-    if (count <= 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return;
-    if (limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(count) > limit.rlim_cur)
+    if (limit.rlim_cur != RLIM_INFINITY && count > 0 && static_cast<rlim_t>(count) > limit.rlim_cur)
         count = static_cast<int>(limit.rlim_cur);
-    const UniqueFd any(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    if (any.get() < 0 || count < 2)
+    if (count < 2)
         return;
-    const UniqueFd highest(::fcntl(any.get(), F_DUPFD_CLOEXEC, count - 1));
+    const UniqueFd any(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (any.get() < 0)
+        return;
+    // A duplicate in the last place wanted grows the table to hold it.
+    if (const int highest = ::fcntl(any.get(), F_DUPFD_CLOEXEC, count - 1); highest >= 0)
+        ::close(highest);
 }
 
 namespace posix {

@@ -8,7 +8,6 @@
 #include <QSocketNotifier>
 
 #include <array>
-#include <cerrno>
 #include <vector>
 
 #include <sys/inotify.h>
