@@ -210,11 +210,7 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
     for (const std::filesystem::path &profile : profiles)
         keys.push_back(PathToText(profile));
     std::vector<Entry> current(count), cached(count);
-    {
-        // Room for all at once: growing by doubling would rehash all known.
-        const std::unique_lock lock(m_mutex);
-        m_entries.reserve(m_entries.size() + count);
-    }
+    reserve(count);
     inSlices(count, [&](std::size_t i) { std::tie(current[i], cached[i]) = takeLocked(keys[i]); });
 
     // Pieces of one folder each, whose known profiles are looked at by
@@ -272,6 +268,13 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
     });
     entries.resize(done);
     return entries;
+}
+
+void ProfileCatalog::reserve(std::size_t more)
+{
+    const std::unique_lock lock(m_mutex);
+    m_entries.reserve(m_entries.size() + more);
+    m_byDescription.reserve(m_byDescription.size() + more);
 }
 
 void ProfileCatalog::inSlices(std::size_t count, const std::function<void(std::size_t)> &each)
