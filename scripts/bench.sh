@@ -14,7 +14,7 @@ echo "== profile list of a large folder"
 "$build/bench/list_bench"
 echo "== the window opening large folders, on tmpfs and on the disk"
 TMPDIR=/dev/shm "$build/bench/window_latency_bench" "$build/bench/lcms_lister"
-TMPDIR="$build" "$build/bench/window_latency_bench" "$build/bench/lcms_lister" 10000
+TMPDIR="$build" "$build/bench/window_latency_bench" "$build/bench/lcms_lister"
 echo "== --list against many installed profiles"
 /usr/bin/python3 "$root/bench/list_command_bench.py" "$build/src/quillet-rename" "$build/bench/lcms_lister" "$build"
 echo "== start-up"
