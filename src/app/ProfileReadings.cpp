@@ -236,9 +236,13 @@ void ProfileReadings::show(const FileRows &rows)
     // window for a rehash of all that is known each time.
     m_cache.reserve(rows->size());
     m_reading.reserve(rows->size());
-    // The catalogue too, on a worker: the GUI thread waits only where it
-    // paints what the catalogue says while the room is made.
-    m_workers.start([catalogue = m_catalogue, more = rows->size()] { catalogue->reserve(more); });
+    // The catalogue too, for these rows and the profiles programs read,
+    // on a worker: the GUI thread waits only where it paints what the
+    // catalogue says while the room is made. What the rows before leave
+    // behind goes from it later.
+    m_workers.start([catalogue = m_catalogue, total = m_programProfiles.size() + rows->size()] {
+        catalogue->reserve(total);
+    });
     // The rows handed over before the sort go on a worker: letting go of
     // 100,000 took 3.5 ms.
     if (m_toRead)

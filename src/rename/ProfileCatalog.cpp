@@ -210,7 +210,11 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
     for (const std::filesystem::path &profile : profiles)
         keys.push_back(PathToText(profile));
     std::vector<Entry> current(count), cached(count);
-    reserve(count);
+    {
+        // Room for all at once: growing by doubling would rehash all known.
+        const std::unique_lock lock(m_mutex);
+        m_entries.reserve(m_entries.size() + count);
+    }
     inSlices(count, [&](std::size_t i) { std::tie(current[i], cached[i]) = takeLocked(keys[i]); });
 
     // Pieces of one folder each, whose known profiles are looked at by
@@ -270,11 +274,16 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
     return entries;
 }
 
-void ProfileCatalog::reserve(std::size_t more)
+void ProfileCatalog::reserve(std::size_t total)
 {
     const std::unique_lock lock(m_mutex);
-    m_entries.reserve(m_entries.size() + more);
-    m_byDescription.reserve(m_byDescription.size() + more);
+    // Asked again for the same room, it stays as it is: a rehash to the
+    // same size takes as long as one to a larger.
+    const auto fits = [&](const auto &map) { return total <= map.bucket_count() * map.max_load_factor(); };
+    if (!fits(m_entries))
+        m_entries.reserve(total);
+    if (!fits(m_byDescription))
+        m_byDescription.reserve(total);
 }
 
 void ProfileCatalog::inSlices(std::size_t count, const std::function<void(std::size_t)> &each)

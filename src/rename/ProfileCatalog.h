@@ -51,10 +51,10 @@ public:
         std::filesystem::path path;
         const fsys::InputFile &file;
     };
-    // Room for `more` profiles beside those known, made at once: growing
-    // by doubling would stop every reader, now and then, for a rehash of
-    // all that is known (16 ms at 100,000).
-    void reserve(std::size_t more);
+    // Room for `total` profiles in all, made at once: growing by doubling
+    // would stop every reader, now and then, for a rehash of all that is
+    // known (16 ms at 100,000).
+    void reserve(std::size_t total);
     // The entries of many, read as read() does, at one lock to look them
     // up and one to store them: threads reading side by side would
     // otherwise take turns at the lock for each file.
