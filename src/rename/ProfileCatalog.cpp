@@ -211,9 +211,8 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
         keys.push_back(PathToText(profile));
     std::vector<Entry> current(count), cached(count);
     {
-        // Room for all at once: growing by doubling would rehash all known.
         const std::unique_lock lock(m_mutex);
-        m_entries.reserve(m_entries.size() + count);
+        reserveLocked(m_entries.size() + count);
     }
     inSlices(count, [&](std::size_t i) { std::tie(current[i], cached[i]) = takeLocked(keys[i]); });
 
@@ -277,6 +276,11 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
 void ProfileCatalog::reserve(std::size_t total)
 {
     const std::unique_lock lock(m_mutex);
+    reserveLocked(total);
+}
+
+void ProfileCatalog::reserveLocked(std::size_t total)
+{
     // Asked again for the same room, it stays as it is: a rehash to the
     // same size takes as long as one to a larger.
     const auto fits = [&](const auto &map) { return total <= map.bucket_count() * map.max_load_factor(); };

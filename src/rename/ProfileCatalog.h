@@ -122,6 +122,7 @@ private:
     // checked: at one lock.
     std::pair<Entry, Entry> lookUp(const std::string &key);
     std::pair<Entry, Entry> takeLocked(const std::string &key);
+    void reserveLocked(std::size_t total);
     void forgetLocked(const std::string &key);
     std::filesystem::path cacheFile(const std::filesystem::path &folder) const;
     // `key`: the entry's own, as m_entries holds it.
