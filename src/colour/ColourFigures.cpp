@@ -1,5 +1,6 @@
 #include "colour/ColourFigures.h"
 
+#include "fs/SharedLibrary.h"
 #include "text/UserError.h"
 
 #include <lcms2.h>
@@ -8,8 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -34,30 +33,22 @@ struct LittleCms {
     decltype(&::cmsReadTag) ReadTag = nullptr;
     double (*Log)(double) = nullptr;
 
-    bool resolve(void *library)
+    bool resolve(const fsys::SharedLibrary &library)
     {
-        return find(library, "cmsCloseProfile", CloseProfile) &&
-               find(library, "cmsCreateTransform", CreateTransform) &&
-               find(library, "cmsCreateXYZProfile", CreateXYZProfile) &&
-               find(library, "cmsDeleteTransform", DeleteTransform) &&
-               find(library, "cmsDoTransform", DoTransform) &&
-               find(library, "cmsEvalToneCurveFloat", EvalToneCurveFloat) &&
-               find(library, "cmsGetColorSpace", GetColorSpace) &&
-               find(library, "cmsGetToneCurveEstimatedTableEntries", GetToneCurveEstimatedTableEntries) &&
-               find(library, "cmsGetToneCurveParametricType", GetToneCurveParametricType) &&
-               find(library, "cmsGetToneCurveParams", GetToneCurveParams) &&
-               find(library, "cmsIsMatrixShaper", IsMatrixShaper) &&
-               find(library, "cmsIsToneCurveLinear", IsToneCurveLinear) &&
-               find(library, "cmsOpenProfileFromFile", OpenProfileFromFile) &&
-               find(library, "cmsReadTag", ReadTag) && find(library, "log", Log);
-    }
-
-private:
-    template <class Function>
-    static bool find(void *library, const char *name, Function &function)
-    {
-        function = reinterpret_cast<Function>(::dlsym(library, name));
-        return function != nullptr;
+        return library.Resolve("cmsCloseProfile", CloseProfile) &&
+               library.Resolve("cmsCreateTransform", CreateTransform) &&
+               library.Resolve("cmsCreateXYZProfile", CreateXYZProfile) &&
+               library.Resolve("cmsDeleteTransform", DeleteTransform) &&
+               library.Resolve("cmsDoTransform", DoTransform) &&
+               library.Resolve("cmsEvalToneCurveFloat", EvalToneCurveFloat) &&
+               library.Resolve("cmsGetColorSpace", GetColorSpace) &&
+               library.Resolve("cmsGetToneCurveEstimatedTableEntries", GetToneCurveEstimatedTableEntries) &&
+               library.Resolve("cmsGetToneCurveParametricType", GetToneCurveParametricType) &&
+               library.Resolve("cmsGetToneCurveParams", GetToneCurveParams) &&
+               library.Resolve("cmsIsMatrixShaper", IsMatrixShaper) &&
+               library.Resolve("cmsIsToneCurveLinear", IsToneCurveLinear) &&
+               library.Resolve("cmsOpenProfileFromFile", OpenProfileFromFile) &&
+               library.Resolve("cmsReadTag", ReadTag) && library.Resolve("log", Log);
     }
 };
 
@@ -72,8 +63,8 @@ const LittleCms &cms()
 {
     static const std::optional<LittleCms> loaded = []() -> std::optional<LittleCms> {
         LittleCms calls;
-        void *library = ::dlopen(LittleCmsLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library || !calls.resolve(library))
+        const auto library = fsys::SharedLibrary::Load(LittleCmsLibrary);
+        if (!library || !calls.resolve(*library))
             return std::nullopt;
         return calls;
     }();
