@@ -397,10 +397,6 @@
         <translation>die Beschreibung weicht vom Dateinamen ab</translation>
     </message>
     <message>
-        <source>programs that read only the ASCII part show: </source>
-        <translation>Programme, die nur den ASCII-Teil lesen, zeigen: </translation>
-    </message>
-    <message>
         <source>the profile changed while it was copied</source>
         <translation>das Profil hat sich beim Kopieren geändert</translation>
     </message>
@@ -447,6 +443,42 @@
     <message>
         <source>invalid file name!</source>
         <translation>ungültiger Dateiname!</translation>
+    </message>
+    <message>
+        <source>%1 no longer uses this profile: choose it again in the colour settings</source>
+        <translation>%1 verwendet dieses Profil nicht mehr: wählen Sie es in den Farbeinstellungen erneut</translation>
+    </message>
+    <message>
+        <source>colord did not answer in time: a display or printer that used this profile may no longer have it; check it in the colour settings</source>
+        <translation>colord hat nicht rechtzeitig geantwortet: ein Bildschirm oder Drucker, der dieses Profil verwendet hat, hat es womöglich nicht mehr; prüfen Sie das in den Farbeinstellungen</translation>
+    </message>
+    <message>
+        <source>Little CMS, ExifTool and most programs</source>
+        <translation>Little CMS, ExifTool und die meisten Programme</translation>
+    </message>
+    <message>
+        <source>programs that read the Unicode part</source>
+        <translation>Programme, die den Unicode-Teil lesen</translation>
+    </message>
+    <message>
+        <source>colord and macOS</source>
+        <translation>colord und macOS</translation>
+    </message>
+    <message>
+        <source>programs that read only the ASCII part show: %1</source>
+        <translation>Programme, die nur den ASCII-Teil lesen, zeigen: %1</translation>
+    </message>
+    <message>
+        <source>%1 show: %2</source>
+        <translation>%1 zeigen: %2</translation>
+    </message>
+    <message>
+        <source>%1 show in %2: %3</source>
+        <translation>%1 zeigen für %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 show no name: the tag cannot be read</source>
+        <translation>%1 zeigen keinen Namen: das Tag ist nicht lesbar</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 #include "app/DescriptionColumn.h"
 
 #include "rename/ProfileInstall.h"
+#include "text/AsciiView.h"
+#include "text/StringHelpers.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -70,8 +72,16 @@ QVariant DescriptionColumn::data(const FileRow &row, int role)
             return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
         return notes.isEmpty() ? QVariant() : QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
     }
-    if (read->asciiPart && *read->asciiPart != read->description)
-        notes << noteText(AsciiPartShows) + QString::fromStdString(*read->asciiPart);
+    // Where programs show another name than the one in the column; in
+    // step, the 7-bit form the ASCII part holds.
+    for (const ShownName &shown : read->elsewhere)
+        if (shown.text != read->description)
+            notes << QString::fromStdString(ShownNameNote(shown));
+    if (read->matchesFileName && read->sevenBitPart) {
+        const std::string sevenBit = AsciiView(DecodeUtf8(read->description));
+        if (sevenBit != read->description)
+            notes << QString::fromStdString(Formatted(Translated(AsciiPartShows), {sevenBit}));
+    }
     if (described->installedAs)
         notes << noteText(InstalledAs) + QString::fromStdString(*described->installedAs);
     for (const std::string &use : described->usedBy)

@@ -34,7 +34,7 @@ void RenameWorkflow::selectionChanged()
     m_selection.name = parts.name;
     m_selection.folder = parts.directory;
     m_controls.prompt->setCaption(m_selection.folder + m_selection.name);
-    m_textDescription = ReadDescriptionStatus(m_selection.path).asciiPart.has_value();
+    m_textDescription = ReadDescriptionStatus(m_selection.path).sevenBitPart;
     m_controls.newName->setText(m_selection.name);
     m_controls.newName->setShown(true);
     m_controls.renameButton->setShown(true);
@@ -45,7 +45,7 @@ void RenameWorkflow::newNameEdited()
 {
     const std::u32string name = DecodeUtf8(NewProfileName(m_controls.newName->text(), m_selection.extension));
     const bool note = m_textDescription && !m_selection.name.empty() && !IsAscii(name);
-    m_controls.asciiNote->setCaption(note ? Translated(AsciiPartShows) + AsciiView(name) : std::string());
+    m_controls.asciiNote->setCaption(note ? Formatted(Translated(AsciiPartShows), {AsciiView(name)}) : std::string());
 }
 
 void RenameWorkflow::rename()

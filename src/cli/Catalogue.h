@@ -4,12 +4,7 @@
 // the user's, from the environment as gettext reads it (LANGUAGE, LC_ALL,
 // LC_MESSAGES, LANG), or Windows' display language.
 
-#include <initializer_list>
-#include <string>
+#include "text/Translatable.h"
 
 // Translated() looks texts up in the user's language from now on.
 void InstallCatalogue();
-
-// `pattern` with %1, %2... replaced by `arguments`, in one pass: an
-// argument's own "%2" stays as it is.
-std::string Formatted(const std::string &pattern, std::initializer_list<std::string> arguments);

@@ -94,9 +94,16 @@ constexpr const char *Usage = TRANSLATABLE(
     "With --list, prints a line for each profile (a folder stands for the\n"
     "profiles directly in it): the path, a tab, the description (tab, newline,\n"
     "carriage return and backslash written as \\t, \\n, \\r, \\\\), a tab, and\n"
-    "\"same\" or \"differs\", or \"unreadable: \" and the reason. A fourth field\n"
+    "\"same\" or \"differs\", or \"unreadable: \" and the reason. \"same\" means that\n"
+    "every program shows the file's name: Little CMS and most programs the\n"
+    "description's ASCII part (in a v2 profile the name's 7-bit form), colord and\n"
+    "macOS Apple's 'dscm', and every language's record of either. A fourth field\n"
     "names a profile that programs would confuse with it: \"duplicate: \" and the\n"
-    "other's path (in these folders or those programs read), or \"empty\".\n"
+    "other's path (in these folders or those programs read), or \"empty\". Then a\n"
+    "field for each place where programs show another name than the one printed:\n"
+    "\"ascii: \", \"unicode: \" (the v2 parts), \"desc LL-CC: \", \"dscm LL-CC: \" (a\n"
+    "language's record) or \"no dscm: \" (colord shows the ASCII part) and the name,\n"
+    "or \"dscm: damaged\".\n"
     "Exit status 0 when every profile was read, 1 otherwise.\n"
     "\n"
     "With --info, prints what each profile is, as \"key: value\" lines (file,\n"
@@ -354,9 +361,13 @@ int listDescriptions(const std::vector<std::string> &operands)
             if (described.readable) {
                 // A fourth field where programs would confuse the profile.
                 const auto collision = catalogue.collision(path, described.description);
-                const std::string note = !collision          ? ""
-                                         : !collision->other ? "\tempty"
-                                                             : "\tduplicate: " + escaped(PathToText(*collision->other));
+                std::string note = !collision          ? ""
+                                   : !collision->other ? "\tempty"
+                                                       : "\tduplicate: " + escaped(PathToText(*collision->other));
+                // Then where programs show another name than the one printed.
+                for (const ShownName &shown : described.elsewhere)
+                    if (shown.text != described.description)
+                        note += "\t" + shown.part + ": " + (shown.text ? escaped(*shown.text) : "damaged");
                 std::printf("%s\t%s\t%s%s\n", profile.c_str(), escaped(described.description).c_str(),
                             described.matchesFileName ? "same" : "differs", note.c_str());
             } else {

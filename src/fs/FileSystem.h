@@ -60,12 +60,15 @@ inline constexpr const char *CannotReplaceSafely = "this file system cannot repl
 // once and never opened for a blocking read.
 inline constexpr const char *NotARegularFile = "not a regular file";
 
-// What tells a file's version apart: which file it is, its length and
-// when it was last modified (nanoseconds since 1970, UTC).
+// What tells a file's version apart: which file it is, its length, when
+// it was last modified and when its inode last changed (nanoseconds since
+// 1970, UTC). A write that puts the modification time back still moves
+// the change time, which no one can set. Windows keeps none here: 0.
 struct FileIdentity {
     std::uint64_t device = 0, inode = 0; // the volume and the file's number on it
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
     bool operator==(const FileIdentity &) const = default;
 };
 

@@ -163,7 +163,7 @@ FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION &info)
     constexpr std::int64_t TicksFrom1601To1970 = 116444736000000000;
     return {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow,
             std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
-            (static_cast<std::int64_t>(ticksOf(info.ftLastWriteTime)) - TicksFrom1601To1970) * 100};
+            (static_cast<std::int64_t>(ticksOf(info.ftLastWriteTime)) - TicksFrom1601To1970) * 100, 0};
 }
 
 // Written too lately to be a killed run's leftover: another run may be

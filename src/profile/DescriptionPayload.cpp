@@ -7,6 +7,7 @@
 #include "text/Translatable.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -134,7 +135,8 @@ DescriptionText readTextDescription(std::span<const std::uint8_t> payload)
         malformed();
     DescriptionText read;
     read.asciiPart = readAsciiPart(payload, count);
-    read.text = readUnicodePart(payload, AsciiText + count).value_or(*read.asciiPart);
+    read.unicodePart = readUnicodePart(payload, AsciiText + count);
+    read.text = read.unicodePart.value_or(*read.asciiPart);
     return read;
 }
 
@@ -183,24 +185,32 @@ DescriptionText readMultiLocalized(std::span<const std::uint8_t> payload)
     const std::uint64_t count = icc::ReadBE32(payload, RecordCount);
     const std::uint64_t recordSize = icc::ReadBE32(payload, multiLocalized::RecordSize);
     if (count == 0)
-        return {};
-    if (recordSize < RecordLength || count * recordSize > payload.size() - FirstRecord)
+        return {{}, std::nullopt};
+    // Little CMS reads records of 12 bytes only, and strings that lie
+    // after them; anything else it calls corrupted, and shows no name.
+    if (recordSize != RecordLength || count > (payload.size() - FirstRecord) / recordSize)
         malformed();
-    // The en/US record, else the first.
-    std::size_t at = FirstRecord;
+    const std::uint64_t strings = FirstRecord + count * recordSize;
+    DescriptionText read;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t candidate = FirstRecord + i * recordSize;
-        const auto locale = payload.subspan(candidate, 4);
-        if (std::equal(locale.begin(), locale.end(), "enUS")) {
-            at = candidate;
-            break;
-        }
+        const std::size_t at = FirstRecord + i * recordSize;
+        const std::uint32_t length = icc::ReadBE32(payload, at + record::StringLength);
+        const std::uint32_t offset = icc::ReadBE32(payload, at + record::StringOffset);
+        if (offset < strings || offset > payload.size() || length > payload.size() - offset)
+            malformed();
+        const auto code = [&](std::size_t from) {
+            std::string letters;
+            for (std::size_t j = from; j < from + 2 && payload[at + j] != 0; ++j)
+                letters += static_cast<char>(std::isalnum(payload[at + j]) ? payload[at + j] : '?');
+            return letters;
+        };
+        read.records.push_back({code(0), code(2), decodeUtf16(payload, offset, length)});
     }
-    const std::uint32_t length = icc::ReadBE32(payload, at + record::StringLength);
-    const std::uint32_t offset = icc::ReadBE32(payload, at + record::StringOffset);
-    if (offset > payload.size() || length > payload.size() - offset)
-        malformed();
-    return {decodeUtf16(payload, offset, length), std::nullopt};
+    // The en/US record, else the first.
+    const auto enUs = std::find_if(read.records.begin(), read.records.end(),
+                                   [](const LocalizedText &r) { return r.language == "en" && r.country == "US"; });
+    read.text = (enUs != read.records.end() ? *enUs : read.records.front()).text;
+    return read;
 }
 
 struct PayloadHandler {

@@ -35,16 +35,24 @@ std::optional<std::vector<std::uint8_t>> RebuildDescriptionPayload(std::span<con
 // profile did not have.
 std::vector<std::uint8_t> NewMultiLocalizedPayload(const std::string &description);
 
+// One record of a multi-localized text.
+struct LocalizedText {
+    std::string language, country; // two letters each ("en", "US"); either may be empty
+    std::string text;
+};
+
 // What a description payload says, as UTF-8.
 struct DescriptionText {
     // The whole name: a v2 text description's Unicode part when it holds
-    // text, else its ASCII part; a v4 text's en/US record, else its first.
+    // text, else its ASCII part; a multi-localized text's en/US record,
+    // else its first.
     std::string text;
-    // v2 only: the ASCII part, which is all that many programs show.
+    // A text description's ASCII part, which is all that Little CMS and
+    // most programs show of it, and its Unicode part where that holds text.
     std::optional<std::string> asciiPart;
-    // The profile's other description tags (see ReadProfileDescription):
-    // each one's text, or nothing for one that cannot be read.
-    std::vector<std::optional<std::string>> otherTags = {};
+    std::optional<std::string> unicodePart = {};
+    // A multi-localized text's records, in the payload's order.
+    std::vector<LocalizedText> records = {};
 };
 
 // Throws MalformedProfileError when the payload is damaged or of another

@@ -319,7 +319,7 @@ Bytes tableBytes(const ProfileImage &image)
 }
 
 void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::uint32_t profileSize,
-                  fsys::FolderSyncs *batch)
+                  fsys::FolderSyncs *batch, const std::function<void()> &beforeReplacing = {})
 {
     std::array<std::uint8_t, icc::HeaderSize> header = image.head.header;
     icc::WriteBE32(header, icc::header::ProfileSize, profileSize);
@@ -343,6 +343,8 @@ void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::u
     emitter.finish();
     if (withId)
         out.writeAt(icc::header::ProfileId, emitter.digest());
+    if (beforeReplacing)
+        beforeReplacing();
     out.commit(batch);
 }
 
@@ -360,39 +362,29 @@ DescriptionWrite PlanProfileRewrite(const std::filesystem::path &fileName, const
 
 namespace {
 
-// Every description tag reads as `description` already.
-bool inStep(const fsys::InputFile &file, const std::string &description)
-{
-    try {
-        const DescriptionText read = ReadProfileDescription(file);
-        return read.text == description && std::all_of(read.otherTags.begin(), read.otherTags.end(),
-                                                        [&](const auto &other) { return other == description; });
-    } catch (const MalformedProfileError &) {
-        return false; // the rewrite mends what it can, or says why not
-    }
-}
-
 DescriptionWrite rewrite(const fsys::InputFile &file, const std::string &description, fsys::FolderSyncs *batch,
-                         RewriteMode mode)
+                         RewriteMode mode, const std::function<void()> &beforeReplacing = {})
 {
     ProfileImage image = readProfile(file);
     const std::size_t tags = image.entries.size();
     const DescriptionWrite result = rebuildDescriptions(file, image, description);
     groupOverlaps(image);
     if (mode == RewriteMode::UnlessInStep && result == DescriptionWrite::Written && image.entries.size() == tags &&
-        inStep(file, CutToChars(description)))
+        ProfileInStep(file, description))
         return DescriptionWrite::AlreadyInStep;
     const std::uint32_t profileSize = layOut(image);
-    writeProfile(file, image, profileSize, batch);
+    writeProfile(file, image, profileSize, batch, beforeReplacing);
     return result;
 }
 
 } // namespace
 
 DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
-                                           fsys::FolderSyncs *batch, RewriteMode mode)
+                                           fsys::FolderSyncs *batch, RewriteMode mode,
+                                           const std::function<void()> &beforeReplacing)
 {
-    return rewrite(fsys::InputFile(fileName, fsys::InputFile::Purpose::Replacing), description, batch, mode);
+    return rewrite(fsys::InputFile(fileName, fsys::InputFile::Purpose::Replacing), description, batch, mode,
+                   beforeReplacing);
 }
 
 void RelayOutProfile(const std::filesystem::path &fileName)

@@ -3,6 +3,7 @@
 #include "fs/FileSystem.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // What a rewrite did with the description.
@@ -29,9 +30,11 @@ DescriptionWrite PlanProfileRewrite(const std::filesystem::path &fileName, const
 // byte for byte, streamed in constant memory. The file is replaced
 // atomically: on any failure it stays as it was. Failures throw UserError
 // (ProfileError, fsys::FileIoError). In a `batch`, the folder is synced
-// when the batch says so.
+// when the batch says so. `beforeReplacing`, when given, is called once
+// the new file is whole, just before it takes the old one's place.
 DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
-                                           fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always);
+                                           fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always,
+                                           const std::function<void()> &beforeReplacing = {});
 // Lays the tag data out afresh (aligned, zero padding, the declared size
 // and the profile ID made true) and changes no tag's bytes: a repair.
 void RelayOutProfile(const std::filesystem::path &fileName);

@@ -5,6 +5,7 @@
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "profile/ProfileFormat.h"
 #include "rename/SideBySide.h"
 #include "text/UserError.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr std::string_view FirstLine = "quillet catalog 1\n";
+constexpr std::string_view FirstLine = "quillet catalog 2\n";
 // Far beyond what the folders of one user hold; a larger file is no
 // cache of ours.
 constexpr std::uint64_t MaxCacheBytes = 256 << 20;
@@ -26,7 +27,7 @@ constexpr std::size_t ThreadsFrom = 256 << 10;
 constexpr unsigned MaxThreads = 4;
 
 // Flags, one letter each.
-constexpr char Readable = 'r', MatchesFileName = 'm', HasAsciiPart = 'a', HasHeader = 'H';
+constexpr char Readable = 'r', MatchesFileName = 'm', SevenBitPart = 'a', HasHeader = 'H';
 
 void appendEscaped(std::string &out, std::string_view text)
 {
@@ -78,46 +79,60 @@ std::optional<Number> number(std::string_view text)
     return value;
 }
 
+// The fixed fields; after them, one "PART=TEXT" field (or "PART" alone,
+// for a part that cannot be read) for each place that shows another name.
 constexpr std::size_t FieldCount = 15;
+constexpr std::size_t MaxFields = FieldCount + 2 * icc::MaxTagCount;
 
 // One line's fields, or nothing when it is not one of ours.
 std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view line)
 {
-    std::string_view fields[FieldCount];
-    std::size_t count = 0;
+    std::vector<std::string_view> fields;
     for (std::size_t from = 0;;) {
         const std::size_t tab = line.find('\t', from);
-        if (count == FieldCount)
+        if (fields.size() == MaxFields)
             return std::nullopt;
-        fields[count++] = line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from);
+        fields.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
         if (tab == std::string_view::npos)
             break;
         from = tab + 1;
     }
-    if (count != FieldCount)
+    if (fields.size() < FieldCount)
         return std::nullopt;
     std::optional<std::string> text[FieldCount];
-    for (std::size_t i : {0, 6, 7, 8, 9, 10, 11, 12, 13, 14})
+    for (std::size_t i : {0, 7, 8, 9, 10, 11, 12, 13, 14})
         if (!(text[i] = unescaped(fields[i])))
             return std::nullopt;
     const auto device = number<std::uint64_t>(fields[1]), inode = number<std::uint64_t>(fields[2]),
                size = number<std::uint64_t>(fields[3]);
-    const auto modified = number<std::int64_t>(fields[4]);
-    if (!device || !inode || !size || !modified || text[0]->empty())
+    const auto modified = number<std::int64_t>(fields[4]), changed = number<std::int64_t>(fields[5]);
+    if (!device || !inode || !size || !modified || !changed || text[0]->empty())
         return std::nullopt;
-    const std::string_view flags = fields[5];
+    const std::string_view flags = fields[6];
     const auto has = [&](char flag) { return flags.find(flag) != std::string_view::npos; };
     CatalogEntry entry;
-    entry.stamp = {*device, *inode, *size, *modified};
+    entry.stamp = {*device, *inode, *size, *modified, *changed};
     entry.description.readable = has(Readable);
     entry.description.matchesFileName = has(MatchesFileName);
-    entry.description.description = std::move(*text[6]);
-    if (has(HasAsciiPart))
-        entry.description.asciiPart = std::move(*text[7]);
+    entry.description.sevenBitPart = has(SevenBitPart);
+    entry.description.description = std::move(*text[7]);
     entry.description.reason = std::move(*text[8]);
     if (has(HasHeader))
         entry.header = HeaderFacts{std::move(*text[9]),  std::move(*text[10]), std::move(*text[11]),
                                    std::move(*text[12]), std::move(*text[13]), std::move(*text[14])};
+    for (std::size_t i = FieldCount; i < fields.size(); ++i) {
+        std::optional<std::string> shown = unescaped(fields[i]);
+        if (!shown)
+            return std::nullopt;
+        const std::size_t equals = shown->find('=');
+        ShownName name{shown->substr(0, equals), nullptr, std::nullopt};
+        if (equals != std::string::npos)
+            name.text = shown->substr(equals + 1);
+        if (!(name.readers = ReadersOfPart(name.part)))
+            return std::nullopt;
+        name.sevenBit = name.part == "ascii" && entry.description.sevenBitPart;
+        entry.description.elsewhere.push_back(std::move(name));
+    }
     return std::pair{std::move(*text[0]), std::move(entry)};
 }
 
@@ -137,22 +152,26 @@ void appendLine(std::string &out, const std::string &key, const CatalogEntry &en
     appendNumber(out, entry.stamp.inode);
     appendNumber(out, entry.stamp.size);
     appendNumber(out, entry.stamp.modifiedNs);
+    appendNumber(out, entry.stamp.changedNs);
     if (entry.description.readable)
         out += Readable;
     if (entry.description.matchesFileName)
         out += MatchesFileName;
-    if (entry.description.asciiPart)
-        out += HasAsciiPart;
+    if (entry.description.sevenBitPart)
+        out += SevenBitPart;
     if (entry.header)
         out += HasHeader;
     const HeaderFacts none;
     const HeaderFacts &header = entry.header ? *entry.header : none;
     for (const std::string *field :
-         {&entry.description.description, entry.description.asciiPart ? &*entry.description.asciiPart : &none.version,
-          &entry.description.reason, &header.version, &header.deviceClass, &header.colourSpace,
-          &header.connectionSpace, &header.created, &header.creator}) {
+         {&entry.description.description, &entry.description.reason, &header.version, &header.deviceClass,
+          &header.colourSpace, &header.connectionSpace, &header.created, &header.creator}) {
         out += '\t';
         appendEscaped(out, *field);
+    }
+    for (const ShownName &shown : entry.description.elsewhere) {
+        out += '\t';
+        appendEscaped(out, shown.text ? shown.part + "=" + *shown.text : shown.part);
     }
     out += '\n';
 }

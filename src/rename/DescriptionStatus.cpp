@@ -1,10 +1,7 @@
 #include "rename/DescriptionStatus.h"
 
 #include "text/UserError.h"
-#include "profile/ProfileDescription.h"
 #include "rename/ProfilePath.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -12,25 +9,35 @@ template <class Read>
 DescriptionStatus statusOf(const std::filesystem::path &path, Read readDescription)
 {
     DescriptionStatus status;
-    DescriptionText read;
+    DescriptionReading read;
     try {
         read = readDescription();
-        status.description = std::move(read.text);
-        status.asciiPart = std::move(read.asciiPart);
     } catch (const UserError &error) {
         status.reason = error.what();
         return status;
     }
     status.readable = true;
-    // Every description tag counts: programs differ in which they show.
-    const std::string name = SplitProfilePath(path).name;
-    status.matchesFileName = status.description == name &&
-                             std::all_of(read.otherTags.begin(), read.otherTags.end(),
-                                         [&](const auto &other) { return other == name; });
+    status.description = read.text;
+    status.sevenBitPart = read.desc.asciiPart && read.version < 4;
+    // Every place counts: programs differ in which they show.
+    status.elsewhere = PartsNotShowing(read, SplitProfilePath(path).name);
+    status.matchesFileName = status.elsewhere.empty();
     return status;
 }
 
 } // namespace
+
+std::string ShownNameNote(const ShownName &shown)
+{
+    const std::string readers = Translated(shown.readers);
+    if (!shown.text)
+        return Formatted(Translated(ReadersShowNothing), {readers});
+    const std::size_t space = shown.part.find(' ');
+    // A record names its language: "desc de-DE".
+    if (space != std::string::npos && shown.part != "no dscm")
+        return Formatted(Translated(ReadersShowRecord), {readers, shown.part.substr(space + 1), *shown.text});
+    return Formatted(Translated(ReadersShow), {readers, *shown.text});
+}
 
 DescriptionStatus ReadDescriptionStatus(const std::filesystem::path &path)
 {

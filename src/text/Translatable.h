@@ -5,6 +5,7 @@
 // the translator the program installed, and gives it back as it is when
 // there is none or the catalogue lacks it.
 
+#include <initializer_list>
 #include <string>
 
 #define TRANSLATABLE(context, text) text
@@ -16,3 +17,8 @@ using Translator = std::string (*)(const char *context, const std::string &text)
 void SetTranslator(Translator translator);
 
 std::string Translated(const std::string &text, const char *context = MessagesContext);
+
+// `pattern` with %1, %2... replaced by `arguments`, in one pass: an
+// argument's own "%2" stays as it is. Messages are whole sentences with
+// places for what varies, never pieces put together.
+std::string Formatted(const std::string &pattern, std::initializer_list<std::string> arguments);

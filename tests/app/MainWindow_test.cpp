@@ -467,15 +467,15 @@ private slots:
         select("Foo.icc");
         typeNewName("Caf");
         m_form->renamePanel()->newNameEdit()->insert(QStringLiteral("\u00E9")); // beyond what key clicks can type
-        QCOMPARE(m_form->renamePanel()->asciiNote()->text(), QString(AsciiPartShows) + "Cafe");
+        QCOMPARE(m_form->renamePanel()->asciiNote()->text(), QString(AsciiPartShows).arg("Cafe"));
         QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
         QVERIFY(m_form->renamePanel()->asciiNote()->text().isEmpty());
 
         const QString name = QStringLiteral("Caf\u00E9.icc");
         QCOMPARE(descriptionData(name, Qt::DisplayRole).toString(), QStringLiteral("Caf\u00E9"));
         QVERIFY(descriptionData(name, Qt::DecorationRole).isNull());
-        QCOMPARE(descriptionData(name, Qt::ToolTipRole).toString(), QString(AsciiPartShows) + "Cafe");
-        QCOMPARE(descriptionData(name, Qt::AccessibleDescriptionRole).toString(), QString(AsciiPartShows) + "Cafe");
+        QCOMPARE(descriptionData(name, Qt::ToolTipRole).toString(), QString(AsciiPartShows).arg("Cafe"));
+        QCOMPARE(descriptionData(name, Qt::AccessibleDescriptionRole).toString(), QString(AsciiPartShows).arg("Cafe"));
     }
 
     // Nothing in the window opens it for a blocking read.

@@ -154,7 +154,7 @@ TEST(Selection, NoteShowsWhatV2ReadersWillShowOfTheTypedName)
 
     panel.select(dir.file("v2.icc"));
     EXPECT_EQ(panel.asciiNote.caption, "") << "the name as selected is ASCII";
-    EXPECT_EQ(type("  Caf\xC3\xA9 \xE4\xB8\xAD  "), std::string(AsciiPartShows) + "Cafe ?");
+    EXPECT_EQ(type("  Caf\xC3\xA9 \xE4\xB8\xAD  "), Formatted(AsciiPartShows, {"Cafe ?"}));
     EXPECT_EQ(type("Cafe"), "");
     type("Caf\xC3\xA9");
     panel.workflow.folderChanged();

@@ -153,11 +153,13 @@ TEST(AppleDescription, ASharedDscmBlockKeepsItsOldDataForTheOtherTag)
 
 // ---- What the reader shows ----------------------------------------------
 
+using Parts = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 struct ReaderCase {
     const char *name;
     Bytes profile;
     std::string shown;
-    std::vector<std::optional<std::string>> otherTags;
+    Parts parts; // every place programs read, and what it holds
 };
 
 std::ostream &operator<<(std::ostream &out, const ReaderCase &c) { return out << c.name; }
@@ -167,9 +169,12 @@ class AppleReaderTest : public testing::TestWithParam<ReaderCase> {};
 TEST_P(AppleReaderTest, ShowsWhatColordShows)
 {
     TempDir dir;
-    const DescriptionText read = ReadProfileDescription(dir.write("p.icc", GetParam().profile));
+    const DescriptionReading read = ReadProfileDescription(dir.write("p.icc", GetParam().profile));
     EXPECT_EQ(read.text, GetParam().shown);
-    EXPECT_EQ(read.otherTags, GetParam().otherTags);
+    Parts parts;
+    for (const ShownName &shown : ShownNames(read))
+        parts.emplace_back(shown.part, shown.text);
+    EXPECT_EQ(parts, GetParam().parts);
 }
 
 Bytes withDscm(const Bytes &desc, const Bytes &dscm)
@@ -197,13 +202,21 @@ Bytes damagedMluc()
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppleReaderTest, testing::Values(
     ReaderCase{"dscm first", withDscm(TextDescriptionPayload("Monitor"), MultiLocalizedPayload({{"en", "US", cyrillicUnits}})),
-               cyrillic, {"Monitor"}},
+               cyrillic, {{"ascii", "Monitor"}, {"dscm en-US", cyrillic}}},
     ReaderCase{"garbled desc, right dscm", withDscm(garbledUnicodePart(), MultiLocalizedPayload({{"en", "US", u"Studio"}})),
-               "Studio", {"XY"}},
-    ReaderCase{"damaged dscm", withDscm(TextDescriptionPayload("Studio"), damagedMluc()), "Studio", {std::nullopt}},
-    ReaderCase{"empty dscm", withDscm(TextDescriptionPayload("Studio"), MultiLocalizedPayload({})), "Studio", {std::nullopt}},
-    ReaderCase{"text dscm", withDscm(TextDescriptionPayload("Studio"), TextDescriptionPayload("Other")), "Studio", {}},
-    ReaderCase{"no dscm", ProfileBuilder().tag("desc", TextDescriptionPayload("Studio")).build(), "Studio", {}}),
+               "Studio", {{"ascii", "Studio"}, {"unicode", "XY"}, {"dscm en-US", "Studio"}}},
+    ReaderCase{"damaged dscm", withDscm(TextDescriptionPayload("Studio"), damagedMluc()), "Studio",
+               {{"ascii", "Studio"}, {"dscm", std::nullopt}}},
+    ReaderCase{"empty dscm", withDscm(TextDescriptionPayload("Studio"), MultiLocalizedPayload({})), "Studio",
+               {{"ascii", "Studio"}, {"dscm", ""}}},
+    // Not of the type colord reads: for colord there is none.
+    ReaderCase{"text dscm", withDscm(TextDescriptionPayload("Studio"), TextDescriptionPayload("Other")), "Studio",
+               {{"ascii", "Studio"}, {"no dscm", "Studio"}}},
+    ReaderCase{"no dscm", ProfileBuilder().tag("desc", TextDescriptionPayload("Studio")).build(), "Studio",
+               {{"ascii", "Studio"}, {"no dscm", "Studio"}}},
+    ReaderCase{"records of every language", withDscm(MultiLocalizedPayload({{"en", "US", u"Studio"}, {"de", "", u"Atelier"}}),
+                                                     MultiLocalizedPayload({{"fr", "FR", u"Studio"}})),
+               "Studio", {{"desc en-US", "Studio"}, {"desc de", "Atelier"}, {"dscm fr-FR", "Studio"}}}),
     RowName());
 
 } // namespace

@@ -353,10 +353,10 @@ TEST(SystemProfiles, NamesInEveryScriptReadRightEverywhere)
             rewriteAndCheck(copy, name.name, dir,
                             version2 ? name.asciiView : name.lcmsReadsV4 ? std::optional(name.name) : std::nullopt);
 
-            const DescriptionText ours = ReadProfileDescription(copy);
+            const DescriptionReading ours = ReadProfileDescription(copy);
             EXPECT_EQ(ours.text, name.name);
             if (version2)
-                EXPECT_EQ(ours.asciiPart, name.asciiView);
+                EXPECT_EQ(ours.desc.asciiPart, name.asciiView);
             // None of these names is ASCII, so every v2 result carries
             // the whole name in an added 'dscm' too; a v4 one gets none.
             const ProfileHandle rewritten = open(copy);

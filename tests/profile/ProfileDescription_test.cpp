@@ -33,9 +33,9 @@ TEST_P(RoundTripTest, ReadsWhatTheRewriterWrote)
     TempDir dir;
     const std::string path = dir.write("p.icc", GetParam().profile);
     RewriteProfileDescription(path, GetParam().written);
-    const DescriptionText read = ReadProfileDescription(path);
+    const DescriptionReading read = ReadProfileDescription(path);
     EXPECT_EQ(read.text, GetParam().read);
-    EXPECT_EQ(read.asciiPart, GetParam().asciiPart);
+    EXPECT_EQ(read.desc.asciiPart, GetParam().asciiPart);
 }
 
 const Bytes v2 = ProfileBuilder().tag("desc", TextDescriptionPayload("old")).build();
@@ -164,9 +164,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedPayloadTest, testing::Values(
     DamagedCase{"text head only", Bytes{'d', 'e', 's', 'c', 0, 0, 0, 0}, damaged},
     DamagedCase{"record count past the tag", patched(mluc, 8, 0xFFFFFFFF), damaged},
     DamagedCase{"record size below twelve", patched(mluc, 12, 4), damaged},
+    // Little CMS reads records of twelve bytes only, and strings after them.
+    DamagedCase{"record size above twelve", patched(mluc, 12, 16), damaged},
+    DamagedCase{"string offset into the records", patched(mluc, 24, 16), damaged},
     DamagedCase{"string past the tag", patched(mluc, 20, 0xFFFFFFF0), damaged},
     DamagedCase{"string offset past the tag", patched(mluc, 24, 0x7FFFFFFF), damaged},
     DamagedCase{"another type", Bytes{'t', 'e', 'x', 't', 0, 0, 0, 0, 'h', 'i', 0, 0}, "the description is of an unknown type!"}),
+    RowName());
+
+// ---- What every program shows --------------------------------------------
+
+using Parts = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+struct ShownCase {
+    const char *name;
+    Bytes profile;
+    std::string fileName;
+    Parts notShowing; // where programs show something else, and what
+};
+
+std::ostream &operator<<(std::ostream &out, const ShownCase &c) { return out << c.name; }
+
+class ShownNamesTest : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownNamesTest, SameOnlyWhereEveryProgramShowsTheName)
+{
+    TempDir dir;
+    const DescriptionReading read = ReadProfileDescription(dir.write("p.icc", GetParam().profile));
+    Parts parts;
+    for (const ShownName &shown : PartsNotShowing(read, GetParam().fileName))
+        parts.emplace_back(shown.part, shown.text);
+    EXPECT_EQ(parts, GetParam().notShowing);
+    EXPECT_EQ(ShowsName(read, GetParam().fileName), GetParam().notShowing.empty());
+}
+
+const std::string cafe = "Caf\xC3\xA9";
+Bytes v2Text(const std::string &ascii, const std::u16string &unicode)
+{
+    return ProfileBuilder().tag("desc", TextDescriptionPayload(ascii, unicode)).build();
+}
+Bytes withApple(const Bytes &desc, const std::vector<MlucRecord> &records, std::uint8_t version = 2)
+{
+    return ProfileBuilder().version(version).tag("desc", desc).tag("dscm", MultiLocalizedPayload(records)).build();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShownNamesTest, testing::Values(
+    ShownCase{"v2 parts agree", v2Text("Studio", u"Studio"), "Studio", {}},
+    // Little CMS and ExifTool show the ASCII part; colord too, without a dscm.
+    ShownCase{"v2 ASCII part names another", v2Text("Old name", u"New name"), "New name",
+              {{"ascii", "Old name"}, {"no dscm", "Old name"}}},
+    ShownCase{"v2 Unicode part names another", v2Text("New name", u"Old name"), "New name", {{"unicode", "Old name"}}},
+    ShownCase{"v2 beyond ASCII, written whole", withApple(TextDescriptionPayload("Cafe", u"Caf\u00E9"), {{"en", "US", u"Caf\u00E9"}}),
+              cafe, {}},
+    ShownCase{"v2 beyond ASCII without dscm", v2Text("Cafe", u"Caf\u00E9"), cafe, {{"no dscm", "Cafe"}}},
+    ShownCase{"v2 ASCII part not the name's 7-bit form", withApple(TextDescriptionPayload("Caf?", u"Caf\u00E9"), {{"en", "US", u"Caf\u00E9"}}),
+              cafe, {{"ascii", "Caf?"}}},
+    // A v4 profile must carry the whole name, whatever type it has.
+    ShownCase{"v4 with a text description", ProfileBuilder().version(4).tag("desc", TextDescriptionPayload("Cafe", u"Caf\u00E9")).build(),
+              cafe, {{"ascii", "Cafe"}}},
+    ShownCase{"v4 with an ASCII text description", ProfileBuilder().version(4).tag("desc", TextDescriptionPayload("Display")).build(),
+              "Display", {}},
+    ShownCase{"a record of another language", ProfileBuilder().version(4).tag("desc", MultiLocalizedPayload({{"en", "US", u"New"}, {"de", "DE", u"Alt"}})).build(),
+              "New", {{"desc de-DE", "Alt"}}},
+    ShownCase{"a dscm record of another language", withApple(TextDescriptionPayload("New"), {{"en", "US", u"New"}, {"fr", "FR", u"Vieux"}}),
+              "New", {{"dscm fr-FR", "Vieux"}}},
+    ShownCase{"a damaged dscm", ProfileBuilder().tag("desc", TextDescriptionPayload("New")).tag("dscm", patched(mluc, 24, 16)).build(),
+              "New", {{"dscm", std::nullopt}}}),
     RowName());
 
 TEST(ReadProfileDescription, ProfileWithoutDescription)

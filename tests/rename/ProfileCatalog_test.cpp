@@ -264,6 +264,20 @@ bool rewriteUnseen(const std::string &path, const Bytes &bytes)
     return fsys::IdentityOf(path) == identity;
 }
 
+// The cache file `file` with each description field `from` made `to`:
+// an entry that says `to` came from the cache, not from the file.
+void forgeDescriptions(const std::string &file, const std::vector<std::pair<std::string, std::string>> &changes)
+{
+    const Bytes bytes = ReadFileBytes(file);
+    std::string text(bytes.begin(), bytes.end());
+    for (const auto &[from, to] : changes) {
+        const std::size_t at = text.find("\t" + from + "\t");
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at + 1, from.size(), to);
+    }
+    WriteFileBytes(file, Bytes(text.begin(), text.end()));
+}
+
 // An earlier run that read `dir`'s Foo.icc and saved its cache in
 // `cache`: Foo.icc's path.
 std::string earlierRunOfFoo(const TempDir &dir, const TempDir &cache)
@@ -290,12 +304,11 @@ TEST(CatalogCache, ALaterRunTakesWhatAnEarlierOneRead)
         earlier.read(odd);
         ASSERT_TRUE(earlier.saveCache(cache.path()));
     }
-    const bool unseen = rewriteUnseen(foo, SmallProfile("Baz"));
+    forgeDescriptions(cache.file("catalog-with-headers"), {{"Foo", "Cached"}});
     ProfileCatalog later(ProfileCatalog::Headers::Read);
     ASSERT_TRUE(later.loadCache(cache.path()));
     const ProfileCatalog::Entry cached = later.read(foo);
-    if (unseen)
-        EXPECT_EQ(description(cached), "Foo") << "taken from the cache, not read";
+    EXPECT_EQ(description(cached), "Cached") << "taken from the cache, not read";
     ASSERT_TRUE(cached && cached->header);
     EXPECT_EQ(cached->header->deviceClass, "mntr (display)");
     EXPECT_EQ(description(later.read(odd)), "tab\there, line\nthere, back\\slash");
@@ -314,17 +327,16 @@ TEST(CatalogCache, OpenProfilesTakeWhatAnEarlierRunRead)
 {
     TempDir dir, cache;
     const std::string foo = earlierRunOfFoo(dir, cache);
-    const bool unseen = rewriteUnseen(foo, SmallProfile("Baz"));
+    forgeDescriptions(cache.file("catalog"), {{"Foo", "Cached"}});
     const std::string bar = dir.write("Bar.icc", SmallProfile("Bar"));
     ProfileCatalog later;
     ASSERT_TRUE(later.loadCache(cache.path()));
     const fsys::InputFile fooFile(foo), barFile(bar);
     const std::vector<ProfileCatalog::Entry> entries =
         later.read(std::vector<ProfileCatalog::OpenProfile>{{foo, fooFile}, {bar, barFile}});
-    if (unseen)
-        EXPECT_EQ(description(entries.at(0)), "Foo") << "taken from the cache, not read";
+    EXPECT_EQ(description(entries.at(0)), "Cached") << "taken from the cache, not read";
     EXPECT_EQ(description(entries.at(1)), "Bar");
-    EXPECT_EQ(other(later.collision(dir.file("Other.icc"), description(entries.at(0)))), PathToText(TextToPath(foo)));
+    EXPECT_EQ(other(later.collision(dir.file("Other.icc"), "Cached")), PathToText(TextToPath(foo)));
 }
 
 // Only what a run reads counts: a profile an earlier run knew is no
@@ -367,10 +379,26 @@ TEST(CatalogCache, ASaveWithNothingNewLeavesTheCacheAsItIs)
     later.read(dir.write("Bar.icc", SmallProfile("Bar")));
     ASSERT_TRUE(later.saveCache(cache.path()));
     EXPECT_NE(fsys::IdentityOf(cache.file("catalog")), saved);
+    forgeDescriptions(cache.file("catalog"), {{"Foo", "Cached"}});
     ProfileCatalog third;
     ASSERT_TRUE(third.loadCache(cache.path()));
-    if (rewriteUnseen(foo, SmallProfile("Baz")))
-        EXPECT_EQ(description(third.read(foo)), "Foo") << "still cached";
+    EXPECT_EQ(description(third.read(foo)), "Cached") << "still cached";
+}
+
+// A rewrite that keeps the file's size and puts its time back still moves
+// its change time, which nobody can set: the file is read again.
+TEST(CatalogCache, ARewriteKeepingSizeAndTimeIsReadAgain)
+{
+    TempDir dir, cache;
+    const std::string foo = earlierRunOfFoo(dir, cache);
+    const auto before = fsys::IdentityOf(foo);
+    rewriteUnseen(foo, SmallProfile("Baz"));
+    const auto after = fsys::IdentityOf(foo);
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(std::tie(before->size, before->modifiedNs), std::tie(after->size, after->modifiedNs));
+    ProfileCatalog later;
+    ASSERT_TRUE(later.loadCache(cache.path()));
+    EXPECT_EQ(description(later.read(foo)), "Baz");
 }
 
 // Whatever the cache holds, nothing wrong is believed: a damaged cache is
@@ -387,7 +415,7 @@ TEST(CatalogCache, ADamagedCacheIsIgnored)
         std::string cache;
     } cases[] = {
         {"empty", ""},
-        {"another format", "quillet catalog 2" + text.substr(text.find('\n'))},
+        {"an earlier format", "quillet catalog 1" + text.substr(text.find('\n'))},
         {"cut short", text.substr(0, text.size() - 5)},
         {"a field short", text.substr(0, text.rfind('\t')) + "\n"},
         {"a bad escape", text.substr(0, text.size() - 1) + "\\q\n"},
@@ -424,18 +452,19 @@ TEST(CatalogCache, ALargeCacheIsTakenWholeOrNotAtAll)
     }
     const Bytes good = ReadFileBytes(cache.file("catalog"));
     ASSERT_GE(good.size(), 256u << 10) << "large enough to be parsed in parts";
-    bool unseen = true;
+    std::vector<std::pair<std::string, std::string>> forged;
     for (std::size_t i = 0; i < profiles.size(); ++i)
-        unseen = rewriteUnseen(PathToText(profiles[i]), SmallProfile("b" + std::to_string(i))) && unseen;
-    if (!unseen)
-        GTEST_SKIP() << "the file system cannot keep a rewritten file's identity";
+        forged.emplace_back("a" + std::to_string(i), "c" + std::to_string(i));
+    forgeDescriptions(cache.file("catalog"), forged);
 
     ProfileCatalog later;
     ASSERT_TRUE(later.loadCache(cache.path()));
     const std::vector<ProfileCatalog::Entry> entries = later.readAll(profiles);
     for (std::size_t i = 0; i < profiles.size(); ++i)
-        ASSERT_EQ(description(entries.at(i)), "a" + std::to_string(i)) << "taken from the cache: " << profiles[i];
+        ASSERT_EQ(description(entries.at(i)), "c" + std::to_string(i)) << "taken from the cache: " << profiles[i];
 
+    for (std::size_t i = 0; i < profiles.size(); ++i)
+        rewrite(PathToText(profiles[i]), SmallProfile("b" + std::to_string(i)));
     const std::string text(good.begin(), good.end());
     const std::size_t firstLine = text.find('\n') + 1, middle = text.find('\n', text.size() / 2) + 1,
                       last = text.rfind('\n', text.size() - 2) + 1;

@@ -117,6 +117,21 @@ Bytes TextDescriptionPayload(const std::string &ascii, const std::string &type)
     return payload;
 }
 
+Bytes TextDescriptionPayload(const std::string &ascii, const std::u16string &unicode)
+{
+    const std::size_t unicodeAt = 12 + ascii.size() + 1;
+    Bytes payload(unicodeAt + 8 + 2 * (unicode.size() + 1) + 70, 0);
+    putText(payload, 0, "desc");
+    put32(payload, 8, static_cast<std::uint32_t>(ascii.size() + 1));
+    putText(payload, 12, ascii);
+    put32(payload, unicodeAt + 4, static_cast<std::uint32_t>(unicode.size() + 1));
+    for (std::size_t i = 0; i < unicode.size(); ++i) {
+        payload[unicodeAt + 8 + 2 * i] = static_cast<std::uint8_t>(unicode[i] >> 8);
+        payload[unicodeAt + 9 + 2 * i] = static_cast<std::uint8_t>(unicode[i]);
+    }
+    return payload;
+}
+
 Bytes MultiLocalizedPayload(const std::vector<MlucRecord> &records, const std::string &type)
 {
     Bytes payload(16 + 12 * records.size(), 0);

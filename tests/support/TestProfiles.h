@@ -41,6 +41,8 @@ private:
 
 // v2 textDescriptionType in its standard layout, ASCII part only.
 Bytes TextDescriptionPayload(const std::string &ascii, const std::string &type = "desc");
+// The same with a Unicode part (its terminator added).
+Bytes TextDescriptionPayload(const std::string &ascii, const std::u16string &unicode);
 // multiLocalizedUnicodeType with the given (language, country, text) records.
 struct MlucRecord {
     std::string language, country;
