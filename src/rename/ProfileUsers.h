@@ -12,8 +12,12 @@
 class ProfileUses {
 public:
     virtual ~ProfileUses() = default;
-    // Gives the uses to the profile now at `path`, rewritten; returns what
-    // could not be kept, each a sentence for the user.
+    // Lets go, just before the change, of what the change would leave
+    // pointing at nothing; Restore is called after it in any case.
+    virtual void Release() {}
+    // Gives the uses to the profile now at `path`: rewritten, or as it was
+    // when the change failed. Returns what could not be kept, each a
+    // sentence for the user.
     virtual std::vector<std::string> Restore(const std::filesystem::path &path) = 0;
 };
 

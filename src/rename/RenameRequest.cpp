@@ -92,9 +92,10 @@ Written written(Rewrite rewrite)
 }
 
 Written writeDescription(const std::filesystem::path &path, const std::string &description,
-                         fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always)
+                         fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always,
+                         const std::function<void()> &beforeReplacing = {})
 {
-    return written([&] { return RewriteProfileDescription(path, description, batch, mode); });
+    return written([&] { return RewriteProfileDescription(path, description, batch, mode, beforeReplacing); });
 }
 
 Written writeDescription(const fsys::HeldFolder &folder, const std::string &name, const std::string &description)
@@ -228,9 +229,15 @@ RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::
     }
     // Asked first: once rewritten, the profile is known by another ID.
     const std::unique_ptr<ProfileUses> uses = users ? users->Find(profilePath) : nullptr;
+    if (uses)
+        uses->Release();
     if (const int error =
-            folder->RenameNoReplace(PathToText(profilePath.filename()), PathToText(newPath.filename())))
-        return refused({renameText::CouldNotRename, NameReason(error)});
+            folder->RenameNoReplace(PathToText(profilePath.filename()), PathToText(newPath.filename()))) {
+        RenameResult refusal = refused({renameText::CouldNotRename, NameReason(error)});
+        if (uses)
+            refusal.lostUses = uses->Restore(profilePath);
+        return refusal;
+    }
 
     // The rename stands whatever happens now; the rewrite replaces the
     // file atomically, so its bytes are whole either way.
@@ -254,14 +261,19 @@ RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fs
         return refused(*refusal);
     const std::unique_ptr<ProfileUses> uses = users ? users->Find(profilePath) : nullptr;
     // A profile in step is spared: the same bytes again would only cost a
-    // new inode and time, and a write on a shared folder.
-    const Written written = writeDescription(profilePath, name, batch, RewriteMode::UnlessInStep);
-    if (written.problem)
-        return {RenameOutcome::Refused, {}, *written.problem};
-    if (written.result == DescriptionWrite::AlreadyInStep)
-        return {RenameOutcome::AlreadyInStep, profilePath, {}};
-    RenameResult result{RenameOutcome::Done, profilePath, {}};
-    if (uses)
+    // new inode and time, and a write on a shared folder. Its users let go
+    // of it only once the new file is ready to take its place.
+    bool released = false;
+    const Written written = writeDescription(profilePath, name, batch, RewriteMode::UnlessInStep, [&] {
+        if (uses)
+            uses->Release();
+        released = true;
+    });
+    RenameResult result = written.problem ? RenameResult{RenameOutcome::Refused, {}, *written.problem}
+                          : written.result == DescriptionWrite::AlreadyInStep
+                              ? RenameResult{RenameOutcome::AlreadyInStep, profilePath, {}}
+                              : RenameResult{RenameOutcome::Done, profilePath, {}};
+    if (uses && released)
         result.lostUses = uses->Restore(profilePath);
     return result;
 }

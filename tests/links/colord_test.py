@@ -11,6 +11,8 @@ Usage: colord_test.py QUILLET-RENAME MAINFORM-TESTS [unittest arguments]
 import hashlib
 import os
 import shutil
+import signal
+import sqlite3
 import struct
 import subprocess
 import sys
@@ -84,7 +86,7 @@ class PrivateColord:
         self.start()
 
     def start(self):
-        self.colord = subprocess.Popen([COLORD], stdout=self.log, stderr=self.log)
+        self.colord = subprocess.Popen([COLORD, '--verbose'], stdout=self.log, stderr=self.log)
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             try:
@@ -99,6 +101,15 @@ class PrivateColord:
             self.colord.terminate()
             self.colord.wait(10)
             self.colord = None
+
+    def log_size(self):
+        self.log.flush()
+        return os.path.getsize(self.log.name)
+
+    def log_since(self, offset):
+        with open(self.log.name, errors='replace') as log:
+            log.seek(offset)
+            return log.read()
 
     def restart(self):
         self.stop_colord()
@@ -172,9 +183,9 @@ class PrivateColord:
         return str(self.interface(path, SERVICE + '.Device').GetProfileRelation(profile))
 
 
-def run(args, user=None, env=None):
+def run(args, user=None, env=None, timeout=60):
     command = (['runuser', '-u', user, '--'] if user else []) + args
-    return subprocess.run(command, capture_output=True, text=True, env=env, timeout=60)
+    return subprocess.run(command, capture_output=True, text=True, env=env, timeout=timeout)
 
 
 def mluc(text):
@@ -290,6 +301,83 @@ class ColordTest(unittest.TestCase):
         self.assertEqual(self.titles(device), expected)
         self.assertEqual([os.path.basename(self.colord.filename(p)) for p in self.colord.device_profiles(device)],
                          ['Delta Synced.icc', 'Studio Default.icc', 'Studio Links.icc', 'a.icc'])
+
+    def test_a_profile_on_many_devices_stays_on_each(self):
+        for count in (1, 3, 5, 8):
+            with self.subTest(devices=count):
+                devices = [f'{self.device_id}-many-{count}-{i}' for i in range(count)]
+                for device in devices:
+                    self.colord.device(device)
+                path = self.place('colord/Gamma5000K.icc', f'many-{count}.icc')
+                for device in devices:
+                    self.colord.assign(device, self.colord.profile_at(path))
+                info = run([QUILLET_RENAME, '--info', path])
+                self.assertEqual((info.returncode, info.stderr), (0, ''))
+                self.assertEqual(info.stdout.count('used by: display'), count)
+                result, new = self.rename(path, f'Many Renamed {count}')
+                self.assertEqual((result.returncode, result.stderr), (0, ''))
+                for device in devices:
+                    self.assertEqual(self.titles(device), [f'Many Renamed {count}'])
+
+    def test_a_stalled_colord_costs_at_most_its_budget_and_is_named(self):
+        device = self.device_id + '-stalled'
+        self.colord.device(device)
+        known = self.place('colord/Gamma5000K.icc', 'stalled-known.icc')
+        self.colord.assign(device, self.colord.profile_at(known))
+        folder = tempfile.mkdtemp(dir=self.work)
+        unknown = self.place('colord/sRGB.icc', 'stalled-unknown.icc', folder=folder)
+        os.kill(self.colord.colord.pid, signal.SIGSTOP)
+        try:
+            for path, name in ((known, 'Stalled Known'), (unknown, 'Stalled Unknown')):
+                with self.subTest(name):
+                    # Five seconds a call, as before, would take minutes.
+                    result, new = self.rename(path, name, timeout=15)
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertEqual(result.stdout, new + '\n')
+                    self.assertIn('colord did not answer in time', result.stderr)
+                    self.assertTrue(os.path.exists(new))
+        finally:
+            os.kill(self.colord.colord.pid, signal.SIGCONT)
+
+    def test_a_slow_colord_is_given_up_on_within_the_rename(self):
+        if not shutil.which('strace'):
+            self.skipTest('strace is not installed')
+        devices = [f'{self.device_id}-slow-{i}' for i in range(4)]
+        for device in devices:
+            self.colord.device(device)
+        path = self.place('colord/Gamma6500K.icc', 'slow.icc')
+        for device in devices:
+            self.colord.assign(device, self.colord.profile_at(path))
+        # Every message colord reads waits 0.3 s.
+        tracer = subprocess.Popen(['strace', '-qq', '-f', '-p', str(self.colord.colord.pid), '-e',
+                                   'trace=recvmsg', '-e', 'inject=recvmsg:delay_exit=300000',
+                                   '-o', '/dev/null'])
+        try:
+            time.sleep(0.5)  # attached
+            result, new = self.rename(path, 'Slow Renamed', timeout=30)
+        finally:
+            tracer.terminate()
+            tracer.wait(10)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn('colord did not answer in time', result.stderr)
+        self.assertTrue(os.path.exists(new))
+
+    def test_renames_in_colords_folder_leave_its_log_and_mappings_clean(self):
+        device = self.device_id + '-clean'
+        self.colord.device(device)
+        path = self.place('colord/Gamma6500K.icc', 'clean.icc')
+        self.colord.assign(device, self.colord.profile_at(path))
+        logged = self.colord.log_size()
+        for i in range(9):
+            result, path = self.rename(path, f'Clean {i}')
+            self.assertEqual((result.returncode, result.stderr), (0, ''))
+            self.assertEqual(self.titles(device), [f'Clean {i}'])
+        self.assertNotIn('CRITICAL', self.colord.log_since(logged))
+        with sqlite3.connect('/var/lib/colord/mapping.db') as db:
+            rows = [row for table, in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")
+                    for row in db.execute(f'SELECT * FROM {table}')]
+        self.assertTrue(rows)
+        self.assertFalse([row for row in rows if any(value in (None, '', '(null)') for value in row)], rows)
 
     def test_colords_title_is_the_new_name(self):
         cases = [
