@@ -21,10 +21,13 @@ packages=(build-essential cmake ninja-build pkg-config libsystemd-dev liblcms2-d
 # (openbox, with x11-utils to read its frame), for the end-to-end test;
 # strace, acl, attr and bindfs (a FUSE file system) for the hardening
 # tests; OpenSSL's MD5 as the
-# benchmark's yardstick; python3-dbus to check a private colord.
+# benchmark's yardstick; python3-dbus to check a private colord; ICU's
+# Python binding to check the 7-bit view against ICU, and ExifTool as one
+# more reader of descriptions.
 test_packages=(libgtest-dev liblcms2-dev colord argyll icc-profiles-free colord-data libgs-common clang libclang-rt-dev
                xvfb xauth xdotool openbox x11-utils dbus at-spi2-core python3 python3-pyatspi
-               desktop-file-utils appstream strace acl attr bindfs fuse3 procps util-linux libssl-dev python3-dbus)
+               desktop-file-utils appstream strace acl attr bindfs fuse3 procps util-linux libssl-dev python3-dbus
+               python3-icu libimage-exiftool-perl)
 case "$mode" in
   run) ;;
   test) packages+=("${test_packages[@]}") ;;

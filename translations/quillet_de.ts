@@ -484,6 +484,58 @@
 <context>
     <name>quillet-rename</name>
     <message>
+        <source>
+This build keeps no device assignments: it was built without sd-bus.
+</source>
+        <translation>
+Dieser Build behält keine Gerätezuordnungen: er wurde ohne sd-bus gebaut.
+</translation>
+    </message>
+    <message>
+        <source>could not read the folder: %1!</source>
+        <translation>der Ordner konnte nicht gelesen werden: %1!</translation>
+    </message>
+    <message>
+        <source>the new name is empty!</source>
+        <translation>der neue Name ist leer!</translation>
+    </message>
+    <message>
+        <source>could not read it: %1!</source>
+        <translation>es konnte nicht gelesen werden: %1!</translation>
+    </message>
+    <message>
+        <source>warning: </source>
+        <translation>Warnung: </translation>
+    </message>
+    <message>
+        <source>could not repair the profile! %1</source>
+        <translation>das Profil konnte nicht repariert werden! %1</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <source>--sync, --list, --info, --name-from-description, --install, --verify and --repair exclude each other</source>
+        <translation>--sync, --list, --info, --name-from-description, --install, --verify und --repair schließen einander aus</translation>
+    </message>
+    <message>
+        <source>%1 goes with %2</source>
+        <translation>%1 gehört zu %2</translation>
+    </message>
+    <message>
+        <source>%1 needs at least one %2</source>
+        <translation>%1 braucht mindestens ein %2</translation>
+    </message>
+    <message>
+        <source>expected a profile and a new name</source>
+        <translation>erwartet: ein Profil und ein neuer Name</translation>
+    </message>
+    <message>
+        <source>could not write the output: %1!</source>
+        <translation>die Ausgabe konnte nicht geschrieben werden: %1!</translation>
+    </message>
+    <message>
         <source>usage: quillet-rename PROFILE NEW-NAME
        quillet-rename --sync PROFILE...
        quillet-rename --list PROFILE-OR-FOLDER...
@@ -510,9 +562,16 @@ across the change, in the same place among their profiles.
 With --list, prints a line for each profile (a folder stands for the
 profiles directly in it): the path, a tab, the description (tab, newline,
 carriage return and backslash written as \t, \n, \r, \\), a tab, and
-&quot;same&quot; or &quot;differs&quot;, or &quot;unreadable: &quot; and the reason. A fourth field
+&quot;same&quot; or &quot;differs&quot;, or &quot;unreadable: &quot; and the reason. &quot;same&quot; means that
+every program shows the file&apos;s name: Little CMS and most programs the
+description&apos;s ASCII part (in a v2 profile the name&apos;s 7-bit form), colord and
+macOS Apple&apos;s &apos;dscm&apos;, and every language&apos;s record of either. A fourth field
 names a profile that programs would confuse with it: &quot;duplicate: &quot; and the
-other&apos;s path (in these folders or those programs read), or &quot;empty&quot;.
+other&apos;s path (in these folders or those programs read), or &quot;empty&quot;. Then a
+field for each place where programs show another name than the one printed:
+&quot;ascii: &quot;, &quot;unicode: &quot; (the v2 parts), &quot;desc LL-CC: &quot;, &quot;dscm LL-CC: &quot; (a
+language&apos;s record) or &quot;no dscm: &quot; (colord shows the ASCII part) and the name,
+or &quot;dscm: damaged&quot;.
 Exit status 0 when every profile was read, 1 otherwise.
 
 With --info, prints what each profile is, as &quot;key: value&quot; lines (file,
@@ -582,10 +641,18 @@ Mit --list wird für jedes Profil eine Zeile ausgegeben (ein Ordner steht
 für die Profile direkt darin): der Pfad, ein Tabulator, die Beschreibung
 (Tabulator, Zeilenumbruch, Wagenrücklauf und Backslash als \t, \n, \r,
 \\ geschrieben), ein Tabulator und &quot;same&quot; oder &quot;differs&quot;, oder
-&quot;unreadable: &quot; und der Grund. Ein viertes Feld nennt ein Profil, das
-Programme damit verwechseln würden: &quot;duplicate: &quot; und der Pfad des
-anderen (in diesen Ordnern oder denen, die Programme lesen), oder
-&quot;empty&quot;. Rückgabewert 0, wenn jedes Profil gelesen wurde, sonst 1.
+&quot;unreadable: &quot; und der Grund. &quot;same&quot; heißt, dass jedes Programm den
+Dateinamen zeigt: Little CMS und die meisten Programme den ASCII-Teil der
+Beschreibung (in einem v2-Profil die 7-Bit-Form des Namens), colord und
+macOS Apples &apos;dscm&apos;, und jeder Eintrag einer Sprache in beiden. Ein
+viertes Feld nennt ein Profil, das Programme damit verwechseln würden:
+&quot;duplicate: &quot; und der Pfad des anderen (in diesen Ordnern oder denen, die
+Programme lesen), oder &quot;empty&quot;. Dann ein Feld für jede Stelle, an der
+Programme einen anderen Namen zeigen als den ausgegebenen: &quot;ascii: &quot;,
+&quot;unicode: &quot; (die Teile einer v2-Beschreibung), &quot;desc LL-CC: &quot;, &quot;dscm
+LL-CC: &quot; (der Eintrag einer Sprache) oder &quot;no dscm: &quot; (colord zeigt den
+ASCII-Teil) und der Name, oder &quot;dscm: damaged&quot;. Rückgabewert 0, wenn jedes
+Profil gelesen wurde, sonst 1.
 
 Mit --info wird ausgegeben, was jedes Profil ist, als Zeilen
 &quot;Schlüssel: Wert&quot; (file, description, version, class, colour space,
@@ -630,58 +697,6 @@ selbst. Gibt &quot;repaired: PFAD&quot; und &quot;fixed: CODE&quot; für jeden b
 aus, oder &quot;nothing to repair: PFAD&quot;, und &quot;left: &quot; mit dem, was sich nicht
 beheben ließ. Rückgabewert 0, wenn kein Fehler bleibt, sonst 1.
 </translation>
-    </message>
-    <message>
-        <source>
-This build keeps no device assignments: it was built without sd-bus.
-</source>
-        <translation>
-Dieser Build behält keine Gerätezuordnungen: er wurde ohne sd-bus gebaut.
-</translation>
-    </message>
-    <message>
-        <source>could not read the folder: %1!</source>
-        <translation>der Ordner konnte nicht gelesen werden: %1!</translation>
-    </message>
-    <message>
-        <source>the new name is empty!</source>
-        <translation>der neue Name ist leer!</translation>
-    </message>
-    <message>
-        <source>could not read it: %1!</source>
-        <translation>es konnte nicht gelesen werden: %1!</translation>
-    </message>
-    <message>
-        <source>warning: </source>
-        <translation>Warnung: </translation>
-    </message>
-    <message>
-        <source>could not repair the profile! %1</source>
-        <translation>das Profil konnte nicht repariert werden! %1</translation>
-    </message>
-    <message>
-        <source>unknown option %1</source>
-        <translation>unbekannte Option %1</translation>
-    </message>
-    <message>
-        <source>--sync, --list, --info, --name-from-description, --install, --verify and --repair exclude each other</source>
-        <translation>--sync, --list, --info, --name-from-description, --install, --verify und --repair schließen einander aus</translation>
-    </message>
-    <message>
-        <source>%1 goes with %2</source>
-        <translation>%1 gehört zu %2</translation>
-    </message>
-    <message>
-        <source>%1 needs at least one %2</source>
-        <translation>%1 braucht mindestens ein %2</translation>
-    </message>
-    <message>
-        <source>expected a profile and a new name</source>
-        <translation>erwartet: ein Profil und ein neuer Name</translation>
-    </message>
-    <message>
-        <source>could not write the output: %1!</source>
-        <translation>die Ausgabe konnte nicht geschrieben werden: %1!</translation>
     </message>
 </context>
 </TS>

@@ -172,7 +172,12 @@ DescriptionWrite rebuildDescriptions(const fsys::InputFile &file, ProfileImage &
             continue;
         textDescription |= !apple && type == DescriptionType::TextDescription;
         unshare(image, i);
-        auto payload = RebuildDescriptionPayload(head, description);
+        // A v4 description is multi-localized (ICC.1:2022, 9.2.41): an old
+        // text description there would carry only the name's 7-bit form.
+        const bool v4 = image.head.header[icc::header::Version] >= 4;
+        auto payload = v4 && type == DescriptionType::TextDescription
+                           ? std::optional(NewMultiLocalizedPayload(description))
+                           : RebuildDescriptionPayload(head, description);
         if (!payload) {
             if (result == DescriptionWrite::NoDescriptionTag)
                 result = DescriptionWrite::UnknownType;

@@ -4,9 +4,10 @@
 
 #include <string>
 
-// Characters below 128 stay; a Latin letter with marks loses them (É → E,
-// ő → o), a few letters are spelled out (Æ → AE, ß → ss, Ł → L), and every
-// other character becomes one '?'.
+// The text in NFC, each character as ICU's "Any-Latin; Latin-ASCII" spells
+// it on its own ("Профиль" → "Profil'", "’" → "'", "Ｆ" → "F"), marks left
+// over dropped, and "?" for what has no such form (Han, whose reading
+// depends on the language, "€").
 std::string AsciiView(const std::u32string &text);
 
 bool IsAscii(const std::u32string &text);

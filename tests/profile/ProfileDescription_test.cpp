@@ -46,7 +46,7 @@ const std::string cyrillic = "\xD0\x9C\xD0\xBE\xD0\xBD\xD0\xB8\xD1\x82\xD0\xBE\x
 INSTANTIATE_TEST_SUITE_P(Cases, RoundTripTest, testing::Values(
     RoundTripCase{"v2 ascii", v2, "Display 1", "Display 1", "Display 1"},
     RoundTripCase{"v2 latin1", v2, "Gr\xC3\xBCn", "Gr\xC3\xBCn", "Grun"},
-    RoundTripCase{"v2 cyrillic", v2, cyrillic, cyrillic, "???????"},
+    RoundTripCase{"v2 cyrillic", v2, cyrillic, cyrillic, "Monitor"},
     RoundTripCase{"v2 beyond the bmp", v2, "\xE4\xB8\xAD" + emoji, "\xE4\xB8\xAD" + emoji, "??"},
     RoundTripCase{"v2 long", v2, std::string(200, 'x'), std::string(200, 'x'), std::string(200, 'x')},
     RoundTripCase{"v4 non-ascii", v4, "Gr\xC3\xBCn \xE4\xB8\xAD " + emoji, "Gr\xC3\xBCn \xE4\xB8\xAD " + emoji},
