@@ -25,9 +25,9 @@ struct LittleCms {
     decltype(&::cmsEvalToneCurveFloat) EvalToneCurveFloat = nullptr;
     decltype(&::cmsGetColorSpace) GetColorSpace = nullptr;
     decltype(&::cmsGetToneCurveEstimatedTableEntries) GetToneCurveEstimatedTableEntries = nullptr;
-    decltype(&::cmsGetToneCurveParametricType) GetToneCurveParametricType = nullptr;
-    decltype(&::cmsGetToneCurveParams) GetToneCurveParams = nullptr;
-    decltype(&::cmsIsMatrixShaper) IsMatrixShaper = nullptr;
+    decltype(&::cmsIsTag) IsTag = nullptr;
+    decltype(&::cmsGetEncodedICCversion) GetEncodedICCversion = nullptr;
+    decltype(&::cmsReadRawTag) ReadRawTag = nullptr;
     decltype(&::cmsIsToneCurveLinear) IsToneCurveLinear = nullptr;
     decltype(&::cmsOpenProfileFromFile) OpenProfileFromFile = nullptr;
     decltype(&::cmsReadTag) ReadTag = nullptr;
@@ -43,9 +43,9 @@ struct LittleCms {
                library.Resolve("cmsEvalToneCurveFloat", EvalToneCurveFloat) &&
                library.Resolve("cmsGetColorSpace", GetColorSpace) &&
                library.Resolve("cmsGetToneCurveEstimatedTableEntries", GetToneCurveEstimatedTableEntries) &&
-               library.Resolve("cmsGetToneCurveParametricType", GetToneCurveParametricType) &&
-               library.Resolve("cmsGetToneCurveParams", GetToneCurveParams) &&
-               library.Resolve("cmsIsMatrixShaper", IsMatrixShaper) &&
+               library.Resolve("cmsIsTag", IsTag) &&
+               library.Resolve("cmsGetEncodedICCversion", GetEncodedICCversion) &&
+               library.Resolve("cmsReadRawTag", ReadRawTag) &&
                library.Resolve("cmsIsToneCurveLinear", IsToneCurveLinear) &&
                library.Resolve("cmsOpenProfileFromFile", OpenProfileFromFile) &&
                library.Resolve("cmsReadTag", ReadTag) && library.Resolve("log", Log);
@@ -73,6 +73,10 @@ const LittleCms &cms()
     return *loaded;
 }
 
+// The sides of the RGB cube's grid a table profile is sampled at, finer
+// in turn until the figures stand still.
+constexpr int LutSampling[] = {32, 64, 128, 256};
+
 using Matrix = std::array<std::array<double, 3>, 3>;
 using Vector = std::array<double, 3>;
 
@@ -80,6 +84,23 @@ Vector times(const Matrix &m, const Vector &v)
 {
     return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
             m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
+}
+
+std::optional<Matrix> inverted(const Matrix &m)
+{
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::abs(det) < 1e-12)
+        return std::nullopt;
+    Matrix inverse{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            // The cofactor of (c, r), by the cyclic rule.
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            inverse[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+        }
+    return inverse;
 }
 
 Chromaticity chromaticityOf(const Vector &xyz)
@@ -133,25 +154,38 @@ std::optional<Chromaticity> tagChromaticity(cmsHPROFILE profile, cmsTagSignature
     return chromaticityOf({xyz->X, xyz->Y, xyz->Z});
 }
 
-// The device's colours, as the outline of the RGB cube's surface sampled
-// through the profile (relative colorimetric, to XYZ).
-std::vector<Chromaticity> sampledOutline(cmsHPROFILE profile)
+// The device's white: the media white point as stored in v2; in v4,
+// where it is D50 by rule, adapted back through the inverse of 'chad'
+// (ICC.1:2022, 9.2.15), as Little CMS does for absolute colorimetry and
+// colord and GNOME show it.
+std::optional<Chromaticity> deviceWhite(cmsHPROFILE profile)
 {
-    const Profile xyz(cms().CreateXYZProfile());
-    cmsHTRANSFORM transform =
-        cms().CreateTransform(profile, TYPE_RGB_DBL, xyz.get(), TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
-    if (!transform)
-        return {};
-    constexpr int Steps = 16;
+    const auto *white = static_cast<const cmsCIEXYZ *>(cms().ReadTag(profile, cmsSigMediaWhitePointTag));
+    if (!white || white->X + white->Y + white->Z <= 0)
+        return std::nullopt;
+    Vector xyz = {white->X, white->Y, white->Z};
+    const auto *chad = static_cast<const cmsFloat64Number *>(cms().ReadTag(profile, cmsSigChromaticAdaptationTag));
+    if (cms().GetEncodedICCversion(profile) >= 0x4000000 && chad) {
+        const Matrix m = {{{chad[0], chad[1], chad[2]}, {chad[3], chad[4], chad[5]}, {chad[6], chad[7], chad[8]}}};
+        if (const auto inverse = inverted(m))
+            xyz = times(*inverse, xyz);
+    }
+    return chromaticityOf(xyz);
+}
+
+// The device's colours, as the outline of the RGB cube's surface sampled
+// through the profile (relative colorimetric, to XYZ), `steps` a side.
+std::vector<Chromaticity> sampledOutline(cmsHTRANSFORM transform, int steps)
+{
     constexpr double MinimumLuminance = 0.01;
     std::vector<Chromaticity> points;
     for (int face = 0; face < 6; ++face) {
-        for (int i = 0; i <= Steps; ++i) {
-            for (int j = 0; j <= Steps; ++j) {
+        for (int i = 0; i <= steps; ++i) {
+            for (int j = 0; j <= steps; ++j) {
                 double rgb[3];
                 rgb[face % 3] = face < 3 ? 0.0 : 1.0;
-                rgb[(face + 1) % 3] = double(i) / Steps;
-                rgb[(face + 2) % 3] = double(j) / Steps;
+                rgb[(face + 1) % 3] = double(i) / steps;
+                rgb[(face + 2) % 3] = double(j) / steps;
                 cmsCIEXYZ out{};
                 cms().DoTransform(transform, rgb, &out, 1);
                 // Near black a table's rounding moves the chromaticity
@@ -161,8 +195,51 @@ std::vector<Chromaticity> sampledOutline(cmsHPROFILE profile)
             }
         }
     }
-    cms().DeleteTransform(transform);
     return ConvexHull(std::move(points));
+}
+
+// The share of each reference inside `gamut`, 0..1.
+std::vector<std::pair<std::string, double>> coverageOf(const std::vector<Chromaticity> &gamut)
+{
+    std::vector<std::pair<std::string, double>> coverage;
+    for (const ReferenceSpace &space : ReferenceSpaces()) {
+        const std::vector<Chromaticity> reference = triangle(space.primaries);
+        coverage.emplace_back(space.name, PolygonArea(ClipConvex(gamut, reference)) / PolygonArea(reference));
+    }
+    return coverage;
+}
+
+// The outline, sampled ever more finely until a finer grid would move no
+// figure printed by as much as half its last decimal (0.05 points).
+std::vector<Chromaticity> sampledOutline(cmsHPROFILE profile)
+{
+    const Profile xyz(cms().CreateXYZProfile());
+    cmsHTRANSFORM transform =
+        cms().CreateTransform(profile, TYPE_RGB_DBL, xyz.get(), TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    if (!transform)
+        return {};
+    std::vector<Chromaticity> outline = sampledOutline(transform, LutSampling[0]);
+    for (std::size_t next = 1; next < std::size(LutSampling) && outline.size() >= 3; ++next) {
+        std::vector<Chromaticity> finer = sampledOutline(transform, LutSampling[next]);
+        const auto before = coverageOf(outline), after = coverageOf(finer);
+        double moved = std::abs(PolygonArea(finer) - PolygonArea(outline)) / PolygonArea(triangle(ReferenceSpaces().front().primaries));
+        for (std::size_t i = 0; i < before.size(); ++i)
+            moved = std::max(moved, std::abs(after[i].second - before[i].second));
+        outline = std::move(finer);
+        if (moved < 0.0005)
+            break;
+    }
+    cms().DeleteTransform(transform);
+    return outline;
+}
+
+// Little CMS converts through a table where there is one for the intent,
+// or else the perceptual one, and through the matrix only where there is
+// neither.
+bool hasInputTable(cmsHPROFILE profile)
+{
+    return cms().IsTag(profile, cmsSigDToB1Tag) || cms().IsTag(profile, cmsSigDToB0Tag) ||
+           cms().IsTag(profile, cmsSigAToB1Tag) || cms().IsTag(profile, cmsSigAToB0Tag);
 }
 
 std::string number(double value, int decimals)
@@ -184,25 +261,48 @@ std::string shortNumber(double value, int decimals)
     return text;
 }
 
-ToneCurveFigures curveFigures(const char *channel, const cmsToneCurve *curve)
+std::int32_t signedBE32(const std::vector<std::uint8_t> &bytes, std::size_t at)
 {
-    ToneCurveFigures figures{channel, {}, 0, {}};
-    const cmsInt32Number type = cms().GetToneCurveParametricType(curve);
-    // Parameters per type (ICC.1:2022, 10.18): g; g a b; g a b c; g a b c d; g a b c d e f.
-    static constexpr int Parameters[] = {0, 1, 3, 4, 5, 7};
-    if (type == 1) {
-        figures.kind = "gamma " + shortNumber(cms().GetToneCurveParams(curve)[0], 2);
-    } else if (type > 1 && type <= 5) {
-        const cmsFloat64Number *p = cms().GetToneCurveParams(curve);
-        figures.kind = "parametric type " + std::to_string(type) + " (";
-        for (int i = 0; i < Parameters[type]; ++i)
-            figures.kind += (i ? ", " : "") + shortNumber(p[i], 4);
-        figures.kind += ")";
-    } else if (cms().IsToneCurveLinear(curve)) {
-        figures.kind = "linear";
-    } else {
-        figures.kind = "table of " + std::to_string(cms().GetToneCurveEstimatedTableEntries(curve));
+    return static_cast<std::int32_t>(std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+                                     std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]);
+}
+
+// What the tag says the curve is, as the ICC numbers it (ICC.1:2022,
+// 10.6 and 10.18): "gamma 2.2" for a curve of one exponent, "parametric
+// type 3 (2.4, 0.9479, ...)" with all its parameters, "table of 1024".
+std::string curveKind(cmsHPROFILE profile, cmsTagSignature tag, const cmsToneCurve *curve)
+{
+    // Parameters per function type: g; g a b; g a b c; g a b c d; g a b c d e f.
+    static constexpr int Parameters[] = {1, 3, 4, 5, 7};
+    std::vector<std::uint8_t> raw(cms().ReadRawTag(profile, tag, nullptr, 0));
+    if (raw.size() >= 12)
+        cms().ReadRawTag(profile, tag, raw.data(), static_cast<cmsUInt32Number>(raw.size()));
+    const std::string type = raw.size() >= 12 ? std::string(raw.begin(), raw.begin() + 4) : "";
+    if (type == "para") {
+        const int function = raw[8] << 8 | raw[9];
+        if (function < 5 && raw.size() >= 12 + 4 * std::size_t(Parameters[function])) {
+            std::string kind = "parametric type " + std::to_string(function) + " (";
+            for (int i = 0; i < Parameters[function]; ++i)
+                kind += (i ? ", " : "") + shortNumber(signedBE32(raw, 12 + 4 * std::size_t(i)) / 65536.0, 4);
+            return kind + ")";
+        }
+    } else if (type == "curv") {
+        const std::uint32_t count = std::uint32_t(signedBE32(raw, 8));
+        if (count == 0)
+            return "linear";
+        if (count == 1 && raw.size() >= 14)
+            return "gamma " + shortNumber((raw[12] << 8 | raw[13]) / 256.0, 2);
+        return "table of " + std::to_string(count);
     }
+    // Anything else (a v4 curve inside another type): as Little CMS has it.
+    if (cms().IsToneCurveLinear(curve))
+        return "linear";
+    return "table of " + std::to_string(cms().GetToneCurveEstimatedTableEntries(curve));
+}
+
+ToneCurveFigures curveFigures(cmsHPROFILE profile, const char *channel, cmsTagSignature tag, const cmsToneCurve *curve)
+{
+    ToneCurveFigures figures{channel, curveKind(profile, tag, curve), 0, {}};
     const double half = cms().EvalToneCurveFloat(curve, 0.5f);
     figures.gammaAt50 = half > 0 && half < 1 ? cms().Log(half) / cms().Log(0.5) : 0;
     for (int i = 0; i <= 64; ++i) {
@@ -310,7 +410,7 @@ ColourFigures ReadColourFigures(const std::filesystem::path &path)
     if (!profile)
         throw UserError("Little CMS cannot read the profile!");
     ColourFigures figures;
-    figures.whitePoint = tagChromaticity(profile.get(), cmsSigMediaWhitePointTag);
+    figures.whitePoint = deviceWhite(profile.get());
     if (figures.whitePoint)
         figures.temperature = CorrelatedColourTemperature(*figures.whitePoint);
     const auto red = tagChromaticity(profile.get(), cmsSigRedColorantTag);
@@ -321,7 +421,7 @@ ColourFigures ReadColourFigures(const std::filesystem::path &path)
 
     if (cms().GetColorSpace(profile.get()) != cmsSigRgbData) {
         figures.gamutNote = "not an RGB profile";
-    } else if (figures.primaries && cms().IsMatrixShaper(profile.get())) {
+    } else if (figures.primaries && !hasInputTable(profile.get())) {
         figures.gamut = triangle(*figures.primaries);
     } else {
         figures.gamut = sampledOutline(profile.get());
@@ -331,18 +431,14 @@ ColourFigures ReadColourFigures(const std::filesystem::path &path)
         }
     }
     if (!figures.gamut.empty()) {
-        for (const ReferenceSpace &space : ReferenceSpaces()) {
-            const std::vector<Chromaticity> reference = triangle(space.primaries);
-            figures.coverage.emplace_back(space.name,
-                                          PolygonArea(ClipConvex(figures.gamut, reference)) / PolygonArea(reference));
-        }
+        figures.coverage = coverageOf(figures.gamut);
         figures.areaOfSrgb = PolygonArea(figures.gamut) / PolygonArea(triangle(ReferenceSpaces().front().primaries));
     }
 
     for (const auto &[channel, tag] : {std::pair{"red", cmsSigRedTRCTag}, std::pair{"green", cmsSigGreenTRCTag},
                                        std::pair{"blue", cmsSigBlueTRCTag}, std::pair{"grey", cmsSigGrayTRCTag}}) {
         if (const auto *curve = static_cast<const cmsToneCurve *>(cms().ReadTag(profile.get(), tag)))
-            figures.curves.push_back(curveFigures(channel, curve));
+            figures.curves.push_back(curveFigures(profile.get(), channel, tag, curve));
     }
     return figures;
 }
@@ -350,7 +446,7 @@ ColourFigures ReadColourFigures(const std::filesystem::path &path)
 std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures &figures)
 {
     std::vector<std::pair<std::string, std::string>> lines;
-    lines.emplace_back("white point", figures.whitePoint ? number(figures.whitePoint->x, 4) + " " +
+    lines.emplace_back("device white", figures.whitePoint ? number(figures.whitePoint->x, 4) + " " +
                                                                number(figures.whitePoint->y, 4) + " (" +
                                                                number(*figures.temperature, 0) + " K)"
                                                          : "none");
@@ -374,7 +470,9 @@ std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures
     std::string curves;
     for (const ToneCurveFigures &curve : figures.curves) {
         curves += (curves.empty() ? "" : ", ") + curve.channel + " " + curve.kind;
-        if (curve.kind.rfind("gamma ", 0) != 0 && curve.gammaAt50 > 0)
+        // An exponent alone is its own gamma.
+        if (curve.kind.rfind("gamma ", 0) != 0 && curve.kind.rfind("parametric type 0 ", 0) != 0 &&
+            curve.gammaAt50 > 0)
             curves += " (gamma " + shortNumber(curve.gammaAt50, 2) + " at 50%)";
     }
     lines.emplace_back("tone curves", curves.empty() ? "none" : curves);

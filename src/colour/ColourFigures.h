@@ -24,13 +24,17 @@ const std::vector<ReferenceSpace> &ReferenceSpaces(); // sRGB, Adobe RGB (1998),
 
 struct ToneCurveFigures {
     std::string channel; // "red", "green", "blue", "grey"
-    std::string kind;    // "gamma 2.2", "parametric type 4 (...)", "table of 1024"
+    // As the tag says, by the ICC's numbers: "gamma 2.2", "parametric type
+    // 3 (2.4, 0.9479, 0.0521, 0.0774, 0.0405)", "table of 1024", "linear".
+    std::string kind;
     double gammaAt50 = 0; // log(out) / log(0.5) at half the input
     std::vector<Chromaticity> samples; // the curve, (input, output), for drawing
 };
 
 struct ColourFigures {
-    std::optional<Chromaticity> whitePoint; // the media white point as stored
+    // The device's white: v2's media white point as stored, v4's adapted
+    // back from D50 through 'chad'.
+    std::optional<Chromaticity> whitePoint;
     std::optional<double> temperature;      // its correlated colour temperature, kelvin
     std::optional<std::array<Chromaticity, 3>> primaries; // from the colorant tags, as stored
     // The outline of the device's colours in xy, counter-clockwise; empty
@@ -46,7 +50,7 @@ struct ColourFigures {
 // installed.
 ColourFigures ReadColourFigures(const std::filesystem::path &path);
 
-// The figures as --info prints them: "white point", "primaries", "gamut",
+// The figures as --info prints them: "device white", "primaries", "gamut",
 // "gamut area", "tone curves", each saying "none" or why where the
 // profile has nothing to tell.
 std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures &figures);

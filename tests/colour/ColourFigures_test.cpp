@@ -127,13 +127,17 @@ TEST(ColourFigures, AnSrgbProfileAsTheStandardsSayIt)
     EXPECT_NEAR(figures.coverage[0].second, 1.0, 0.001);
     EXPECT_NEAR(figures.coverage[1].second, 0.744, 0.002); // of Adobe RGB (1998), D50 xy
     EXPECT_NEAR(*figures.areaOfSrgb, 1.0, 0.001);
+    // A v4 display profile's white is D65, its media white point D50 by rule.
     ASSERT_TRUE(figures.whitePoint);
-    EXPECT_NEAR(figures.whitePoint->x, 0.3457, 1e-4);
-    EXPECT_NEAR(*figures.temperature, 5000, 10);
+    EXPECT_NEAR(figures.whitePoint->x, 0.3127, 5e-4);
+    EXPECT_NEAR(figures.whitePoint->y, 0.3290, 5e-4);
+    EXPECT_NEAR(*figures.temperature, 6504, 10);
     ASSERT_EQ(figures.curves.size(), 3u);
-    EXPECT_EQ(figures.curves[0].kind.rfind("parametric type 4 (2.4, ", 0), 0u) << figures.curves[0].kind;
+    // IEC 61966-2-1 as the ICC's function type 3, all five parameters.
+    EXPECT_EQ(figures.curves[0].kind, "parametric type 3 (2.4, 0.9479, 0.0521, 0.0774, 0.0405)");
     EXPECT_NEAR(figures.curves[0].gammaAt50, 2.2, 0.05);
     const auto lines = FigureLines(figures);
+    EXPECT_EQ(lines[0], (std::pair<std::string, std::string>{"device white", "0.3127 0.3291 (6503 K)"}));
     EXPECT_EQ(lines[1], (std::pair<std::string, std::string>{"primaries", "red 0.6484 0.3309, green 0.3212 0.5978, "
                                                                           "blue 0.1559 0.0660"}));
     EXPECT_EQ(lines[2].second, "100.0% of sRGB, 74.4% of Adobe RGB (1998), 75.8% of Display P3 (xy area)");
@@ -182,6 +186,162 @@ TEST(ColourFigures, ALutProfileIsOutlinedByItsColours)
     EXPECT_EQ(FigureLines(figures)[1].second, "none");
 }
 
+// The white colord and GNOME show, computed as colord computes it: device
+// white through Little CMS, absolute colorimetric with no adaptation kept
+// (the v4 media white point adapted back through 'chad'); a v2 one as it
+// is stored.
+TEST(ColourFigures, TheDeviceWhiteIsTheOneColordShows)
+{
+    int checked = 0;
+    for (const std::string &path : shippedProfiles()) {
+        const Profile profile = open(path);
+        if (!profile || cmsGetColorSpace(profile.get()) != cmsSigRgbData)
+            continue;
+        const auto *white = static_cast<const cmsCIEXYZ *>(cmsReadTag(profile.get(), cmsSigMediaWhitePointTag));
+        if (!white)
+            continue;
+        SCOPED_TRACE(path);
+        Chromaticity expected = xyOf(*white);
+        if (cmsGetEncodedICCversion(profile.get()) >= 0x4000000) {
+            cmsHPROFILE profiles[2] = {profile.get(), cmsCreateXYZProfile()};
+            cmsBool blackPoint[2] = {FALSE, FALSE};
+            cmsUInt32Number intents[2] = {INTENT_ABSOLUTE_COLORIMETRIC, INTENT_ABSOLUTE_COLORIMETRIC};
+            cmsFloat64Number adaptation[2] = {0, 0};
+            cmsHTRANSFORM toXyz = cmsCreateExtendedTransform(nullptr, 2, profiles, blackPoint, intents, adaptation,
+                                                             nullptr, 0, TYPE_RGB_DBL, TYPE_XYZ_DBL, cmsFLAGS_NOOPTIMIZE);
+            cmsCloseProfile(profiles[1]);
+            ASSERT_TRUE(toXyz);
+            const double rgb[3] = {1, 1, 1};
+            cmsCIEXYZ out{};
+            cmsDoTransform(toXyz, rgb, &out, 1);
+            cmsDeleteTransform(toXyz);
+            expected = xyOf(out);
+        }
+        const ColourFigures figures = ReadColourFigures(path);
+        ASSERT_TRUE(figures.whitePoint);
+        EXPECT_NEAR(figures.whitePoint->x, expected.x, 1e-3);
+        EXPECT_NEAR(figures.whitePoint->y, expected.y, 1e-3);
+        ++checked;
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "no RGB profiles under /usr/share/color (install colord-data)";
+}
+
+std::string profileWithCurve(const TempDir &dir, int lcmsType, const std::vector<double> &parameters)
+{
+    cmsToneCurve *curve = cmsBuildParametricToneCurve(nullptr, lcmsType, parameters.data());
+    const std::string path = save(cmsCreateGrayProfile(cmsD50_xyY(), curve), dir.file("curve.icc"));
+    cmsFreeToneCurve(curve);
+    return path;
+}
+
+// Named by the ICC's numbers (Little CMS counts one higher), each with all
+// its parameters.
+TEST(ColourFigures, CurvesAreNamedByTheIccsFunctionTypes)
+{
+    TempDir dir;
+    const struct {
+        int lcmsType;
+        std::vector<double> parameters;
+        const char *kind;
+    } cases[] = {
+        {1, {2.2}, "parametric type 0 (2.2)"},
+        {2, {2.4, 1.1, -0.1}, "parametric type 1 (2.4, 1.1, -0.1)"},
+        {3, {2.4, 1.1, -0.1, 0.05}, "parametric type 2 (2.4, 1.1, -0.1, 0.05)"},
+        {4, {2.4, 0.9479, 0.0521, 0.0774, 0.0405}, "parametric type 3 (2.4, 0.9479, 0.0521, 0.0774, 0.0405)"},
+        {5, {2.4, 0.9479, 0.0521, 0.0774, 0.0405, 0.01, 0.02}, "parametric type 4 (2.4, 0.9479, 0.0521, 0.0774, 0.0405, 0.01, 0.02)"},
+    };
+    for (const auto &each : cases) {
+        const ColourFigures figures = ReadColourFigures(profileWithCurve(dir, each.lcmsType, each.parameters));
+        ASSERT_EQ(figures.curves.size(), 1u);
+        EXPECT_EQ(figures.curves[0].kind, each.kind);
+    }
+}
+
+// A table profile made from `from` (an A2B0 of 33 points a side), with
+// the matrix and curves of `matrix` beside it when given.
+std::string tableProfile(const TempDir &dir, cmsHPROFILE from, cmsHPROFILE matrix = nullptr)
+{
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    cmsHTRANSFORM transform = cmsCreateTransform(from, TYPE_RGB_16, xyz, TYPE_XYZ_16, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHPROFILE lut = matrix ? matrix : cmsCreateProfilePlaceholder(nullptr);
+    cmsSetDeviceClass(lut, cmsSigDisplayClass);
+    cmsSetColorSpace(lut, cmsSigRgbData);
+    cmsSetPCS(lut, cmsSigXYZData);
+    cmsSetProfileVersion(lut, 2.1);
+    cmsWriteTag(lut, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipeline *pipeline = cmsPipelineAlloc(nullptr, 3, 3);
+    cmsStage *table = cmsStageAllocCLut16bit(nullptr, 33, 3, 3, nullptr);
+    cmsStageSampleCLut16bit(table, toXyz, transform, 0);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, table);
+    cmsWriteTag(lut, cmsSigAToB0Tag, pipeline);
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(from);
+    cmsCloseProfile(xyz);
+    return save(lut, dir.file("table.icc"));
+}
+
+cmsHPROFILE adobeRgb()
+{
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+    cmsCIExyY d65{0.3127, 0.3290, 1};
+    cmsToneCurve *gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve *curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    return profile;
+}
+
+// Little CMS converts through the table where there is one: a profile with
+// sRGB's matrix and an Adobe RGB table is drawn from the table.
+TEST(ColourFigures, ATableIsDrawnWhereThereAreBoth)
+{
+    TempDir dir;
+    const ColourFigures figures = ReadColourFigures(tableProfile(dir, adobeRgb(), cmsCreate_sRGBProfile()));
+    ASSERT_TRUE(figures.primaries) << "the matrix is there";
+    ASSERT_EQ(figures.coverage.size(), 3u);
+    EXPECT_NEAR(figures.coverage[1].second, 1.0, 0.005) << "Adobe RGB (1998), as the table has it";
+}
+
+// Sampled finely enough that a grid of 512 a side moves no figure by more
+// than a tenth of a point.
+TEST(ColourFigures, ATableIsSampledUntilAFinerGridMovesNothing)
+{
+    TempDir dir;
+    const std::string path = tableProfile(dir, adobeRgb());
+    const ColourFigures figures = ReadColourFigures(path);
+    ASSERT_EQ(figures.coverage.size(), 3u);
+
+    const Profile profile = open(path);
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(profile.get(), TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsCloseProfile(xyz);
+    constexpr int Steps = 512;
+    std::vector<Chromaticity> points;
+    for (int face = 0; face < 6; ++face)
+        for (int i = 0; i <= Steps; ++i)
+            for (int j = 0; j <= Steps; ++j) {
+                double rgb[3];
+                rgb[face % 3] = face < 3 ? 0.0 : 1.0;
+                rgb[(face + 1) % 3] = double(i) / Steps;
+                rgb[(face + 2) % 3] = double(j) / Steps;
+                cmsCIEXYZ out{};
+                cmsDoTransform(transform, rgb, &out, 1);
+                if (out.Y > 0.01)
+                    points.push_back(xyOf(out));
+            }
+    cmsDeleteTransform(transform);
+    const std::vector<Chromaticity> fine = ConvexHull(points);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto &corners = ReferenceSpaces()[i].primaries;
+        const std::vector<Chromaticity> reference = ConvexHull({corners.begin(), corners.end()});
+        const double share = PolygonArea(ClipConvex(fine, reference)) / PolygonArea(reference);
+        EXPECT_NEAR(figures.coverage[i].second, share, 0.001) << ReferenceSpaces()[i].name;
+    }
+}
+
 TEST(ColourFigures, GreyAndCmykProfilesSaySo)
 {
     TempDir dir;
@@ -191,7 +351,7 @@ TEST(ColourFigures, GreyAndCmykProfilesSaySo)
     const ColourFigures figures = ReadColourFigures(grey);
     const auto lines = FigureLines(figures);
     EXPECT_EQ(lines[2], (std::pair<std::string, std::string>{"gamut", "not an RGB profile"}));
-    EXPECT_EQ(lines[4], (std::pair<std::string, std::string>{"tone curves", "grey gamma 2.2"}));
+    EXPECT_EQ(lines[4], (std::pair<std::string, std::string>{"tone curves", "grey parametric type 0 (2.2)"}));
     for (const std::string &path : shippedProfiles()) {
         const Profile profile = open(path);
         if (profile && cmsGetColorSpace(profile.get()) == cmsSigCmykData) {
