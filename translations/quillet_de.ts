@@ -182,14 +182,6 @@
         <translation>%1 gibt es noch nicht</translation>
     </message>
     <message>
-        <source>error: </source>
-        <translation>Fehler: </translation>
-    </message>
-    <message>
-        <source>warning: </source>
-        <translation>Warnung: </translation>
-    </message>
-    <message>
         <source>nothing wrong with %1</source>
         <translation>an %1 ist nichts falsch</translation>
     </message>
@@ -272,6 +264,14 @@
     <message>
         <source>file not found: %1</source>
         <translation>Datei nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>error in %1: %2</source>
+        <translation>Fehler in %1: %2</translation>
+    </message>
+    <message>
+        <source>warning in %1: %2</source>
+        <translation>Warnung in %1: %2</translation>
     </message>
 </context>
 <context>
@@ -479,6 +479,250 @@
     <message>
         <source>%1 show no name: the tag cannot be read</source>
         <translation>%1 zeigen keinen Namen: das Tag ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>%1 (%2 times)</source>
+        <translation>%1 (%2-mal)</translation>
+    </message>
+    <message>
+        <source>the file is too short to be a profile: programs reject it</source>
+        <translation>die Datei ist zu kurz für ein Profil: Programme lehnen sie ab</translation>
+    </message>
+    <message>
+        <source>the profile signature &apos;acsp&apos; is missing: programs do not take it for a profile</source>
+        <translation>die Profilsignatur &apos;acsp&apos; fehlt: Programme halten die Datei für kein Profil</translation>
+    </message>
+    <message>
+        <source>version %1 is later than any program reads: Little CMS refuses the profile</source>
+        <translation>Version %1 ist neuer als jedes Programm liest: Little CMS lehnt das Profil ab</translation>
+    </message>
+    <message>
+        <source>version %1 is not one the ICC has published: stricter programs refuse it</source>
+        <translation>Version %1 hat das ICC nie veröffentlicht: strengere Programme lehnen das Profil ab</translation>
+    </message>
+    <message>
+        <source>the device class &apos;%1&apos; is unknown: Little CMS refuses the profile</source>
+        <translation>die Geräteklasse &apos;%1&apos; ist unbekannt: Little CMS lehnt das Profil ab</translation>
+    </message>
+    <message>
+        <source>the colour space &apos;%1&apos; is unknown: programs cannot convert its colours</source>
+        <translation>der Farbraum &apos;%1&apos; ist unbekannt: Programme können seine Farben nicht umrechnen</translation>
+    </message>
+    <message>
+        <source>the connection space &apos;%1&apos; is neither XYZ nor Lab: programs cannot convert its colours</source>
+        <translation>der Verbindungsfarbraum &apos;%1&apos; ist weder XYZ noch Lab: Programme können seine Farben nicht umrechnen</translation>
+    </message>
+    <message>
+        <source>the rendering intent is none of the four, which the ICC calls critical</source>
+        <translation>der Rendering Intent ist keiner der vier, was das ICC als kritisch ansieht</translation>
+    </message>
+    <message>
+        <source>the connection space&apos;s illuminant is not D50: colours may come out tinted</source>
+        <translation>die Lichtart des Verbindungsfarbraums ist nicht D50: Farben können einen Stich bekommen</translation>
+    </message>
+    <message>
+        <source>bytes the ICC reserves are not zero: a stricter program may refuse it</source>
+        <translation>Bytes, die das ICC reserviert, sind nicht null: ein strengeres Programm kann das Profil ablehnen</translation>
+    </message>
+    <message>
+        <source>the creation date is not a valid date</source>
+        <translation>das Erstellungsdatum ist kein gültiges Datum</translation>
+    </message>
+    <message>
+        <source>the header declares %1 bytes, but the tags take %2: Little CMS ignores the tags beyond the declared size</source>
+        <translation>der Header gibt %1 Bytes an, die Tags belegen aber %2: Little CMS übergeht die Tags jenseits der angegebenen Größe</translation>
+    </message>
+    <message>
+        <source>the header declares %1 bytes, but the file holds %2: stricter programs take it for cut short</source>
+        <translation>der Header gibt %1 Bytes an, die Datei enthält aber %2: strengere Programme halten sie für abgeschnitten</translation>
+    </message>
+    <message>
+        <source>the file holds %1 bytes past the size its header declares, which programs ignore</source>
+        <translation>die Datei enthält %1 Bytes jenseits der Größe, die ihr Header angibt; Programme übergehen sie</translation>
+    </message>
+    <message>
+        <source>the profile&apos;s size is not a multiple of four, which version 4.2 requires</source>
+        <translation>die Größe des Profils ist kein Vielfaches von vier, wie Version 4.2 es verlangt</translation>
+    </message>
+    <message>
+        <source>the profile ID does not match the profile: checks that use it take the profile for damaged</source>
+        <translation>die Profil-ID passt nicht zum Profil: Prüfungen, die sie verwenden, halten das Profil für beschädigt</translation>
+    </message>
+    <message>
+        <source>the bytes version 2 reserves hold a profile ID that does not match the profile: checks that use it take the profile for damaged</source>
+        <translation>die Bytes, die Version 2 reserviert, enthalten eine Profil-ID, die nicht zum Profil passt: Prüfungen, die sie verwenden, halten das Profil für beschädigt</translation>
+    </message>
+    <message>
+        <source>the tag table runs past the end of the file: programs reject it</source>
+        <translation>die Tag-Tabelle reicht über das Dateiende hinaus: Programme lehnen das Profil ab</translation>
+    </message>
+    <message>
+        <source>the tag table lists %1 tags, more than any profile has: programs reject it</source>
+        <translation>die Tag-Tabelle nennt %1 Tags, mehr als jedes Profil hat: Programme lehnen das Profil ab</translation>
+    </message>
+    <message>
+        <source>the profile has %1 tags: Little CMS refuses profiles of more than 100</source>
+        <translation>das Profil hat %1 Tags: Little CMS lehnt Profile mit mehr als 100 ab</translation>
+    </message>
+    <message>
+        <source>the tag&apos;s data runs past the end of the file: programs cannot use it</source>
+        <translation>die Daten des Tags reichen über das Dateiende hinaus: Programme können sie nicht verwenden</translation>
+    </message>
+    <message>
+        <source>the tag has no data: programs skip it</source>
+        <translation>das Tag hat keine Daten: Programme übergehen es</translation>
+    </message>
+    <message>
+        <source>the tag&apos;s data does not start on a 4-byte boundary</source>
+        <translation>die Daten des Tags beginnen nicht an einer 4-Byte-Grenze</translation>
+    </message>
+    <message>
+        <source>two tags have this signature: Little CMS refuses the profile</source>
+        <translation>zwei Tags haben diese Signatur: Little CMS lehnt das Profil ab</translation>
+    </message>
+    <message>
+        <source>tags share part of their data without sharing all of it: editors may corrupt one when changing another</source>
+        <translation>Tags teilen einen Teil ihrer Daten, aber nicht alle: Editoren können eines beschädigen, wenn sie ein anderes ändern</translation>
+    </message>
+    <message>
+        <source>bytes between the tags are not zero: a stricter program may refuse it</source>
+        <translation>Bytes zwischen den Tags sind nicht null: ein strengeres Programm kann das Profil ablehnen</translation>
+    </message>
+    <message>
+        <source>the description is empty: programs show no name, and Scribus skips the profile</source>
+        <translation>die Beschreibung ist leer: Programme zeigen keinen Namen, und Scribus übergeht das Profil</translation>
+    </message>
+    <message>
+        <source>Apple&apos;s description differs from &apos;desc&apos;: colord and macOS show another name than other programs</source>
+        <translation>Apples Beschreibung weicht von &apos;desc&apos; ab: colord und macOS zeigen einen anderen Namen als andere Programme</translation>
+    </message>
+    <message>
+        <source>the profile lacks %1, which the ICC requires of it: programs cannot convert with it</source>
+        <translation>dem Profil fehlt %1, was das ICC von ihm verlangt: Programme können damit nicht umrechnen</translation>
+    </message>
+    <message>
+        <source>the profile has no description: programs list it without a name, and some refuse it</source>
+        <translation>das Profil hat keine Beschreibung: Programme führen es ohne Namen, und manche lehnen es ab</translation>
+    </message>
+    <message>
+        <source>the profile has no copyright tag, which the ICC requires</source>
+        <translation>das Profil hat kein Copyright-Tag, das das ICC verlangt</translation>
+    </message>
+    <message>
+        <source>the profile has no media white point, which the ICC calls critical: absolute colorimetric conversions go wrong</source>
+        <translation>das Profil hat keinen Medienweißpunkt, was das ICC als kritisch ansieht: absolut farbmetrische Umrechnungen gehen fehl</translation>
+    </message>
+    <message>
+        <source>the output profile lacks %1, which the ICC requires: programs convert with the perceptual tables for every intent</source>
+        <translation>dem Ausgabeprofil fehlt %1, was das ICC verlangt: Programme rechnen für jeden Intent mit den perzeptiven Tabellen um</translation>
+    </message>
+    <message>
+        <source>the output profile has no gamut tag, which the ICC requires: programs cannot mark colours it cannot print</source>
+        <translation>das Ausgabeprofil hat kein Gamut-Tag, das das ICC verlangt: Programme können nicht druckbare Farben nicht kennzeichnen</translation>
+    </message>
+    <message>
+        <source>the tag is too short for its type: programs cannot read it</source>
+        <translation>das Tag ist zu kurz für seinen Typ: Programme können es nicht lesen</translation>
+    </message>
+    <message>
+        <source>the description&apos;s ASCII count is missing</source>
+        <translation>die ASCII-Länge der Beschreibung fehlt</translation>
+    </message>
+    <message>
+        <source>the description&apos;s ASCII count runs past the tag: Little CMS reads no name</source>
+        <translation>die ASCII-Länge der Beschreibung reicht über das Tag hinaus: Little CMS liest keinen Namen</translation>
+    </message>
+    <message>
+        <source>the description&apos;s count does not include its terminating zero: older macOS menus hide the profile</source>
+        <translation>die Länge der Beschreibung schließt ihre abschließende Null nicht ein: ältere macOS-Menüs verbergen das Profil</translation>
+    </message>
+    <message>
+        <source>the description&apos;s ASCII part holds bytes beyond ASCII: programs show them as garbage</source>
+        <translation>der ASCII-Teil der Beschreibung enthält Bytes jenseits von ASCII: Programme zeigen sie als Zeichensalat</translation>
+    </message>
+    <message>
+        <source>the tag ends before the description&apos;s Unicode part: strict readers reject it</source>
+        <translation>das Tag endet vor dem Unicode-Teil der Beschreibung: strenge Leser lehnen es ab</translation>
+    </message>
+    <message>
+        <source>the description&apos;s Unicode count runs past the tag: programs that read it show nothing</source>
+        <translation>die Unicode-Länge der Beschreibung reicht über das Tag hinaus: Programme, die ihn lesen, zeigen nichts</translation>
+    </message>
+    <message>
+        <source>the tag ends before the description&apos;s 67-byte ScriptCode part: strict readers reject it</source>
+        <translation>das Tag endet vor dem 67 Bytes langen ScriptCode-Teil der Beschreibung: strenge Leser lehnen es ab</translation>
+    </message>
+    <message>
+        <source>a version 4 description must be multi-localized: readers of version 4 show only its ASCII part</source>
+        <translation>eine Beschreibung der Version 4 muss mehrsprachig sein: Leser der Version 4 zeigen nur ihren ASCII-Teil</translation>
+    </message>
+    <message>
+        <source>the text&apos;s record count is missing: programs show no text</source>
+        <translation>die Anzahl der Einträge des Textes fehlt: Programme zeigen keinen Text</translation>
+    </message>
+    <message>
+        <source>the text&apos;s records do not fit the tag: Little CMS calls it corrupted and shows no text</source>
+        <translation>die Einträge des Textes passen nicht in das Tag: Little CMS hält es für beschädigt und zeigt keinen Text</translation>
+    </message>
+    <message>
+        <source>a record&apos;s text starts inside the records: Little CMS calls the tag corrupted and shows no text</source>
+        <translation>der Text eines Eintrags beginnt innerhalb der Einträge: Little CMS hält das Tag für beschädigt und zeigt keinen Text</translation>
+    </message>
+    <message>
+        <source>a record&apos;s text runs past the tag: programs show no text</source>
+        <translation>der Text eines Eintrags reicht über das Tag hinaus: Programme zeigen keinen Text</translation>
+    </message>
+    <message>
+        <source>a record&apos;s language or country code is not of the form &apos;en&apos; &apos;US&apos;: programs may skip it</source>
+        <translation>der Sprach- oder Ländercode eines Eintrags hat nicht die Form &apos;en&apos; &apos;US&apos;: Programme übergehen ihn womöglich</translation>
+    </message>
+    <message>
+        <source>the text holds a lone UTF-16 surrogate: Little CMS calls the tag corrupted and shows no text</source>
+        <translation>der Text enthält ein einzelnes UTF-16-Surrogat: Little CMS hält das Tag für beschädigt und zeigt keinen Text</translation>
+    </message>
+    <message>
+        <source>a version 2 description must be a text description: readers of version 2 may show no name</source>
+        <translation>eine Beschreibung der Version 2 muss eine Textbeschreibung sein: Leser der Version 2 zeigen womöglich keinen Namen</translation>
+    </message>
+    <message>
+        <source>the curve&apos;s %1 entries run past its tag: programs cannot use it</source>
+        <translation>die %1 Einträge der Kurve reichen über ihr Tag hinaus: Programme können sie nicht verwenden</translation>
+    </message>
+    <message>
+        <source>the curve&apos;s function type %1 is none of the ICC&apos;s five: programs cannot use it</source>
+        <translation>der Funktionstyp %1 der Kurve ist keiner der fünf des ICC: Programme können sie nicht verwenden</translation>
+    </message>
+    <message>
+        <source>the curve&apos;s parameters run past its tag: programs cannot use it</source>
+        <translation>die Parameter der Kurve reichen über ihr Tag hinaus: Programme können sie nicht verwenden</translation>
+    </message>
+    <message>
+        <source>the tag&apos;s %1 bytes hold no whole XYZ values: programs cannot use it</source>
+        <translation>die %1 Bytes des Tags enthalten keine ganzen XYZ-Werte: Programme können sie nicht verwenden</translation>
+    </message>
+    <message>
+        <source>the table&apos;s channels or entries are out of range: programs cannot use it</source>
+        <translation>die Kanäle oder Einträge der Tabelle liegen außerhalb des gültigen Bereichs: Programme können sie nicht verwenden</translation>
+    </message>
+    <message>
+        <source>the table needs more bytes than its tag holds: programs cannot use it</source>
+        <translation>die Tabelle braucht mehr Bytes, als ihr Tag enthält: Programme können sie nicht verwenden</translation>
+    </message>
+    <message>
+        <source>the table&apos;s parts do not lie within its tag: programs cannot use it</source>
+        <translation>die Teile der Tabelle liegen nicht in ihrem Tag: Programme können sie nicht verwenden</translation>
+    </message>
+    <message>
+        <source>the tag is of type &apos;%1&apos;, which the ICC allows only in another version: stricter programs ignore it</source>
+        <translation>das Tag hat den Typ &apos;%1&apos;, den das ICC nur in einer anderen Version erlaubt: strengere Programme übergehen es</translation>
+    </message>
+    <message>
+        <source>the tag is of type &apos;%1&apos;, which the ICC does not allow for it: programs may ignore it</source>
+        <translation>das Tag hat den Typ &apos;%1&apos;, den das ICC dafür nicht erlaubt: Programme übergehen es womöglich</translation>
+    </message>
+    <message>
+        <source>the description is of type &apos;%1&apos;, which programs do not read as text: they show no name</source>
+        <translation>die Beschreibung hat den Typ &apos;%1&apos;, den Programme nicht als Text lesen: sie zeigen keinen Namen</translation>
     </message>
 </context>
 <context>

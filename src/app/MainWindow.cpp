@@ -209,10 +209,12 @@ void MainWindow::savePlacement()
 
 namespace {
 
+// Where it was found, in the user's language: "tag 'desc'", "header: size".
 QString findingLine(const Finding &finding)
 {
-    return (finding.severity == Severity::Error ? MainWindow::tr("error: ") : MainWindow::tr("warning: ")) +
-           QString::fromStdString(finding.sentence) + " (" + QString::fromStdString(finding.code) + ")";
+    const QString where = QString::fromStdString(finding.where), sentence = QString::fromStdString(TranslatedSentence(finding));
+    return finding.severity == Severity::Error ? MainWindow::tr("error in %1: %2").arg(where, sentence)
+                                               : MainWindow::tr("warning in %1: %2").arg(where, sentence);
 }
 
 QString findingLines(const std::vector<Finding> &findings)

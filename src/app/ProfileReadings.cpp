@@ -39,7 +39,7 @@ DescribedFile describe(const std::filesystem::path &path, ProfileCatalog::Entry 
             // An empty description the collision mark says already.
             for (const Finding &finding : VerifyProfileFile(*file))
                 if (finding.severity == Severity::Error && finding.code != "desc.empty")
-                    described.errors.push_back(finding.sentence);
+                    described.errors.push_back(TranslatedSentence(finding));
         } catch (const UserError &) {
             // read above; a file cut short meanwhile is read again
         }

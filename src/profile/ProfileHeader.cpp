@@ -18,12 +18,9 @@ ProfileHead ReadProfileHead(const fsys::InputFile &file)
     if (icc::ReadSignature(head.header, icc::header::FileSignature) != icc::ProfileFileSignature)
         throw NotAProfileError();
 
-    // Compared as a signed number, as it always was: a size with the top
-    // bit set passes, and a longer file is accepted.
-    const auto declaredSize = static_cast<std::int32_t>(icc::ReadBE32(head.header, icc::header::ProfileSize));
-    if (static_cast<std::int64_t>(length) < declaredSize)
-        throw NotAProfileError();
-
+    // The declared size is not believed: Little CMS and colord read as much
+    // as the file holds, and so a profile that claims more can be read and
+    // mended. What matters is that every tag lies within the file.
     head.tagCount = static_cast<std::int32_t>(icc::ReadBE32(head.tagCountBytes, 0));
     if (head.tagCount < 0 || head.tagCount > icc::MaxTagCount)
         throw MalformedProfileError(TRANSLATABLE("messages", "invalid tag count!"));

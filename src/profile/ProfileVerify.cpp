@@ -1,383 +1,428 @@
 #include "profile/ProfileVerify.h"
 
-#include "text/UserError.h"
 #include "profile/DescriptionPayload.h"
 #include "profile/Md5.h"
+#include "profile/ProfileDescription.h"
 #include "profile/ProfileFormat.h"
 #include "profile/ProfileHeader.h"
+#include "profile/VerifyContext.h"
+#include "text/Translatable.h"
+#include "text/UserError.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <set>
+
+namespace verify {
 
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
+// What is read at once, whatever a tag claims.
+constexpr std::size_t PieceSize = 64 << 10;
+
+constexpr const char *Times = TRANSLATABLE("messages", "%1 (%2 times)");
+
+} // namespace
+
+std::uint32_t BE32(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return icc::ReadBE32(bytes, at);
+}
+
+std::uint16_t BE16(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return icc::ReadBE16(bytes, at);
+}
+
+std::string Signature(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return icc::SignatureText(icc::ReadSignature(bytes, at));
+}
+
+std::vector<std::uint8_t> Context::read(std::uint64_t at, std::size_t length) const
+{
+    if (at >= size())
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(length, size() - at)));
+    m_bytes.read(at, bytes);
+    return bytes;
+}
+
+void Context::inPieces(std::uint64_t at, std::uint64_t length,
+                       const std::function<void(std::span<const std::uint8_t>)> &each, std::size_t unit) const
+{
+    const std::size_t pieceSize = PieceSize / unit * unit;
+    std::vector<std::uint8_t> piece;
+    for (std::uint64_t done = 0; done < length && at + done < size();) {
+        piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>({pieceSize, length - done, size() - at - done})));
+        m_bytes.read(at + done, piece);
+        each(piece);
+        done += piece.size();
+    }
+}
+
+void Context::add(Severity severity, const char *code, const std::string &where, const char *pattern,
+                  std::vector<std::string> arguments, bool repairable)
+{
+    const auto [found, added] = m_found.try_emplace({code, where}, m_findings.size());
+    if (!added) {
+        Finding &again = m_findings[found->second];
+        ++again.count;
+        again.severity = std::min(again.severity, severity); // Error sorts first
+        return;
+    }
+    m_findings.push_back({severity, code, where, {}, repairable, 1, pattern, std::move(arguments)});
+}
+
+std::vector<Finding> Context::findings() &&
+{
+    for (Finding &finding : m_findings) {
+        finding.sentence = Formatted(finding.pattern, std::span<const std::string>(finding.arguments));
+        if (finding.count > 1)
+            finding.sentence = Formatted(Times, {finding.sentence, std::to_string(finding.count)});
+    }
+    return std::move(m_findings);
+}
+
+const Tag *Context::find(const char *signature) const
+{
+    const auto found = std::find_if(tags.begin(), tags.end(), [&](const Tag &t) { return t.signature == signature; });
+    return found == tags.end() ? nullptr : &*found;
+}
+
+namespace {
 
 bool oneOf(const std::string &value, std::initializer_list<const char *> known)
 {
     return std::any_of(known.begin(), known.end(), [&](const char *k) { return value == k; });
 }
 
-struct Tag {
-    std::string signature;
-    std::uint32_t offset, size;
-    bool inside; // lies within the file
-};
-
-class Verifier {
-public:
-    explicit Verifier(Bytes bytes) : m_bytes(bytes) {}
-
-    std::vector<Finding> run()
-    {
-        if (header() && table()) {
-            required();
-            descriptions();
-            types();
-        }
-        return std::move(m_findings);
-    }
-
-private:
-    void add(Severity severity, std::string code, std::string where, std::string sentence, bool repairable = false)
-    {
-        m_findings.push_back({severity, std::move(code), std::move(where), std::move(sentence), repairable});
-    }
-
-    std::string field(std::size_t at) const { return icc::SignatureText(icc::ReadSignature(m_bytes, at)); }
-
-    bool header();
-    void profileId(std::uint32_t declared);
-    bool table();
-    void layout();
-    void required();
-    void descriptions();
-    void textDescription(const Tag &tag, Bytes payload);
-    void multiLocalized(const Tag &tag, Bytes payload);
-    void types();
-
-    const Tag *find(const char *signature) const
-    {
-        const auto found = std::find_if(m_tags.begin(), m_tags.end(), [&](const Tag &t) { return t.signature == signature; });
-        return found == m_tags.end() ? nullptr : &*found;
-    }
-    Bytes payload(const Tag &tag) const { return m_bytes.subspan(tag.offset, tag.size); }
-
-    Bytes m_bytes;
-    std::vector<Finding> m_findings;
-    std::vector<Tag> m_tags;
-    int m_major = 0;
-};
-
-bool Verifier::header()
+const std::set<std::string> &colourSpaces()
 {
-    if (m_bytes.size() < icc::TagTableOffset) {
-        add(Severity::Error, "header.short", "header", "the file is too short to be a profile: programs reject it");
-        return false;
-    }
-    if (icc::ReadSignature(m_bytes, icc::header::FileSignature) != icc::ProfileFileSignature) {
-        add(Severity::Error, "header.signature", "header: file signature",
-            "the profile signature 'acsp' is missing: programs do not take it for a profile");
-        return false;
-    }
-    const std::uint32_t declared = icc::ReadBE32(m_bytes, icc::header::ProfileSize);
-    if (declared > m_bytes.size())
-        add(Severity::Error, "header.size", "header: profile size",
-            "the header claims " + std::to_string(declared) + " bytes but the file holds " +
-                std::to_string(m_bytes.size()) + ": programs reject it as cut short");
-    else if (declared < m_bytes.size())
-        add(Severity::Warning, "header.size", "header: profile size",
-            "the file holds " + std::to_string(m_bytes.size() - declared) +
-                " bytes past the size its header declares, which programs ignore",
-            true);
-    m_major = m_bytes[icc::header::Version];
-    if (m_major != 2 && m_major != 4 && m_major != 5)
-        add(Severity::Warning, "header.version", "header: version",
-            "version " + std::to_string(m_major) + " is not one the ICC has published: programs may refuse it");
-    const std::string deviceClass = field(icc::header::DeviceClass);
-    if (!oneOf(deviceClass, {"scnr", "mntr", "prtr", "link", "spac", "abst", "nmcl"}))
-        add(Severity::Error, "header.class", "header: device class",
-            "the device class '" + deviceClass + "' is unknown: programs cannot tell what the profile is for");
-    const std::string space = field(icc::header::ColourSpace);
     static const std::set<std::string> spaces = {"XYZ ", "Lab ", "Luv ", "YCbr", "Yxy ", "RGB ", "GRAY", "HSV ",
                                                  "HLS ", "CMYK", "CMY ", "2CLR", "3CLR", "4CLR", "5CLR", "6CLR",
                                                  "7CLR", "8CLR", "9CLR", "ACLR", "BCLR", "CCLR", "DCLR", "ECLR",
                                                  "FCLR"};
-    if (!spaces.count(space))
-        add(Severity::Error, "header.colourspace", "header: colour space",
-            "the colour space '" + space + "' is unknown: programs cannot convert its colours");
-    const std::string pcs = field(icc::header::ConnectionSpace);
-    if (deviceClass != "link" && pcs != "XYZ " && pcs != "Lab ")
-        add(Severity::Error, "header.pcs", "header: connection space",
-            "the connection space '" + pcs + "' is neither XYZ nor Lab: programs cannot convert its colours");
-    if (icc::ReadBE32(m_bytes, icc::header::RenderingIntent) > 3)
-        add(Severity::Warning, "header.intent", "header: rendering intent",
-            "the rendering intent is none of the four: programs fall back to their own choice");
-    // D50 as s15Fixed16 numbers, give or take the rounding of old writers.
+    return spaces;
+}
+
+class Verifier {
+public:
+    explicit Verifier(const Bytes &bytes) : m_context(bytes) {}
+
+    std::vector<Finding> run() &&
+    {
+        if (header() && table()) {
+            layout();
+            CheckRequiredTags(m_context);
+            for (const Tag &tag : m_context.tags)
+                if (tag.inside && tag.size > 0)
+                    CheckTagData(m_context, tag);
+            descriptions();
+        }
+        return std::move(m_context).findings();
+    }
+
+private:
+    bool header();
+    void declaredSize();
+    void profileId();
+    bool table();
+    void layout();
+    void descriptions();
+
+    Context m_context;
+    std::array<std::uint8_t, icc::TagTableOffset> m_header{};
+};
+
+bool Verifier::header()
+{
+    Context &c = m_context;
+    if (c.size() < icc::TagTableOffset) {
+        c.add(Severity::Error, "header.short", "header",
+              TRANSLATABLE("messages", "the file is too short to be a profile: programs reject it"));
+        return false;
+    }
+    const std::vector<std::uint8_t> head = c.read(0, icc::TagTableOffset);
+    std::copy(head.begin(), head.end(), m_header.begin());
+    if (icc::ReadSignature(m_header, icc::header::FileSignature) != icc::ProfileFileSignature) {
+        c.add(Severity::Error, "header.signature", "header: file signature",
+              TRANSLATABLE("messages", "the profile signature 'acsp' is missing: programs do not take it for a profile"));
+        return false;
+    }
+    c.major = m_header[icc::header::Version];
+    c.minor = m_header[icc::header::Version + 1] >> 4;
+    c.deviceClass = Signature(m_header, icc::header::DeviceClass);
+    c.colourSpace = Signature(m_header, icc::header::ColourSpace);
+    c.connectionSpace = Signature(m_header, icc::header::ConnectionSpace);
+    c.declaredSize = BE32(m_header, icc::header::ProfileSize);
+
+    // Little CMS opens versions up to 5.0 and refuses later ones.
+    if (c.major > 5 || (c.major == 5 && (c.minor > 0 || (m_header[icc::header::Version + 1] & 0x0F) > 0)))
+        c.add(Severity::Error, "header.version", "header: version",
+              TRANSLATABLE("messages", "version %1 is later than any program reads: Little CMS refuses the profile"),
+              {std::to_string(c.major) + "." + std::to_string(c.minor)});
+    else if (c.major != 2 && c.major != 4 && c.major != 5)
+        c.add(Severity::Warning, "header.version", "header: version",
+              TRANSLATABLE("messages", "version %1 is not one the ICC has published: stricter programs refuse it"),
+              {std::to_string(c.major)});
+    if (!oneOf(c.deviceClass, {"scnr", "mntr", "prtr", "link", "spac", "abst", "nmcl"}))
+        c.add(Severity::Error, "header.class", "header: device class",
+              TRANSLATABLE("messages", "the device class '%1' is unknown: Little CMS refuses the profile"),
+              {c.deviceClass});
+    if (!colourSpaces().count(c.colourSpace))
+        c.add(Severity::Error, "header.colourspace", "header: colour space",
+              TRANSLATABLE("messages", "the colour space '%1' is unknown: programs cannot convert its colours"),
+              {c.colourSpace});
+    if (c.deviceClass == "link" ? !colourSpaces().count(c.connectionSpace)
+                                : !oneOf(c.connectionSpace, {"XYZ ", "Lab "}))
+        c.add(Severity::Error, "header.pcs", "header: connection space",
+              TRANSLATABLE("messages", "the connection space '%1' is neither XYZ nor Lab: programs cannot convert its colours"),
+              {c.connectionSpace});
+    if (BE32(m_header, icc::header::RenderingIntent) > 3)
+        c.add(Severity::Error, "header.intent", "header: rendering intent",
+              TRANSLATABLE("messages", "the rendering intent is none of the four, which the ICC calls critical"));
+    // D50 as s15Fixed16 numbers, within the ICC's tolerance.
     static constexpr std::uint32_t D50[] = {0x0000F6D6, 0x00010000, 0x0000D32D};
     for (int i = 0; i < 3; ++i) {
-        const std::uint32_t value = icc::ReadBE32(m_bytes, 68 + 4 * i);
-        if (value + 2 < D50[i] || value > D50[i] + 2) {
-            add(Severity::Warning, "header.illuminant", "header: illuminant",
-                "the connection space's illuminant is not D50: colours may come out tinted");
+        const std::uint32_t value = BE32(m_header, 68 + 4 * i);
+        if (value + 26 < D50[i] || value > D50[i] + 26) {
+            c.add(Severity::Warning, "header.illuminant", "header: illuminant",
+                  TRANSLATABLE("messages", "the connection space's illuminant is not D50: colours may come out tinted"));
             break;
         }
     }
-    if (std::any_of(m_bytes.begin() + 100, m_bytes.begin() + icc::HeaderSize, [](std::uint8_t b) { return b != 0; }))
-        add(Severity::Warning, "header.reserved", "header: reserved bytes",
-            "bytes the ICC reserves are not zero: a stricter program may refuse it");
-    const auto date = [&](int i) { return icc::ReadBE16(m_bytes, icc::header::DateTime + 2 * i); };
-    const bool noDate = std::all_of(m_bytes.begin() + 24, m_bytes.begin() + 36, [](std::uint8_t b) { return b == 0; });
+    if (std::any_of(m_header.begin() + 100, m_header.begin() + icc::HeaderSize, [](std::uint8_t b) { return b != 0; }))
+        c.add(Severity::Warning, "header.reserved", "header: reserved bytes",
+              TRANSLATABLE("messages", "bytes the ICC reserves are not zero: a stricter program may refuse it"));
+    const auto date = [&](int i) { return BE16(m_header, icc::header::DateTime + 2 * i); };
+    const bool noDate = std::all_of(m_header.begin() + 24, m_header.begin() + 36, [](std::uint8_t b) { return b == 0; });
     if (!noDate && (date(1) < 1 || date(1) > 12 || date(2) < 1 || date(2) > 31 || date(3) > 23 || date(4) > 59 ||
                     date(5) > 59))
-        add(Severity::Warning, "header.date", "header: date", "the creation date is not a valid date");
-    profileId(declared);
+        c.add(Severity::Warning, "header.date", "header: date",
+              TRANSLATABLE("messages", "the creation date is not a valid date"));
     return true;
 }
 
-void Verifier::profileId(std::uint32_t declared)
+// After the table: whether the declared size covers the tags.
+void Verifier::declaredSize()
 {
+    Context &c = m_context;
+    std::uint64_t dataEnd = icc::TagTableOffset + icc::TagEntrySize * c.tags.size();
+    for (const Tag &tag : c.tags)
+        if (tag.inside)
+            dataEnd = std::max<std::uint64_t>(dataEnd, std::uint64_t{tag.offset} + tag.size);
+    const std::string where = "header: profile size";
+    if (c.declaredSize < dataEnd)
+        c.add(Severity::Error, "header.size", where,
+              TRANSLATABLE("messages", "the header declares %1 bytes, but the tags take %2: Little CMS ignores the "
+                                       "tags beyond the declared size"),
+              {std::to_string(c.declaredSize), std::to_string(dataEnd)}, true);
+    else if (c.declaredSize > c.size())
+        // Little CMS reads as much as there is; the ICC's tools call it cut short.
+        c.add(Severity::Warning, "header.size", where,
+              TRANSLATABLE("messages", "the header declares %1 bytes, but the file holds %2: stricter programs take "
+                                       "it for cut short"),
+              {std::to_string(c.declaredSize), std::to_string(c.size())}, true);
+    else if (c.declaredSize < c.size())
+        c.add(Severity::Warning, "header.size", where,
+              TRANSLATABLE("messages", "the file holds %1 bytes past the size its header declares, which programs ignore"),
+              {std::to_string(c.size() - c.declaredSize)}, true);
+    else if ((c.major > 4 || (c.major == 4 && c.minor >= 2)) && c.declaredSize % 4 != 0)
+        c.add(Severity::Warning, "header.size", where,
+              TRANSLATABLE("messages", "the profile's size is not a multiple of four, which version 4.2 requires"),
+              {}, true);
+}
+
+// ICC.1:2022, 7.2.18: the MD5 of the profile as declared, with the flags,
+// the intent and the ID zeroed. Version 2 reserved those bytes.
+void Verifier::profileId()
+{
+    Context &c = m_context;
     std::array<std::uint8_t, icc::HeaderSize> header{};
-    std::copy_n(m_bytes.begin(), icc::HeaderSize, header.begin());
-    if (!HasProfileId(header) || declared > m_bytes.size() || declared < icc::HeaderSize)
+    std::copy_n(m_header.begin(), icc::HeaderSize, header.begin());
+    if (!HasProfileId(header) || c.declaredSize < icc::HeaderSize)
         return;
     Md5 md5;
     md5.update(ProfileIdHashedForm(header));
-    md5.update(m_bytes.subspan(icc::HeaderSize, declared - icc::HeaderSize));
+    c.inPieces(icc::HeaderSize, std::min<std::uint64_t>(c.declaredSize, c.size()) - icc::HeaderSize,
+               [&](std::span<const std::uint8_t> piece) { md5.update(piece); });
     const Md5::Digest digest = md5.finish();
-    if (std::equal(digest.begin(), digest.end(), header.begin() + icc::header::ProfileId))
-        return;
-    if (m_major >= 4)
-        add(Severity::Error, "header.id", "header: profile ID",
-            "the profile ID does not match the profile: print workflows reject it as damaged", true);
-    else
-        add(Severity::Warning, "header.id", "header: profile ID",
-            "the profile ID does not match the profile (version 2 did not define one): checks that use it fail",
-            true);
+    const bool right = std::equal(digest.begin(), digest.end(), header.begin() + icc::header::ProfileId);
+    if (!right && c.major >= 4)
+        c.add(Severity::Warning, "header.id", "header: profile ID",
+              TRANSLATABLE("messages", "the profile ID does not match the profile: checks that use it take the "
+                                       "profile for damaged"),
+              {}, true);
+    else if (!right)
+        c.add(Severity::Warning, "header.id", "header: profile ID",
+              TRANSLATABLE("messages", "the bytes version 2 reserves hold a profile ID that does not match the "
+                                       "profile: checks that use it take the profile for damaged"),
+              {}, true);
 }
 
 bool Verifier::table()
 {
-    const std::uint64_t count = icc::ReadBE32(m_bytes, icc::TagCountOffset);
-    if (count > (m_bytes.size() - icc::TagTableOffset) / icc::TagEntrySize) {
-        add(Severity::Error, "table.count", "tag table",
-            "the tag table runs past the end of the file: programs reject it");
+    Context &c = m_context;
+    const std::uint64_t count = BE32(m_header, icc::TagCountOffset);
+    if (count > (c.size() - icc::TagTableOffset) / icc::TagEntrySize) {
+        c.add(Severity::Error, "table.count", "tag table",
+              TRANSLATABLE("messages", "the tag table runs past the end of the file: programs reject it"));
         return false;
     }
+    if (count > MaxTagsLookedAt) {
+        c.add(Severity::Error, "table.count", "tag table",
+              TRANSLATABLE("messages", "the tag table lists %1 tags, more than any profile has: programs reject it"),
+              {std::to_string(count)});
+        return false;
+    }
+    // Little CMS keeps room for 100 and refuses a profile with more.
+    if (count > 100)
+        c.add(Severity::Error, "table.count", "tag table",
+              TRANSLATABLE("messages", "the profile has %1 tags: Little CMS refuses profiles of more than 100"),
+              {std::to_string(count)});
+    const std::vector<std::uint8_t> table =
+        c.read(icc::TagTableOffset, static_cast<std::size_t>(count * icc::TagEntrySize));
     std::map<std::string, int> seen;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = icc::TagTableOffset + i * icc::TagEntrySize;
-        Tag tag{icc::SignatureText(icc::ReadSignature(m_bytes, at)), icc::ReadBE32(m_bytes, at + 4),
-                icc::ReadBE32(m_bytes, at + 8), false};
-        tag.inside = tag.offset <= m_bytes.size() && tag.size <= m_bytes.size() - tag.offset;
-        const std::string where = "tag '" + tag.signature + "'";
+        const std::size_t at = i * icc::TagEntrySize;
+        Tag tag{Signature(table, at), BE32(table, at + 4), BE32(table, at + 8), false};
+        tag.inside = tag.offset <= c.size() && tag.size <= c.size() - tag.offset;
         if (!tag.inside)
-            add(Severity::Error, "tag.bounds", where, "the tag's data runs past the end of the file: programs reject it");
+            c.add(Severity::Error, "tag.bounds", tag.where(),
+                  TRANSLATABLE("messages", "the tag's data runs past the end of the file: programs cannot use it"));
+        else if (tag.size == 0 || tag.offset == 0)
+            c.add(Severity::Warning, "tag.empty", tag.where(),
+                  TRANSLATABLE("messages", "the tag has no data: programs skip it"));
         else if (tag.offset % 4 != 0)
-            add(Severity::Warning, "tag.align", where, "the tag's data does not start on a 4-byte boundary", true);
+            c.add(Severity::Warning, "tag.align", tag.where(),
+                  TRANSLATABLE("messages", "the tag's data does not start on a 4-byte boundary"), {}, true);
         if (++seen[tag.signature] == 2)
-            add(Severity::Error, "tag.duplicate", where, "two tags have this signature: programs read either one");
-        m_tags.push_back(tag);
+            c.add(Severity::Error, "tag.duplicate", tag.where(),
+                  TRANSLATABLE("messages", "two tags have this signature: Little CMS refuses the profile"));
+        c.tags.push_back(tag);
     }
-    layout();
+    declaredSize();
+    profileId();
     return true;
 }
 
 // Overlaps other than exact sharing, and what lies between the blocks.
 void Verifier::layout()
 {
-    std::vector<Tag> blocks;
-    for (const Tag &tag : m_tags)
-        if (tag.inside)
-            blocks.push_back(tag);
-    std::sort(blocks.begin(), blocks.end(), [](const Tag &a, const Tag &b) {
-        return a.offset != b.offset ? a.offset < b.offset : a.size < b.size;
+    Context &c = m_context;
+    std::vector<const Tag *> blocks;
+    for (const Tag &tag : c.tags)
+        if (tag.inside && tag.size > 0)
+            blocks.push_back(&tag);
+    std::sort(blocks.begin(), blocks.end(), [](const Tag *a, const Tag *b) {
+        return a->offset != b->offset ? a->offset < b->offset : a->size < b->size;
     });
-    std::uint64_t end = icc::TagTableOffset + icc::TagEntrySize * m_tags.size();
+    const std::uint64_t tableEnd = icc::TagTableOffset + icc::TagEntrySize * c.tags.size();
+    std::uint64_t end = tableEnd;
     bool overlap = false, padding = false;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const Tag &tag = blocks[i];
-        const bool same = i > 0 && tag.offset == blocks[i - 1].offset && tag.size == blocks[i - 1].size;
-        if (!same && tag.offset < end && i > 0)
+        const Tag &tag = *blocks[i];
+        const bool same = i > 0 && tag.offset == blocks[i - 1]->offset && tag.size == blocks[i - 1]->size;
+        if (!same && tag.offset < end)
             overlap = true;
-        if (tag.offset > end &&
-            std::any_of(m_bytes.begin() + static_cast<std::ptrdiff_t>(end), m_bytes.begin() + tag.offset,
-                        [](std::uint8_t b) { return b != 0; }))
-            padding = true;
+        if (tag.offset > end && !padding)
+            c.inPieces(end, tag.offset - end, [&](std::span<const std::uint8_t> gap) {
+                padding |= std::any_of(gap.begin(), gap.end(), [](std::uint8_t b) { return b != 0; });
+            });
         end = std::max<std::uint64_t>(end, std::uint64_t{tag.offset} + tag.size);
     }
     if (overlap)
-        add(Severity::Warning, "tag.overlap", "tag table",
-            "tags share part of their data without sharing all of it: editors may corrupt one when changing another");
+        c.add(Severity::Warning, "tag.overlap", "tag table",
+              TRANSLATABLE("messages", "tags share part of their data without sharing all of it: editors may corrupt "
+                                       "one when changing another"));
     if (padding)
-        add(Severity::Warning, "tag.padding", "tag data",
-            "bytes between the tags are not zero: a stricter program may refuse it", true);
+        c.add(Severity::Warning, "tag.padding", "tag data",
+              TRANSLATABLE("messages", "bytes between the tags are not zero: a stricter program may refuse it"), {},
+              true);
 }
 
-void Verifier::required()
-{
-    const std::string deviceClass = field(icc::header::DeviceClass), space = field(icc::header::ColourSpace);
-    const auto has = [&](const char *signature) { return find(signature) != nullptr; };
-    if (!has("desc"))
-        add(Severity::Error, "required.desc", "tag 'desc'",
-            "the profile has no description: programs list it without a name, and some refuse it");
-    if (!has("cprt"))
-        add(Severity::Warning, "required.cprt", "tag 'cprt'", "the profile has no copyright tag, which the ICC requires");
-    if (deviceClass != "link" && !has("wtpt"))
-        add(Severity::Warning, "required.wtpt", "tag 'wtpt'",
-            "the profile has no media white point: absolute colorimetric conversions go wrong");
-    if ((deviceClass == "mntr" || deviceClass == "scnr") && space == "RGB " && !has("A2B0") &&
-        !(has("rXYZ") && has("gXYZ") && has("bXYZ") && has("rTRC") && has("gTRC") && has("bTRC")))
-        add(Severity::Error, "required.matrix", "tags 'rXYZ'... 'bTRC'",
-            "the profile has neither a colour table nor its primaries and tone curves: programs cannot use it");
-    if (space == "GRAY" && deviceClass != "link" && !has("kTRC") && !has("A2B0"))
-        add(Severity::Error, "required.grey", "tag 'kTRC'",
-            "the grey profile has neither a tone curve nor a table: programs cannot use it");
-    if (deviceClass == "prtr" && (!has("A2B0") || !has("B2A0")))
-        add(Severity::Error, "required.lut", "tags 'A2B0', 'B2A0'",
-            "the output profile lacks its colour tables: programs cannot print with it");
-}
-
+// What 'desc' and Apple's 'dscm' say, beside their structure.
 void Verifier::descriptions()
 {
-    const Tag *desc = find("desc");
-    if (!desc || !desc->inside)
+    Context &c = m_context;
+    const Tag *desc = c.find("desc");
+    if (!desc || !desc->inside || desc->size < DescriptionHeadSize || desc->size > MaxDescriptionTagSize)
         return;
-    const Bytes data = payload(*desc);
-    if (data.size() < DescriptionHeadSize) {
-        add(Severity::Error, "desc.short", "tag 'desc'", "the description tag is too short to hold a text");
-        return;
-    }
-    const DescriptionType type = DescriptionPayloadType(data);
-    if (type == DescriptionType::TextDescription)
-        textDescription(*desc, data);
-    else if (type == DescriptionType::MultiLocalized)
-        multiLocalized(*desc, data);
-    else
-        add(Severity::Warning, "desc.type", "tag 'desc'",
-            "the description is of a type that programs do not read as text: they show no name");
-
     std::string text;
     try {
-        text = ReadDescriptionPayload(data).text;
+        text = ReadDescriptionPayload(c.read(desc->offset, desc->size)).text;
     } catch (const UserError &) {
-        return; // said above
+        return; // its structure says why
     }
     if (text.find_first_not_of(' ') == std::string::npos)
-        add(Severity::Error, "desc.empty", "tag 'desc'",
-            "the description is empty: programs show no name, and Scribus skips the profile", true);
-
-    const Tag *apple = find("dscm");
-    if (!apple || !apple->inside || apple->size < DescriptionHeadSize ||
-        DescriptionPayloadType(payload(*apple)) != DescriptionType::MultiLocalized)
+        c.add(Severity::Error, "desc.empty", desc->where(),
+              TRANSLATABLE("messages", "the description is empty: programs show no name, and Scribus skips the profile"),
+              {}, true);
+    const Tag *apple = c.find("dscm");
+    if (!apple || !apple->inside || apple->size < DescriptionHeadSize || apple->size > MaxDescriptionTagSize)
+        return;
+    const std::vector<std::uint8_t> payload = c.read(apple->offset, apple->size);
+    if (DescriptionPayloadType(payload) != DescriptionType::MultiLocalized)
         return;
     try {
-        if (ReadDescriptionPayload(payload(*apple)).text != text)
-            add(Severity::Warning, "dscm.differs", "tag 'dscm'",
-                "Apple's description differs from 'desc': colord and macOS show another name than other programs",
-                true);
+        if (ReadDescriptionPayload(payload).text != text)
+            c.add(Severity::Warning, "dscm.differs", apple->where(),
+                  TRANSLATABLE("messages", "Apple's description differs from 'desc': colord and macOS show another "
+                                           "name than other programs"),
+                  {}, true);
     } catch (const UserError &) {
-        add(Severity::Warning, "dscm.damaged", "tag 'dscm'",
-            "Apple's description is damaged: colord and macOS may show no name", true);
+        // its structure says why
     }
 }
 
-// textDescriptionType: an ASCII part, a Unicode part, a ScriptCode part.
-void Verifier::textDescription(const Tag &tag, Bytes data)
-{
-    const std::string where = "tag '" + tag.signature + "'";
-    if (data.size() < 12) {
-        add(Severity::Error, "desc.count", where, "the description's ASCII count is missing", true);
-        return;
+class MemoryBytes : public Bytes {
+public:
+    explicit MemoryBytes(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    std::uint64_t size() const override { return m_bytes.size(); }
+    void read(std::uint64_t at, std::span<std::uint8_t> into) const override
+    {
+        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(at), into.size(), into.begin());
     }
-    const std::uint64_t count = icc::ReadBE32(data, 8);
-    if (count > data.size() - 12) {
-        add(Severity::Error, "desc.count", where,
-            "the description's ASCII count runs past the tag: programs that read only ASCII show nothing", true);
-        return;
-    }
-    if (count == 0 || data[12 + count - 1] != 0)
-        add(Severity::Warning, "desc.terminator", where,
-            "the description's count does not include its terminating zero: older macOS menus hide the profile",
-            true);
-    if (std::any_of(data.begin() + 12, data.begin() + 12 + static_cast<std::ptrdiff_t>(count),
-                    [](std::uint8_t b) { return b > 127; }))
-        add(Severity::Warning, "desc.ascii", where,
-            "the description's ASCII part holds bytes beyond ASCII: programs show them as garbage", true);
-    const std::uint64_t unicode = 12 + count;
-    if (data.size() - unicode < 8) {
-        add(Severity::Warning, "desc.unicode", where,
-            "the tag ends before the description's Unicode part: strict readers reject it", true);
-        return;
-    }
-    const std::uint64_t units = icc::ReadBE32(data, unicode + 4);
-    if (units > (data.size() - unicode - 8) / 2) {
-        add(Severity::Warning, "desc.unicode", where,
-            "the description's Unicode count runs past the tag: programs that read it show nothing", true);
-        return;
-    }
-    if (data.size() - unicode - 8 - 2 * units < 70)
-        add(Severity::Warning, "desc.scriptcode", where,
-            "the tag ends before the description's 67-byte ScriptCode part: strict readers reject it", true);
-}
 
-void Verifier::multiLocalized(const Tag &tag, Bytes data)
-{
-    const std::string where = "tag '" + tag.signature + "'";
-    if (data.size() < 16) {
-        add(Severity::Error, "desc.records", where, "the description's record count is missing");
-        return;
-    }
-    const std::uint64_t count = icc::ReadBE32(data, 8), recordSize = icc::ReadBE32(data, 12);
-    if (recordSize < 12 || count > (data.size() - 16) / recordSize) {
-        add(Severity::Error, "desc.records", where, "the description's records run past the tag: programs show no name");
-        return;
-    }
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const std::size_t at = 16 + static_cast<std::size_t>(i * recordSize);
-        const std::uint32_t length = icc::ReadBE32(data, at + 4), offset = icc::ReadBE32(data, at + 8);
-        if (offset > data.size() || length > data.size() - offset)
-            add(Severity::Error, "desc.records", where, "a description record's text runs past the tag: programs show no name");
-        const auto lower = [](std::uint8_t c) { return c >= 'a' && c <= 'z'; };
-        const auto upper = [](std::uint8_t c) { return c >= 'A' && c <= 'Z'; };
-        // No country (two zero bytes) is common and read well.
-        const bool country = (upper(data[at + 2]) && upper(data[at + 3])) || (data[at + 2] == 0 && data[at + 3] == 0);
-        if (!lower(data[at]) || !lower(data[at + 1]) || !country)
-            add(Severity::Warning, "desc.language", where,
-                "a description record's language or country code is not of the form 'en' 'US': programs may skip it");
-    }
-}
+private:
+    std::span<const std::uint8_t> m_bytes;
+};
 
-// The types the ICC allows for the tags programs use most.
-void Verifier::types()
-{
-    static const std::map<std::string, std::set<std::string>> allowed = {
-        {"desc", {"desc", "mluc"}}, {"cprt", {"text", "mluc", "desc"}}, {"dscm", {"mluc"}},
-        {"wtpt", {"XYZ "}},         {"bkpt", {"XYZ "}},                 {"lumi", {"XYZ "}},
-        {"rXYZ", {"XYZ "}},         {"gXYZ", {"XYZ "}},                 {"bXYZ", {"XYZ "}},
-        {"rTRC", {"curv", "para"}}, {"gTRC", {"curv", "para"}},         {"bTRC", {"curv", "para"}},
-        {"kTRC", {"curv", "para"}}, {"chad", {"sf32"}},                 {"chrm", {"chrm"}},
-        {"A2B0", {"mft1", "mft2", "mAB "}}, {"A2B1", {"mft1", "mft2", "mAB "}}, {"A2B2", {"mft1", "mft2", "mAB "}},
-        {"B2A0", {"mft1", "mft2", "mBA "}}, {"B2A1", {"mft1", "mft2", "mBA "}}, {"B2A2", {"mft1", "mft2", "mBA "}},
-        {"gamt", {"mft1", "mft2", "mBA "}}, {"vcgt", {"vcgt"}},
-    };
-    for (const Tag &tag : m_tags) {
-        const auto rule = allowed.find(tag.signature);
-        if (rule == allowed.end() || !tag.inside || tag.size < 4)
-            continue;
-        const std::string type = icc::SignatureText(icc::ReadSignature(m_bytes, tag.offset));
-        if (!rule->second.count(type))
-            add(Severity::Warning, "tag.type", "tag '" + tag.signature + "'",
-                "the tag is of type '" + type + "', which the ICC does not allow for it: programs may ignore it");
-    }
-}
+class FileBytes : public Bytes {
+public:
+    explicit FileBytes(const fsys::InputFile &file) : m_file(file) {}
+    std::uint64_t size() const override { return m_file.length(); }
+    void read(std::uint64_t at, std::span<std::uint8_t> into) const override { m_file.readAt(at, into); }
+
+private:
+    const fsys::InputFile &m_file;
+};
 
 } // namespace
 
+} // namespace verify
+
+std::string TranslatedSentence(const Finding &finding)
+{
+    if (!finding.pattern)
+        return finding.sentence;
+    std::string sentence = Formatted(Translated(finding.pattern), std::span<const std::string>(finding.arguments));
+    if (finding.count > 1)
+        sentence = Formatted(Translated(verify::Times), {sentence, std::to_string(finding.count)});
+    return sentence;
+}
+
 std::vector<Finding> VerifyProfile(std::span<const std::uint8_t> bytes)
 {
-    return Verifier(bytes).run();
+    const verify::MemoryBytes source(bytes);
+    return verify::Verifier(source).run();
+}
+
+std::vector<Finding> VerifyProfile(const fsys::InputFile &file)
+{
+    const verify::FileBytes source(file);
+    return verify::Verifier(source).run();
 }
 
 bool HasErrors(const std::vector<Finding> &findings)

@@ -13,18 +13,6 @@
 
 namespace {
 
-// Far beyond any real profile: a file that claims more is not read whole.
-constexpr std::uint64_t MaxVerifiedSize = 256ull << 20;
-
-std::vector<std::uint8_t> readWhole(const fsys::InputFile &file)
-{
-    if (file.length() > MaxVerifiedSize)
-        throw UserError("the file is too large to be checked: " + std::to_string(file.length()) + " bytes!");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.length()));
-    file.readAt(0, bytes);
-    return bytes;
-}
-
 bool aboutDescriptions(const Finding &finding)
 {
     return finding.code.rfind("desc.", 0) == 0 || finding.code.rfind("dscm.", 0) == 0;
@@ -39,7 +27,7 @@ std::vector<Finding> VerifyProfileFile(const std::filesystem::path &path)
 
 std::vector<Finding> VerifyProfileFile(const fsys::InputFile &file)
 {
-    return VerifyProfile(readWhole(file));
+    return VerifyProfile(file);
 }
 
 std::filesystem::path RepairedPath(const std::filesystem::path &profile)

@@ -6,6 +6,7 @@
 // there is none or the catalogue lacks it.
 
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #define TRANSLATABLE(context, text) text
@@ -22,3 +23,4 @@ std::string Translated(const std::string &text, const char *context = MessagesCo
 // argument's own "%2" stays as it is. Messages are whole sentences with
 // places for what varies, never pieces put together.
 std::string Formatted(const std::string &pattern, std::initializer_list<std::string> arguments);
+std::string Formatted(const std::string &pattern, std::span<const std::string> arguments);

@@ -938,15 +938,14 @@ private slots:
     // A profile that programs may reject is marked, with the reason.
     void theListMarksProfilesWithErrors()
     {
-        Bytes wrongId = SmallProfile("Wrong ID");
-        wrongId[8] = 4;
-        std::fill_n(wrongId.begin() + 84, 16, 0x11);
-        writeFile(path("Wrong ID.icc"), wrongId);
+        // Declared shorter than its tags: Little CMS ignores those past it.
+        Bytes cut = SmallProfile("Cut");
+        cut[2] = 0, cut[3] = 0x90;
+        writeFile(path("Cut.icc"), cut);
         refreshList();
-        QVERIFY(descriptionData("Wrong ID.icc", Qt::ToolTipRole)
-                    .toString()
-                    .startsWith("error: the profile ID does not match the profile"));
-        QVERIFY(!descriptionData("Wrong ID.icc", Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY2(descriptionData("Cut.icc", Qt::ToolTipRole).toString().startsWith("error: the header declares 144 bytes"),
+                 qPrintable(descriptionData("Cut.icc", Qt::ToolTipRole).toString()));
+        QVERIFY(!descriptionData("Cut.icc", Qt::DecorationRole).value<QIcon>().isNull());
         QVERIFY(descriptionData("Foo.icc", Qt::ToolTipRole).isNull());
     }
 
@@ -970,9 +969,9 @@ private slots:
         for (const char *entry : {"verify", "repair to a copy", "repair in place", "properties"})
             QVERIFY2(entries.contains(entry), entry);
         QCOMPARE(m_messages.size(), std::size_t{1});
-        QVERIFY2(QString::fromStdString(m_messages[0]).startsWith("Broken: 2 errors, 3 warnings "), m_messages[0].c_str());
-        QVERIFY(QString::fromStdString(m_messages[0]).contains("warning: "));
-        QVERIFY(QString::fromStdString(m_messages[0]).contains("error: the description is empty"));
+        QVERIFY2(QString::fromStdString(m_messages[0]).startsWith("Broken: 3 errors, 2 warnings "), m_messages[0].c_str());
+        QVERIFY(QString::fromStdString(m_messages[0]).contains("warning in header: illuminant: "));
+        QVERIFY(QString::fromStdString(m_messages[0]).contains("error in tag 'desc': the description is empty"));
 
         m_messages.clear();
         select("Broken.icc");

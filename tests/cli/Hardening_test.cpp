@@ -409,8 +409,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndescribedTest, testing::Values(
     UndescribedCase{"a text description", ProfileBuilder().tag("desc", Bytes{'t', 'e', 'x', 't', 0, 0, 0, 0, 'h', 'i', 0, 0}).build(),
                     "the description is of an unknown type!"},
     UndescribedCase{"empty", {}, "no ICC/ICM file!"},
+    // Read as far as it goes, as Little CMS reads it: its table is cut.
     UndescribedCase{"cut to 200 bytes", [] { Bytes b = SmallProfile("cut"); b.resize(200); return b; }(),
-                    "no ICC/ICM file!"}),
+                    "the tag table runs past the end of the file!"}),
     [](const auto &info) { std::string n = info.param.name; std::replace(n.begin(), n.end(), ' ', '_'); return n; });
 
 // A folder the user may not enter, and one inside it, whose kind cannot

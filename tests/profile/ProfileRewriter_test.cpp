@@ -209,6 +209,24 @@ TEST(RewriteProfileDescription, DeclaredSizeWithTopBitSetPassesTheLengthCheck)
     EXPECT_EQ(BE32(out, 0), out.size());
 }
 
+// Read as Little CMS reads it, as far as the file goes: the rewrite makes
+// the declared size true.
+TEST(RewriteProfileDescription, ADeclaredSizePastTheFileIsMadeTrue)
+{
+    Bytes in = ProfileBuilder().tag("desc", oldDesc).tag("cprt", Filler(8, 1)).build();
+    in[3] = static_cast<std::uint8_t>(in[3] + 8);
+    const Bytes out = rewrite(in);
+    EXPECT_EQ(BE32(out, 0), out.size());
+    EXPECT_EQ(DescriptionOf(out), "abc");
+}
+
+// Version 2 reserved the ID's bytes: where they are zero, they stay so.
+TEST(RewriteProfileDescription, AVersion2ProfileWithoutAnIdGetsNone)
+{
+    const Bytes out = rewrite(ProfileBuilder().version(2).tag("desc", oldDesc).tag("cprt", Filler(8, 1)).build());
+    EXPECT_EQ(Bytes(out.begin() + 84, out.begin() + 100), Bytes(16, 0));
+}
+
 TEST(RewriteProfileDescription, ProfileIdIsRecomputedUnlessZero)
 {
     const auto id = [](const Bytes &file) { return Bytes(file.begin() + 84, file.begin() + 100); };

@@ -264,7 +264,6 @@ std::vector<HostileCase> HostileProfiles()
         {"shorter than header and count", Bytes(good.begin(), good.begin() + 131), notProfile},
         {"empty file", {}, notProfile},
         {"no acsp signature", noAcsp, notProfile},
-        {"shorter than declared size", withBE32(good, 0, length + 1), notProfile},
         {"negative tag count", withBE32(good, 128, 0xFFFFFFFF), "invalid tag count!"},
         {"tag count above 1000", withBE32(good, 128, 1001), "invalid tag count!"},
         {"tag table past the end", withBE32(good, 128, 100), "the tag table runs past the end of the file!"},
