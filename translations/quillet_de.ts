@@ -206,14 +206,6 @@
         <translation>das Profil konnte nicht repariert werden! %1</translation>
     </message>
     <message>
-        <source>fixed: %1</source>
-        <translation>behoben: %1</translation>
-    </message>
-    <message>
-        <source>left: </source>
-        <translation>verblieben: </translation>
-    </message>
-    <message>
         <source>repaired: %1</source>
         <translation>repariert: %1</translation>
     </message>
@@ -272,6 +264,10 @@
     <message>
         <source>warning in %1: %2</source>
         <translation>Warnung in %1: %2</translation>
+    </message>
+    <message>
+        <source>mended in %1: %2</source>
+        <translation>behoben in %1: %2</translation>
     </message>
 </context>
 <context>
@@ -723,6 +719,14 @@
     <message>
         <source>the description is of type &apos;%1&apos;, which programs do not read as text: they show no name</source>
         <translation>die Beschreibung hat den Typ &apos;%1&apos;, den Programme nicht als Text lesen: sie zeigen keinen Namen</translation>
+    </message>
+    <message>
+        <source>could not write %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>neither &apos;desc&apos; nor Apple&apos;s &apos;dscm&apos; is the file&apos;s name, so neither was changed: rename the profile to the name it should have</source>
+        <translation>weder &apos;desc&apos; noch Apples &apos;dscm&apos; ist der Dateiname, daher wurde keines geändert: benennen Sie das Profil um, wie es heißen soll</translation>
     </message>
 </context>
 <context>

@@ -262,10 +262,13 @@ void MainWindow::repairSelected(RepairWhere where)
         return;
     }
     QStringList lines;
-    for (const std::string &code : result.fixed)
-        lines << tr("fixed: %1").arg(QString::fromStdString(code));
+    for (const Finding &finding : result.fixed)
+        lines << tr("mended in %1: %2").arg(QString::fromStdString(finding.where),
+                                            QString::fromStdString(TranslatedSentence(finding)));
     for (const Finding &finding : result.left)
-        lines << tr("left: ") + findingLine(finding);
+        lines << findingLine(finding);
+    for (const std::string &note : result.notes)
+        lines << QString::fromStdString(note);
     const QString path = QString::fromStdString(PathToText(result.path));
     showMessage((result.repaired ? tr("repaired: %1") : tr("nothing to repair: %1")).arg(path).toStdString(),
                 lines.join('\n').toStdString());

@@ -556,14 +556,16 @@ int repairProfiles(const std::vector<std::string> &operands, bool inPlace)
         if (result.repaired) {
             changedSomething = true;
             std::printf("repaired: %s\n", printable(result.path).c_str());
-            for (const std::string &code : result.fixed)
-                std::printf("fixed: %s\n", code.c_str());
+            for (const Finding &finding : result.fixed)
+                std::printf("fixed: %s\n", finding.code.c_str());
         } else {
             std::printf("nothing to repair: %s\n", printable(result.path).c_str());
         }
         for (const Finding &finding : result.left)
             std::printf("left: %s %s: %s\n", severityText(finding.severity), finding.code.c_str(),
                         printable(finding.sentence).c_str());
+        for (const std::string &note : result.notes)
+            complain(file, note);
         if (HasErrors(result.left))
             status = ExitRefused;
     }

@@ -213,7 +213,12 @@ private:
 // be kept, or the file has other hard links, it is refused at once.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(const InputFile &original);
+    // Beside: a new file in the original's folder instead (commitAs), for
+    // which only the folder must be writable. It takes the original's
+    // permission bits, and its owner, group and extended attributes where
+    // they can be kept, so that it is never more open than the original.
+    enum class Target { Original, Beside };
+    explicit ReplacementFile(const InputFile &original, Target target = Target::Original);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile &) = delete;
     ReplacementFile &operator=(const ReplacementFile &) = delete;
@@ -227,9 +232,16 @@ public:
     void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // With `batch`, the folder is synced by the batch instead of at once.
     void commit(FolderSyncs *batch = nullptr);
+    // For Beside: gives the new file the name `name` in that folder, never
+    // replacing one: 0, or the system's error number (EEXIST where the name
+    // is taken), and then nothing is left.
+    int commitAs(const std::string &name, FolderSyncs *batch = nullptr);
 
 private:
     void flush();
+#ifndef _WIN32
+    static void syncFolder(int directoryFd, FolderSyncs *batch);
+#endif
     bool overwriteBuffered(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     void writeThrough(const std::uint8_t *data, std::size_t size);
     void copyThroughBuffer(const InputFile &from, std::uint64_t offset, std::uint64_t length);

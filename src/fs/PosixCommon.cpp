@@ -185,6 +185,25 @@ int posix::OpenFolderByWalk(const std::string &path)
     return fd;
 }
 
+// For a new file beside the original: its permission bits always (without
+// the set-id bits, which a copy must not carry), its owner, group and
+// extended attributes (the ACL among them) where they can be kept. Where
+// the owner cannot be given, the file is the user's, with the same bits.
+void keepMetadataWherePossible(int from, int to, const struct stat &original)
+{
+    struct stat made {};
+    if (::fstat(to, &made) != 0)
+        throw FileIoError("could not write the file", errno);
+    if (made.st_uid != original.st_uid || made.st_gid != original.st_gid) {
+        if (::fchown(to, original.st_uid, original.st_gid) != 0)
+            (void)::fchown(to, static_cast<uid_t>(-1), original.st_gid); // the group, where the user is in it
+    }
+    if (::fchmod(to, original.st_mode & 0777) != 0)
+        throw FileIoError("could not write the file", errno);
+    std::string failed;
+    posix::CopyExtendedAttributes(from, to, failed);
+}
+
 // Unnamed where the system can make one, which a crash or a kill cannot
 // leave behind; else named at once.
 class TemporaryFile {
@@ -457,19 +476,24 @@ void FolderSyncs::SyncAll() noexcept
     m_pending->seen.clear();
 }
 
-ReplacementFile::ReplacementFile(const InputFile &original) : m_original(original)
+ReplacementFile::ReplacementFile(const InputFile &original, Target target) : m_original(original)
 {
     const InputFile::Held &held = *original.m_held;
     if (!held.directoryFd)
         throw std::logic_error("the file was opened for reading only");
-    // Replacing needs only the folder's write permission; the file's own
-    // must still count, as it would for writing in place.
-    if (::faccessat(held.directoryFd.get(), held.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
-        throw FileIoError("could not open the file", errno);
-    if (const auto refusal = refusalFor(held.info))
-        throw FileIoError("could not write the file", *refusal);
-    m_temporary = std::make_unique<TemporaryFile>(held.directoryFd.get(), held.name, &held.info);
-    keepMetadata(held.fd.get(), m_temporary->fd(), held.info);
+    if (target == Target::Beside) {
+        m_temporary = std::make_unique<TemporaryFile>(held.directoryFd.get());
+        keepMetadataWherePossible(held.fd.get(), m_temporary->fd(), held.info);
+    } else {
+        // Replacing needs only the folder's write permission; the file's
+        // own must still count, as it would for writing in place.
+        if (::faccessat(held.directoryFd.get(), held.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
+            throw FileIoError("could not open the file", errno);
+        if (const auto refusal = refusalFor(held.info))
+            throw FileIoError("could not write the file", *refusal);
+        m_temporary = std::make_unique<TemporaryFile>(held.directoryFd.get(), held.name, &held.info);
+        keepMetadata(held.fd.get(), m_temporary->fd(), held.info);
+    }
     // About the new file's size where it is small: a larger buffer would
     // cost a mapping of its own.
     m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, original.length() + 1024)));
@@ -557,24 +581,33 @@ void ReplacementFile::commit(FolderSyncs *batch)
     m_temporary->close();
     m_temporary.reset();
     struct stat folder {};
-    if (batch && ::fstat(directoryFd, &folder) == 0) {
+    if (batch && ::fstat(directoryFd, &folder) == 0)
         sweepFolder(directoryFd, folder, held.info);
-        FolderSyncs::Pending &pending = *batch->m_pending;
-        const std::lock_guard lock(pending.guard);
-        if (pending.seen.count({folder.st_dev, folder.st_ino}))
-            return;
-        // Within the open-file limit: past the budget a folder is synced
-        // now, and again for each later replacement in it.
-        UniqueFd kept(pending.folders.size() < MaxHeldFolders ? ::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0) : -1);
-        if (!kept) {
-            ::fsync(directoryFd);
-            return;
-        }
-        pending.seen.insert({folder.st_dev, folder.st_ino});
-        pending.folders.push_back(std::move(kept));
+    syncFolder(directoryFd, batch);
+}
+
+// Best effort: the rename is done and cannot be taken back. In a batch,
+// the folder is kept to be synced once at its end.
+void ReplacementFile::syncFolder(int directoryFd, FolderSyncs *batch)
+{
+    struct stat folder {};
+    if (!batch || ::fstat(directoryFd, &folder) != 0) {
+        ::fsync(directoryFd);
         return;
     }
-    ::fsync(directoryFd); // best effort: the rename is done and cannot be taken back
+    FolderSyncs::Pending &pending = *batch->m_pending;
+    const std::lock_guard lock(pending.guard);
+    if (pending.seen.count({folder.st_dev, folder.st_ino}))
+        return;
+    // Within the open-file limit: past the budget a folder is synced now,
+    // and again for each later replacement in it.
+    UniqueFd kept(pending.folders.size() < MaxHeldFolders ? ::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0) : -1);
+    if (!kept) {
+        ::fsync(directoryFd);
+        return;
+    }
+    pending.seen.insert({folder.st_dev, folder.st_ino});
+    pending.folders.push_back(std::move(kept));
 }
 
 namespace {
@@ -590,6 +623,23 @@ UniqueFd openFolderOf(const std::filesystem::path &path)
 }
 
 } // namespace
+
+int ReplacementFile::commitAs(const std::string &name, FolderSyncs *batch)
+{
+    const int directoryFd = m_original.m_held->directoryFd.get();
+    flush();
+    if (::fsync(m_temporary->fd()) != 0)
+        throw FileIoError("could not write the file", errno);
+    const int error = m_temporary->moveTo(name);
+    if (error != 0) {
+        m_temporary.reset(); // nothing of ours is left
+        return error;
+    }
+    m_temporary->close();
+    m_temporary.reset();
+    syncFolder(directoryFd, batch);
+    return 0;
+}
 
 int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
 {

@@ -327,11 +327,17 @@ private:
     std::wstring m_path;
 };
 
-ReplacementFile::ReplacementFile(const InputFile &original) : m_original(original)
+ReplacementFile::ReplacementFile(const InputFile &original, Target target) : m_original(original)
 {
     const InputFile::Held &held = *original.m_held;
     if (held.path.empty())
         throw std::logic_error("the file was opened for reading only");
+    if (target == Target::Beside) {
+        // Open until it has its name: the move needs the deletion shared.
+        m_temporary = std::make_unique<TemporaryFile>(held.folder, FILE_SHARE_DELETE);
+        m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, original.length() + 1024)));
+        return;
+    }
     if (held.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
         throw FileIoError("could not open the file", EACCES);
     {
@@ -411,6 +417,26 @@ void ReplacementFile::commit(FolderSyncs *)
     }
     m_temporary.reset();
     fail("could not write the file", error);
+}
+
+int ReplacementFile::commitAs(const std::string &name, FolderSyncs *)
+{
+    const InputFile::Held &held = *m_original.m_held;
+    flush();
+    if (!::FlushFileBuffers(m_temporary->handle()))
+        fail("could not write the file");
+    // Without MOVEFILE_REPLACE_EXISTING a taken name is refused. The new
+    // file inherits the folder's ACL, as a file made there does.
+    const std::wstring target = held.folder + L"\\" + std::filesystem::path(std::u8string(name.begin(), name.end())).wstring();
+    if (!::MoveFileExW(m_temporary->path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const int error = errnoFor(::GetLastError());
+        m_temporary.reset();
+        return error;
+    }
+    m_temporary->forgetName();
+    m_temporary->setAttributes(held.info.dwFileAttributes);
+    m_temporary.reset();
+    return 0;
 }
 
 int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)

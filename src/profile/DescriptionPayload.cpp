@@ -270,3 +270,125 @@ DescriptionText ReadDescriptionPayload(std::span<const std::uint8_t> payload)
         throw MalformedProfileError(UnknownDescriptionText);
     return handler->read(payload);
 }
+
+namespace {
+
+// A text description's parts as far as they can be read, for mending.
+struct TextParts {
+    std::vector<std::uint8_t> ascii;   // without its terminator
+    std::array<std::uint8_t, 4> language{};
+    std::u16string unicode;            // without its terminator
+    std::array<std::uint8_t, textDescription::ScriptCodeFields> scriptCode{};
+};
+
+TextParts textParts(std::span<const std::uint8_t> payload)
+{
+    using namespace textDescription;
+    TextParts parts;
+    if (payload.size() < AsciiText)
+        return parts;
+    std::uint64_t count = icc::ReadBE32(payload, AsciiCount);
+    // A count that leaves out the terminator that follows it: the parts
+    // after it start past that zero.
+    if (count > 0 && AsciiText + count < payload.size() && payload[AsciiText + count - 1] != 0 &&
+        payload[AsciiText + count] == 0)
+        ++count;
+    const std::size_t asciiEnd = static_cast<std::size_t>(std::min<std::uint64_t>(AsciiText + count, payload.size()));
+    for (std::size_t i = AsciiText; i < asciiEnd && payload[i] != 0; ++i)
+        parts.ascii.push_back(payload[i]);
+    // Where the count ran past the tag, nothing after it can be found.
+    const std::uint64_t unicodeAt = AsciiText + count;
+    if (unicodeAt > payload.size() || payload.size() - unicodeAt < unicode::Text)
+        return parts;
+    std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(unicodeAt), 4, parts.language.begin());
+    const std::uint64_t units = icc::ReadBE32(payload, unicodeAt + unicode::Count);
+    const std::uint64_t within = std::min<std::uint64_t>(units, (payload.size() - unicodeAt - unicode::Text) / 2);
+    for (std::uint64_t i = 0; i < within; ++i) {
+        const char16_t unit = icc::ReadBE16(payload, unicodeAt + unicode::Text + 2 * i);
+        if (unit == 0)
+            break;
+        parts.unicode += unit;
+    }
+    const std::uint64_t scriptAt = unicodeAt + unicode::Text + 2 * units;
+    if (units == within && scriptAt <= payload.size() && payload.size() - scriptAt >= ScriptCodeFields)
+        std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(scriptAt), ScriptCodeFields, parts.scriptCode.begin());
+    return parts;
+}
+
+std::u32string decodeUtf16(const std::u16string &units)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const char16_t unit : units)
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(unit >> 8), static_cast<std::uint8_t>(unit)});
+    return DecodeUtf8(decodeUtf16(bytes, 0, bytes.size()));
+}
+
+// The whole name the parts hold: the Unicode part's, else the ASCII part's
+// bytes as their codes.
+std::u32string wholeName(const TextParts &parts)
+{
+    if (!parts.unicode.empty())
+        return decodeUtf16(parts.unicode);
+    return std::u32string(parts.ascii.begin(), parts.ascii.end());
+}
+
+} // namespace
+
+std::vector<std::uint8_t> MendedTextDescription(std::span<const std::uint8_t> payload)
+{
+    using namespace textDescription;
+    TextParts parts = textParts(payload);
+    if (std::any_of(parts.ascii.begin(), parts.ascii.end(), [](std::uint8_t b) { return b > 127; })) {
+        const std::string sevenBit = AsciiView(wholeName(parts));
+        parts.ascii.assign(sevenBit.begin(), sevenBit.end());
+    }
+    const std::size_t unicodeAt = AsciiText + parts.ascii.size() + 1;
+    const std::size_t units = parts.unicode.empty() ? 0 : parts.unicode.size() + 1;
+    const std::size_t scriptAt = unicodeAt + unicode::Text + 2 * units;
+    Bytes mended(std::max(ClassicSize, scriptAt + ScriptCodeFields), 0);
+    std::copy_n(payload.begin(), std::min(payload.size(), DescriptionHeadSize), mended.begin());
+    icc::WriteBE32(mended, AsciiCount, static_cast<std::uint32_t>(parts.ascii.size() + 1));
+    std::copy(parts.ascii.begin(), parts.ascii.end(), mended.begin() + AsciiText);
+    std::copy(parts.language.begin(), parts.language.end(), mended.begin() + static_cast<std::ptrdiff_t>(unicodeAt));
+    icc::WriteBE32(mended, unicodeAt + unicode::Count, static_cast<std::uint32_t>(units));
+    writeUtf16(mended, unicodeAt + unicode::Text, parts.unicode);
+    std::copy(parts.scriptCode.begin(), parts.scriptCode.end(), mended.begin() + static_cast<std::ptrdiff_t>(scriptAt));
+    return mended;
+}
+
+std::vector<std::uint8_t> MultiLocalizedFromText(std::span<const std::uint8_t> payload)
+{
+    return NewMultiLocalizedPayload(EncodeUtf8(wholeName(textParts(payload))));
+}
+
+std::vector<std::uint8_t> WithMainRecord(std::span<const std::uint8_t> payload, const std::string &text)
+{
+    using namespace multiLocalized;
+    DescriptionText read = ReadDescriptionPayload(payload);
+    if (read.records.empty())
+        return NewMultiLocalizedPayload(text);
+    const auto main = std::find_if(read.records.begin(), read.records.end(),
+                                   [](const LocalizedText &r) { return r.language == "en" && r.country == "US"; });
+    (main != read.records.end() ? *main : read.records.front()).text = text;
+    std::vector<std::u16string> strings;
+    std::size_t size = FirstRecord + RecordLength * read.records.size();
+    for (const LocalizedText &record : read.records) {
+        strings.push_back(toUtf16(DecodeUtf8(record.text)));
+        size += 2 * strings.back().size();
+    }
+    Bytes rebuilt(size, 0);
+    std::copy_n(payload.begin(), DescriptionHeadSize, rebuilt.begin());
+    icc::WriteBE32(rebuilt, RecordCount, static_cast<std::uint32_t>(read.records.size()));
+    icc::WriteBE32(rebuilt, RecordSize, RecordLength);
+    std::size_t at = FirstRecord + RecordLength * read.records.size();
+    for (std::size_t i = 0; i < read.records.size(); ++i) {
+        const std::size_t record = FirstRecord + RecordLength * i;
+        // The codes as they were, for the codes read may have been cleaned.
+        std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(record), 4, rebuilt.begin() + static_cast<std::ptrdiff_t>(record));
+        icc::WriteBE32(rebuilt, record + record::StringLength, static_cast<std::uint32_t>(2 * strings[i].size()));
+        icc::WriteBE32(rebuilt, record + record::StringOffset, static_cast<std::uint32_t>(at));
+        writeUtf16(rebuilt, at, strings[i]);
+        at += 2 * strings[i].size();
+    }
+    return rebuilt;
+}

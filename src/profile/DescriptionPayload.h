@@ -58,3 +58,15 @@ struct DescriptionText {
 // Throws MalformedProfileError when the payload is damaged or of another
 // type.
 DescriptionText ReadDescriptionPayload(std::span<const std::uint8_t> payload);
+
+// Repairs, losing nothing that can be read.
+// A text description with true counts and terminators: the ASCII part up
+// to its first zero within the tag (bytes beyond ASCII in their 7-bit
+// form), the Unicode part as far as it lies within the tag, the
+// ScriptCode part where it is whole.
+std::vector<std::uint8_t> MendedTextDescription(std::span<const std::uint8_t> payload);
+// The same text description's whole name as a multi-localized text.
+std::vector<std::uint8_t> MultiLocalizedFromText(std::span<const std::uint8_t> payload);
+// A readable multi-localized text with its en/US record (else its first)
+// saying `text`, every other record as it was.
+std::vector<std::uint8_t> WithMainRecord(std::span<const std::uint8_t> payload, const std::string &text);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <list>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -323,14 +324,14 @@ Bytes tableBytes(const ProfileImage &image)
     return table;
 }
 
-void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::uint32_t profileSize,
-                  fsys::FolderSyncs *batch, const std::function<void()> &beforeReplacing = {})
+// The new profile, all but committed.
+void emitProfile(const fsys::InputFile &file, const ProfileImage &image, std::uint32_t profileSize,
+                 fsys::ReplacementFile &out)
 {
     std::array<std::uint8_t, icc::HeaderSize> header = image.head.header;
     icc::WriteBE32(header, icc::header::ProfileSize, profileSize);
+    // Version 2 reserved the ID's bytes: an ID only where there was one.
     const bool withId = HasProfileId(header);
-
-    fsys::ReplacementFile out(file);
     Emitter emitter(out, withId);
     emitter.emit(header, ProfileIdHashedForm(header));
     emitter.emit(tagCountBytes(image));
@@ -348,9 +349,24 @@ void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::u
     emitter.finish();
     if (withId)
         out.writeAt(icc::header::ProfileId, emitter.digest());
+}
+
+void writeProfile(const fsys::InputFile &file, const ProfileImage &image, std::uint32_t profileSize,
+                  fsys::FolderSyncs *batch, const std::function<void()> &beforeReplacing = {})
+{
+    fsys::ReplacementFile out(file);
+    emitProfile(file, image, profileSize, out);
     if (beforeReplacing)
         beforeReplacing();
     out.commit(batch);
+}
+
+int writeProfileBeside(const fsys::InputFile &file, const ProfileImage &image, std::uint32_t profileSize,
+                       const std::string &name, fsys::FolderSyncs *batch)
+{
+    fsys::ReplacementFile out(file, fsys::ReplacementFile::Target::Beside);
+    emitProfile(file, image, profileSize, out);
+    return out.commitAs(name, batch);
 }
 
 } // namespace
@@ -392,12 +408,25 @@ DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName
                    beforeReplacing);
 }
 
-void RelayOutProfile(const std::filesystem::path &fileName)
+int RelayOutProfile(const fsys::InputFile &file, std::vector<TagData> replaced,
+                    const std::optional<std::string> &besideName, fsys::FolderSyncs *batch)
 {
-    const fsys::InputFile file(fileName, fsys::InputFile::Purpose::Replacing);
     ProfileImage image = readProfile(file);
+    for (TagData &tag : replaced) {
+        if (tag.index >= image.entries.size())
+            throw std::out_of_range("no such tag");
+        unshare(image, tag.index);
+        OutputEntry &entry = image.entries[tag.index];
+        entry.rebuilt = &image.rebuilt.emplace_back(std::move(tag.data));
+        entry.tag.size = static_cast<std::uint32_t>(entry.rebuilt->size());
+    }
     groupOverlaps(image);
-    writeProfile(file, image, layOut(image), nullptr);
+    const std::uint32_t profileSize = layOut(image);
+    if (!besideName) {
+        writeProfile(file, image, profileSize, batch);
+        return 0;
+    }
+    return writeProfileBeside(file, image, profileSize, *besideName, batch);
 }
 
 DescriptionWrite RewriteProfileDescription(const fsys::HeldFolder &folder, const std::string &name,

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <vector>
 #include <string>
 
 // What a rewrite did with the description.
@@ -35,9 +37,20 @@ DescriptionWrite PlanProfileRewrite(const std::filesystem::path &fileName, const
 DescriptionWrite RewriteProfileDescription(const std::filesystem::path &fileName, const std::string &description,
                                            fsys::FolderSyncs *batch = nullptr, RewriteMode mode = RewriteMode::Always,
                                            const std::function<void()> &beforeReplacing = {});
-// Lays the tag data out afresh (aligned, zero padding, the declared size
-// and the profile ID made true) and changes no tag's bytes: a repair.
-void RelayOutProfile(const std::filesystem::path &fileName);
+// A tag's new data, by its place in the table.
+struct TagData {
+    std::size_t index;
+    std::vector<std::uint8_t> data;
+};
+
+// A repair: lays the tag data of `file` (opened for replacing) out afresh
+// (aligned, zero padding, the declared size and the profile ID made true)
+// with `replaced` in place of those tags' data, every other tag byte for
+// byte. Written over the file itself, or with `besideName` as a new file
+// in its folder, never replacing one: 0, or the system's error number for
+// that name, and then nothing is left.
+int RelayOutProfile(const fsys::InputFile &file, std::vector<TagData> replaced = {},
+                    const std::optional<std::string> &besideName = std::nullopt, fsys::FolderSyncs *batch = nullptr);
 
 // The same for the file `name` of a folder held since before a rename.
 DescriptionWrite RewriteProfileDescription(const fsys::HeldFolder &folder, const std::string &name,

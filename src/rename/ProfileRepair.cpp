@@ -3,8 +3,10 @@
 #include "text/UserError.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
-#include "profile/ProfileRewriter.h"
+#include "profile/DescriptionPayload.h"
 #include "profile/ProfileDescription.h"
+#include "profile/ProfileHeader.h"
+#include "profile/ProfileRewriter.h"
 #include "rename/ProfilePath.h"
 #include "rename/RenameRequest.h"
 
@@ -13,9 +15,100 @@
 
 namespace {
 
-bool aboutDescriptions(const Finding &finding)
+bool has(const std::set<std::string> &codes, const char *code)
 {
-    return finding.code.rfind("desc.", 0) == 0 || finding.code.rfind("dscm.", 0) == 0;
+    return codes.count(code) != 0;
+}
+
+// The description tags' new data, decided from the findings to mend:
+// what is changed, and what could not be, in `notes`.
+struct DescriptionRepair {
+    std::vector<TagData> replaced;
+    std::set<std::string> mended; // codes
+    std::vector<std::string> notes;
+};
+
+std::optional<std::size_t> indexOf(const std::vector<TTagEntry> &table, const icc::Signature &signature)
+{
+    const auto found = std::find_if(table.begin(), table.end(), [&](const TTagEntry &e) { return e.signature == signature; });
+    return found == table.end() ? std::nullopt : std::optional(static_cast<std::size_t>(found - table.begin()));
+}
+
+std::vector<std::uint8_t> payloadOf(const fsys::InputFile &file, const TTagEntry &tag)
+{
+    std::vector<std::uint8_t> payload(std::min<std::uint32_t>(tag.size, MaxDescriptionTagSize));
+    file.readAt(tag.offset, payload);
+    return payload;
+}
+
+DescriptionRepair planDescriptions(const fsys::InputFile &file, const std::set<std::string> &codes,
+                                   const std::string &fileName)
+{
+    DescriptionRepair plan;
+    const ProfileHead head = ReadProfileHead(file);
+    const std::vector<TTagEntry> table = ReadTagTable(file, head);
+    const auto desc = indexOf(table, icc::DescriptionTag), apple = indexOf(table, icc::AppleDescriptionTag);
+    if (!desc || table[*desc].size > MaxDescriptionTagSize)
+        return plan;
+    std::vector<std::uint8_t> payload = payloadOf(file, table[*desc]);
+    const DescriptionType type = DescriptionPayloadType(payload);
+    bool changed = false;
+    static constexpr const char *TextFaults[] = {"desc.count", "desc.terminator", "desc.ascii", "desc.unicode",
+                                                 "desc.scriptcode"};
+    if (type == DescriptionType::TextDescription &&
+        std::any_of(std::begin(TextFaults), std::end(TextFaults), [&](const char *c) { return has(codes, c); })) {
+        payload = MendedTextDescription(payload);
+        for (const char *code : TextFaults)
+            if (has(codes, code))
+                plan.mended.insert(code);
+        changed = true;
+    }
+    if (type == DescriptionType::TextDescription && has(codes, "desc.version")) {
+        payload = MultiLocalizedFromText(payload);
+        plan.mended.insert("desc.version");
+        changed = true;
+    }
+    std::string text;
+    try {
+        text = ReadDescriptionPayload(payload).text;
+    } catch (const UserError &) {
+        return plan; // what cannot be read cannot be compared
+    }
+    if (has(codes, "desc.empty")) {
+        // Nothing to lose: an empty name gets the file's.
+        if (const auto rebuilt = RebuildDescriptionPayload(payload, fileName)) {
+            payload = *rebuilt;
+            text = fileName;
+            plan.mended.insert("desc.empty");
+            changed = true;
+        }
+    }
+    if (has(codes, "dscm.differs") && apple && table[*apple].size <= MaxDescriptionTagSize) {
+        // The one that says the file's name is right; the other follows it.
+        const std::vector<std::uint8_t> applePayload = payloadOf(file, table[*apple]);
+        const std::string appleText = ReadDescriptionPayload(applePayload).text;
+        if (text == fileName) {
+            plan.replaced.push_back({*apple, WithMainRecord(applePayload, fileName)});
+            plan.mended.insert("dscm.differs");
+        } else if (appleText == fileName) {
+            payload = DescriptionPayloadType(payload) == DescriptionType::MultiLocalized
+                          ? WithMainRecord(payload, fileName)
+                          : *RebuildDescriptionPayload(payload, fileName);
+            plan.mended.insert("dscm.differs");
+            changed = true;
+        } else {
+            plan.notes.push_back(Translated(NeitherIsTheName));
+        }
+    }
+    if (changed)
+        plan.replaced.push_back({*desc, std::move(payload)});
+    return plan;
+}
+
+// Mended by laying the profile out afresh.
+bool mendedByTheLayout(const std::string &code)
+{
+    return code == "header.size" || code == "header.id" || code == "tag.align" || code == "tag.padding";
 }
 
 } // namespace
@@ -36,58 +129,58 @@ std::filesystem::path RepairedPath(const std::filesystem::path &profile)
     return TextToPath(parts.directory + parts.name + " (repaired)" + parts.extension);
 }
 
-RepairResult RepairProfile(const std::filesystem::path &profile, RepairWhere where)
+RepairResult RepairProfile(const std::filesystem::path &profile, RepairWhere where, fsys::FolderSyncs *batch)
 {
     RepairResult result;
-    std::vector<Finding> before;
-    try {
-        before = VerifyProfileFile(profile);
-    } catch (const UserError &error) {
-        result.refusal = error.what();
-        return result;
-    }
-    std::set<std::string> repairable;
-    bool descriptions = false;
-    for (const Finding &finding : before) {
-        if (finding.repairable)
-            repairable.insert(finding.code);
-        descriptions |= finding.repairable && aboutDescriptions(finding);
-    }
     result.path = profile;
-    if (repairable.empty()) {
-        result.left = before;
-        return result;
+    // In place, what a sync would refuse is refused too: a read-only
+    // file, another's.
+    if (where == RepairWhere::InPlace) {
+        const fsys::Replaceability check = fsys::CheckReplaceable(profile);
+        if (!check.found) {
+            result.refusal = Translated(renameText::FileNotFound);
+            return result;
+        }
+        if (check.obstacle) {
+            result.refusal = check.obstacle->empty() ? Translated(renameText::NotWriteable)
+                                                     : Translated(renameText::NotWriteable) + " " + Translated(*check.obstacle);
+            return result;
+        }
     }
     try {
+        // One file read for the findings and the repair alike.
+        const fsys::InputFile file(profile, fsys::InputFile::Purpose::Replacing);
+        const std::vector<Finding> before = VerifyProfile(file);
+        std::set<std::string> codes;
+        for (const Finding &finding : before)
+            if (finding.repairable)
+                codes.insert(finding.code);
+        if (codes.empty()) {
+            result.left = before;
+            return result;
+        }
+        DescriptionRepair plan = planDescriptions(file, codes, SplitProfilePath(profile).name);
+        std::set<std::string> mended = plan.mended;
+        for (const std::string &code : codes)
+            if (mendedByTheLayout(code))
+                mended.insert(code);
+        result.notes = std::move(plan.notes);
         if (where == RepairWhere::NewFile) {
             result.path = RepairedPath(profile);
-            if (const int taken = fsys::CopyToNewFile(fsys::InputFile(profile), result.path)) {
-                result.refusal = "could not write " + PathToText(result.path.filename()) + ": " + NameReason(taken);
+            if (const int taken = RelayOutProfile(file, std::move(plan.replaced), PathToText(result.path.filename()), batch)) {
+                result.refusal = Formatted(Translated(TRANSLATABLE("messages", "could not write %1: %2")),
+                                           {PathToText(result.path.filename()), NameReason(taken)});
                 return result;
             }
-        }
-        if (descriptions) {
-            // The description's own text, written anew; an empty one gets
-            // the file's name.
-            std::string text;
-            try {
-                text = ReadProfileDescription(result.path).text;
-            } catch (const UserError &) {
-            }
-            if (text.find_first_not_of(' ') == std::string::npos)
-                text = SplitProfilePath(profile).name;
-            RewriteProfileDescription(result.path, text);
         } else {
-            RelayOutProfile(result.path);
+            RelayOutProfile(file, std::move(plan.replaced), std::nullopt, batch);
         }
+        for (const Finding &finding : before)
+            (mended.count(finding.code) ? result.fixed : result.left).push_back(finding);
     } catch (const UserError &error) {
         result.refusal = error.what();
         return result;
     }
     result.repaired = true;
-    result.left = VerifyProfileFile(result.path);
-    for (const std::string &code : repairable)
-        if (std::none_of(result.left.begin(), result.left.end(), [&](const Finding &f) { return f.code == code; }))
-            result.fixed.push_back(code);
     return result;
 }

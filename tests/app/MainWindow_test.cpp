@@ -978,7 +978,8 @@ private slots:
         fromMenu("repair to a copy");
         QCOMPARE(m_messages.size(), std::size_t{1});
         QVERIFY2(QString::fromStdString(m_messages[0])
-                     .startsWith("repaired: " + path("Broken (repaired).icc") + " fixed: desc.empty"),
+                     .startsWith("repaired: " + path("Broken (repaired).icc") +
+                                 " mended in tag 'desc': the description is empty"),
                  m_messages[0].c_str());
         QVERIFY(listed().contains("Broken (repaired).icc"));
         QCOMPARE(DescriptionOf(readFile(path("Broken (repaired).icc"))), std::string("Broken"));

@@ -11,8 +11,16 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include "profile/DescriptionPayload.h"
+#include "profile/ProfileDescription.h"
+
 #include <algorithm>
 #include <filesystem>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +30,11 @@ void put32(Bytes &bytes, std::size_t at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+bool holds(const std::vector<Finding> &findings, const std::string &code)
+{
+    return std::any_of(findings.begin(), findings.end(), [&](const Finding &f) { return f.code == code; });
 }
 
 std::vector<std::string> codes(const std::vector<Finding> &findings)
@@ -60,7 +73,7 @@ TEST(RepairProfile, MendsWhatItCanIntoANewFileAndKeepsEveryOtherTag)
     const Bytes repaired = ReadFileBytes(result.path.string());
     const std::vector<std::string> after = codes(VerifyProfile(repaired));
     for (const char *code : {"desc.terminator", "header.id", "header.size", "tag.padding"}) {
-        EXPECT_NE(std::find(result.fixed.begin(), result.fixed.end(), code), result.fixed.end()) << code;
+        EXPECT_TRUE(holds(result.fixed, code)) << code;
         EXPECT_EQ(std::find(after.begin(), after.end(), code), after.end()) << code;
     }
     const ReadProfile in = ParseForTest(profile), out = ParseForTest(repaired);
@@ -77,7 +90,7 @@ TEST(RepairProfile, AnEmptyDescriptionGetsTheFilesName)
     ASSERT_TRUE(result.repaired) << result.refusal;
     EXPECT_EQ(result.path.string(), path);
     EXPECT_EQ(DescriptionOf(ReadFileBytes(path)), "Studio Left");
-    EXPECT_NE(std::find(result.fixed.begin(), result.fixed.end(), "desc.empty"), result.fixed.end());
+    EXPECT_TRUE(holds(result.fixed, "desc.empty"));
 }
 
 TEST(RepairProfile, NothingToRepairWritesNothing)
@@ -88,6 +101,170 @@ TEST(RepairProfile, NothingToRepairWritesNothing)
     const RepairResult result = RepairProfile(path, RepairWhere::NewFile);
     EXPECT_FALSE(result.repaired);
     EXPECT_TRUE(result.refusal.empty());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
+}
+
+// The records of a multi-localized payload, as (locale, text).
+std::vector<std::pair<std::string, std::string>> records(const Bytes &profile, const char *tag)
+{
+    const ReadProfile read = ParseForTest(profile);
+    for (std::size_t i = 0; i < read.entries.size(); ++i) {
+        if (read.entries[i].signature != tag)
+            continue;
+        const DescriptionText text = ReadDescriptionPayload(read.data(profile, i));
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const LocalizedText &record : text.records)
+            found.emplace_back(record.language + "-" + record.country, record.text);
+        return found;
+    }
+    return {};
+}
+
+const std::vector<MlucRecord> translations = {
+    {"de", "DE", u"Atelier links"}, {"fr", "FR", u"Atelier gauche"}, {"ja", "JP", u"\u30B9\u30BF\u30B8\u30AA"}};
+
+Bytes withApple(Bytes desc, const std::u16string &appleName)
+{
+    std::vector<MlucRecord> apple = {{"en", "US", appleName}};
+    apple.insert(apple.end(), translations.begin(), translations.end());
+    return ProfileBuilder().tag("desc", std::move(desc)).tag("wtpt", xyz).tag("dscm", MultiLocalizedPayload(apple)).build();
+}
+
+// Where 'desc' and 'dscm' disagree, the one that is the file's name wins,
+// and every other language's record stays as it was; where neither is,
+// nothing is changed and the note says so.
+TEST(RepairProfile, TheDescriptionThatIsTheFilesNameWinsAndEveryRecordIsKept)
+{
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"de-DE", "Atelier links"}, {"fr-FR", "Atelier gauche"}, {"ja-JP", "\xE3\x82\xB9\xE3\x82\xBF\xE3\x82\xB8\xE3\x82\xAA"}};
+    const struct {
+        const char *what;
+        Bytes profile;
+        std::string desc, apple; // what each says after
+        bool mended;
+    } cases[] = {
+        {"desc is the name", withApple(TextDescriptionPayload("Studio Left"), u"Old Apple"), "Studio Left", "Studio Left", true},
+        {"dscm is the name", withApple(TextDescriptionPayload("Old desc"), u"Studio Left"), "Studio Left", "Studio Left", true},
+        {"neither is", withApple(TextDescriptionPayload("Old desc"), u"Old Apple"), "Old desc", "Old Apple", false},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.what);
+        TempDir dir;
+        const std::string path = dir.write("Studio Left.icc", each.profile);
+        const RepairResult result = RepairProfile(path, RepairWhere::InPlace);
+        ASSERT_TRUE(result.refusal.empty()) << result.refusal;
+        const Bytes after = ReadFileBytes(path);
+        EXPECT_EQ(DescriptionOf(after), each.desc);
+        auto apple = records(after, "dscm");
+        ASSERT_EQ(apple.size(), 4u);
+        EXPECT_EQ(apple.front(), (std::pair<std::string, std::string>{"en-US", each.apple}));
+        apple.erase(apple.begin());
+        EXPECT_EQ(apple, kept);
+        EXPECT_EQ(holds(result.fixed, "dscm.differs"), each.mended);
+        EXPECT_EQ(holds(result.left, "dscm.differs"), !each.mended);
+        EXPECT_EQ(result.notes.empty(), each.mended);
+    }
+}
+
+// A count or a terminator is mended where it is: the name, its Unicode
+// part and the other tags stay.
+TEST(RepairProfile, CountsAndTerminatorsAreMendedInPlace)
+{
+    TempDir dir;
+    Bytes description = TextDescriptionPayload("Caf?", u"Caf\u00E9");
+    put32(description, 8, 4); // the count without its terminating zero
+    description[15] = 0xE9;   // and a byte beyond ASCII in it
+    const std::string path = dir.write("p.icc", ProfileBuilder().tag("desc", description).tag("wtpt", xyz).build());
+    const RepairResult result = RepairProfile(path, RepairWhere::InPlace);
+    ASSERT_TRUE(result.repaired) << result.refusal;
+    EXPECT_TRUE(holds(result.fixed, "desc.terminator"));
+    EXPECT_TRUE(holds(result.fixed, "desc.ascii"));
+    const DescriptionReading read = ReadProfileDescription(path);
+    EXPECT_EQ(read.desc.asciiPart, "Cafe");
+    EXPECT_EQ(read.desc.unicodePart, "Caf\xC3\xA9");
+    EXPECT_FALSE(holds(VerifyProfile(ReadFileBytes(path)), "desc.terminator"));
+}
+
+// A v4 profile's old text description becomes multi-localized, whole.
+TEST(RepairProfile, AVersion4TextDescriptionBecomesMultiLocalized)
+{
+    TempDir dir;
+    const std::string path = dir.write("p.icc", ProfileBuilder().version(4).tag("desc", TextDescriptionPayload("Cafe", u"Caf\u00E9"))
+                                                    .tag("wtpt", xyz).build());
+    const RepairResult result = RepairProfile(path, RepairWhere::NewFile);
+    ASSERT_TRUE(result.repaired) << result.refusal;
+    EXPECT_TRUE(holds(result.fixed, "desc.version"));
+    EXPECT_EQ(records(ReadFileBytes(result.path.string()), "desc"),
+              (std::vector<std::pair<std::string, std::string>>{{"en-US", "Caf\xC3\xA9"}}));
+}
+
+// Little CMS reads a profile that claims more than the file holds; so is it
+// read, and repaired.
+TEST(RepairProfile, ADeclaredSizePastTheFileIsMended)
+{
+    TempDir dir;
+    Bytes profile = ProfileBuilder().tag("desc", TextDescriptionPayload("p")).tag("wtpt", xyz).build();
+    put32(profile, 0, static_cast<std::uint32_t>(profile.size() + 8));
+    const std::string path = dir.write("p.icc", profile);
+    const RepairResult result = RepairProfile(path, RepairWhere::InPlace);
+    ASSERT_TRUE(result.repaired) << result.refusal;
+    EXPECT_TRUE(holds(result.fixed, "header.size"));
+    const Bytes after = ReadFileBytes(path);
+    EXPECT_EQ(BE32(after, 0), after.size());
+}
+
+// The copy is never more open than its original.
+TEST(RepairProfile, TheCopyKeepsTheOriginalsMode)
+{
+    for (const auto mode : {std::filesystem::perms(0600), std::filesystem::perms(0640), std::filesystem::perms(0444)}) {
+        TempDir dir;
+        const std::string path = dir.write("p.icc", ProfileBuilder().tag("desc", TextDescriptionPayload("")).tag("wtpt", xyz).build());
+        std::filesystem::permissions(path, mode);
+        const RepairResult result = RepairProfile(path, RepairWhere::NewFile);
+        ASSERT_TRUE(result.repaired) << result.refusal;
+        EXPECT_EQ(std::filesystem::status(result.path).permissions(), mode);
+    }
+}
+
+// In place, what a sync refuses is refused: a read-only profile stays as it
+// is, root's run too.
+TEST(RepairProfile, InPlaceRefusesWhatASyncRefuses)
+{
+    TempDir dir;
+    const Bytes profile = ProfileBuilder().tag("desc", TextDescriptionPayload("")).tag("wtpt", xyz).build();
+    const std::string path = dir.write("p.icc", profile);
+    std::filesystem::permissions(path, std::filesystem::perms(0444));
+    const RepairResult result = RepairProfile(path, RepairWhere::InPlace);
+    EXPECT_FALSE(result.repaired);
+    EXPECT_EQ(result.refusal.rfind("file is not writeable!", 0), 0u) << result.refusal;
+    EXPECT_EQ(ReadFileBytes(path), profile);
+}
+
+// A repair that fails leaves nothing: not for a taken name, not for a write
+// the file-size limit cuts short.
+TEST(RepairProfile, AFailedRepairLeavesNothing)
+{
+    TempDir dir;
+    const Bytes profile = ProfileBuilder().tag("desc", TextDescriptionPayload("")).tag("wtpt", xyz).tag("A2B0", Filler(20000, 3)).build();
+    const std::string path = dir.write("p.icc", profile);
+    dir.write("p (repaired).icc", {'x'});
+    const RepairResult taken = RepairProfile(path, RepairWhere::NewFile);
+    EXPECT_FALSE(taken.repaired);
+    EXPECT_NE(taken.refusal.find("p (repaired).icc"), std::string::npos) << taken.refusal;
+    EXPECT_EQ(ReadFileBytes(dir.file("p (repaired).icc")), Bytes{'x'});
+    std::filesystem::remove(dir.file("p (repaired).icc"));
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const RepairResult cut = RepairProfile(path, RepairWhere::NewFile);
+        ::_exit(cut.repaired || cut.refusal.empty() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cut repair was not refused";
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
 }
 
