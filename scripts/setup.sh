@@ -46,6 +46,9 @@ if [ "$mode" = run ]; then
 fi
 
 bash "$root/scripts/fuzz.sh" "${QUILLET_FUZZ_SECONDS:-60}"
+# The core and the command again, with the address and undefined-behaviour
+# sanitizers, their tests and the colord tests among them.
+bash "$root/scripts/sanitize.sh"
 # The window tests need no display; the end-to-end test starts its own.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 # The core and quillet-rename for Windows, cross-built and tested under

@@ -447,25 +447,6 @@ int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
     return status;
 }
 
-// The user root acts for, where pkexec or sudo says so.
-std::optional<unsigned> askingUser()
-{
-#ifndef _WIN32
-    if (::geteuid() != 0)
-        return std::nullopt;
-    for (const char *variable : {"PKEXEC_UID", "SUDO_UID"}) {
-        const char *value = std::getenv(variable);
-        char *end = nullptr;
-        if (value && *value) {
-            const unsigned long uid = std::strtoul(value, &end, 10);
-            if (*end == '\0')
-                return static_cast<unsigned>(uid);
-        }
-    }
-#endif
-    return std::nullopt;
-}
-
 int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
 {
     const ProfileLocations locations = ProfileLocationsHere();
@@ -479,7 +460,7 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
             continue;
         }
         const InstallResult result = InstallProfile(TextToPath(file), folder, programProfiles,
-                                                    forEveryone ? InstallFor::Everyone : InstallFor::User, askingUser());
+                                                    forEveryone ? InstallFor::Everyone : InstallFor::User, UserRootActsFor());
         switch (result.outcome) {
         case InstallOutcome::Installed:
             changedSomething = true;

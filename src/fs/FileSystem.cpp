@@ -2,6 +2,8 @@
 
 #include "fs/FileSystem.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,15 @@ std::string ReasonText(int errorNumber)
     return reason;
 }
 
-FileIoError::FileIoError(const std::string &action, int errorNumber) : FileIoError(action, ReasonText(errorNumber)) {}
+FileIoError::FileIoError(const std::string &action, int errorNumber) : FileIoError(action, ReasonText(errorNumber))
+{
+    m_errorNumber = errorNumber;
+}
+
+bool OutOfDescriptors(const FileIoError &error)
+{
+    return error.errorNumber() == EMFILE || error.errorNumber() == ENFILE;
+}
 
 FileIoError::FileIoError(const std::string &action, const std::string &reason) : UserError(action + ": " + reason + "!")
 {

@@ -29,7 +29,16 @@ class FileIoError : public UserError {
 public:
     FileIoError(const std::string &action, int errorNumber);
     FileIoError(const std::string &action, const std::string &reason);
+    // The system's error number, where the reason is the system's; else 0.
+    int errorNumber() const { return m_errorNumber; }
+
+private:
+    int m_errorNumber = 0;
 };
+
+// Whether a failure was the process (or the system) out of file
+// descriptors, which passes once others are closed.
+bool OutOfDescriptors(const FileIoError &error);
 
 // Our temporary files' names, and only those: a prefix, eight lower-case
 // letters or digits, a suffix. A killed run's leftovers are known by it;
@@ -145,10 +154,11 @@ public:
     // is let go of now, beside other work, rather than all at once when
     // the replaced file is removed.
     void doneReading(std::uint64_t offset, std::uint64_t length) const;
-    // Whether the user `uid` may read this very file by its permissions
-    // (owner, group or others): what root does for another must not give
-    // that user more than the user has.
-    bool ReadableBy(unsigned uid) const;
+    // Whether the user `uid` may read this very file, opened as `path`: by
+    // its permissions (owner, group or others), and through every folder on
+    // its way, which that user must be allowed to pass. What root does for
+    // another must not give that user more than the user has.
+    bool ReadableBy(unsigned uid, const std::filesystem::path &path) const;
 
 private:
     friend class ReplacementFile;
@@ -268,10 +278,32 @@ void CopyInChunks(const InputFile &from, std::uint64_t offset, std::uint64_t len
 // before. Nothing is left behind either way.
 int CopyToNewFile(const InputFile &from, const std::filesystem::path &to);
 
-// Writes `bytes` as the file `path` (mode 0600), whole or not at all,
-// replacing what is there: for what can be made again, so not synced.
-// Throws FileIoError.
-void WriteFileReplacing(const std::filesystem::path &path, std::span<const std::uint8_t> bytes);
+// A folder of the user's alone, for what Quillet keeps between runs: the
+// folder itself opened without following a link, made for the user alone
+// where it is missing, and taken only where the current user owns it and
+// nobody else may write in it. Its files are held to the same: another's,
+// or one others may write, is not believed.
+class PrivateFolder {
+public:
+    // Nothing where the folder is not the user's alone, or cannot be made.
+    static std::unique_ptr<PrivateFolder> Open(const std::filesystem::path &folder, bool create);
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder &) = delete;
+    PrivateFolder &operator=(const PrivateFolder &) = delete;
+
+    // The bytes of the file `name`, or nothing where it is missing, larger
+    // than `limit`, a link, or not the user's alone.
+    std::optional<std::vector<std::uint8_t>> read(const std::string &name, std::uint64_t limit) const;
+    // Writes `bytes` as the file `name` (mode 0600), whole or not at all,
+    // replacing what is there: for what can be made again, so not synced.
+    // Throws FileIoError.
+    void write(const std::string &name, std::span<const std::uint8_t> bytes) const;
+
+private:
+    struct Held;
+    explicit PrivateFolder(std::unique_ptr<Held> held);
+    std::unique_ptr<Held> m_held;
+};
 
 // A file exists at `path` and is not a directory.
 bool FileExists(const std::filesystem::path &path);
@@ -303,5 +335,7 @@ std::string ReasonText(int errorNumber);
 // Makes room for `count` files open at once (or as many as the process may
 // open), leaving nothing open: called at start-up, before any thread.
 void ReserveOpenFiles(int count);
+// How many files the process may hold open at once.
+int OpenFileLimit();
 
 } // namespace fsys

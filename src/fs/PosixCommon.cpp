@@ -103,18 +103,20 @@ std::optional<std::string> refusalFor(const struct stat &info)
 }
 
 // Removes `name` if it is a replacement file that a killed rewrite left:
-// ours by exact name and owner, not the file being rewritten, no writer
-// holds its lock, and nothing has changed it for a while (another run may
-// have swapped a newer save out under such a name for a moment).
+// ours by exact name and owner, with no other name, not the file being
+// rewritten, no writer holds its lock, and nothing has changed it for a
+// while (another run may have swapped a newer save out under such a name
+// for a moment).
 bool removeIfLitter(int directoryFd, const char *name, const struct stat &rewritten)
 {
     if (!IsTemporaryName(name))
         return false;
     const UniqueFd fd(::openat(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    return fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-           !(info.st_dev == rewritten.st_dev && info.st_ino == rewritten.st_ino) && !changedLately(info) &&
-           !posix::LockedByAnother(fd.get()) && ::unlinkat(directoryFd, name, 0) == 0;
+    // A file with other names is somebody's, whatever this name says.
+    return fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+           info.st_uid == ::geteuid() && !(info.st_dev == rewritten.st_dev && info.st_ino == rewritten.st_ino) &&
+           !changedLately(info) && !posix::LockedByAnother(fd.get()) && ::unlinkat(directoryFd, name, 0) == 0;
 }
 
 // Every leftover of the folder, once per folder and process: a batch's
@@ -430,14 +432,36 @@ bool userIsMemberOf(uid_t uid, gid_t group)
 
 } // namespace
 
-bool InputFile::ReadableBy(unsigned uid) const
+// Whether `info` grants `uid` the right: `bits` of owner, group, others
+// (read 4, search 1).
+bool grants(const struct stat &info, uid_t uid, mode_t bits)
+{
+    if (info.st_uid == uid)
+        return (info.st_mode & (bits << 6)) != 0;
+    if ((info.st_mode & (bits << 3)) && userIsMemberOf(uid, info.st_gid))
+        return true;
+    return (info.st_mode & bits) != 0;
+}
+
+bool InputFile::ReadableBy(unsigned uid, const std::filesystem::path &path) const
 {
     const struct stat &info = m_held->info;
-    if (info.st_mode & S_IROTH)
-        return true;
-    if (info.st_uid == uid)
-        return (info.st_mode & S_IRUSR) != 0;
-    return (info.st_mode & S_IRGRP) && userIsMemberOf(static_cast<uid_t>(uid), info.st_gid);
+    if (!grants(info, static_cast<uid_t>(uid), 4))
+        return false;
+    // The folders of the file as its path leads now, which must still be
+    // this very file.
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    struct stat now {};
+    if (error || ::stat(resolved.c_str(), &now) != 0 || now.st_dev != info.st_dev || now.st_ino != info.st_ino)
+        return false;
+    for (std::filesystem::path folder = resolved.parent_path();; folder = folder.parent_path()) {
+        struct stat above {};
+        if (::stat(folder.c_str(), &above) != 0 || !grants(above, static_cast<uid_t>(uid), 1))
+            return false;
+        if (folder == folder.root_path() || folder.empty())
+            return true;
+    }
 }
 
 void InputFile::readFromSystem(std::uint64_t offset, std::span<std::uint8_t> into) const
@@ -660,13 +684,73 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
     return error;
 }
 
-void WriteFileReplacing(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
+struct PrivateFolder::Held {
+    UniqueFd fd;
+};
+
+PrivateFolder::PrivateFolder(std::unique_ptr<Held> held) : m_held(std::move(held)) {}
+PrivateFolder::~PrivateFolder() = default;
+
+namespace {
+
+// The current user's alone: theirs, and writable by nobody else.
+bool usersAlone(const struct stat &info)
 {
-    const UniqueFd directory = openFolderOf(path);
-    TemporaryFile temporary(directory.get());
+    return info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+std::unique_ptr<PrivateFolder> PrivateFolder::Open(const std::filesystem::path &folder, bool create)
+{
+    const std::filesystem::path parent = folder.parent_path();
+    const std::string name = folder.filename().string();
+    if (name.empty())
+        return nullptr;
+    std::error_code error;
+    // The folders above are the user's to lay out as they like; only the
+    // last one is ours.
+    if (create)
+        std::filesystem::create_directories(parent, error);
+    const UniqueFd above(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!above)
+        return nullptr;
+    if (create && ::mkdirat(above.get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+        return nullptr;
+    auto held = std::make_unique<Held>();
+    held->fd.reset(::openat(above.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!held->fd || ::fstat(held->fd.get(), &info) != 0 || !usersAlone(info))
+        return nullptr;
+    return std::unique_ptr<PrivateFolder>(new PrivateFolder(std::move(held)));
+}
+
+std::optional<std::vector<std::uint8_t>> PrivateFolder::read(const std::string &name, std::uint64_t limit) const
+{
+    const UniqueFd file(::openat(m_held->fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || !usersAlone(info) ||
+        static_cast<std::uint64_t>(info.st_size) > limit)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t got = RetryOnInterrupt([&] { return ::read(file.get(), bytes.data() + done, bytes.size() - done); });
+        if (got <= 0)
+            return std::nullopt;
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+}
+
+void PrivateFolder::write(const std::string &name, std::span<const std::uint8_t> bytes) const
+{
+    const int directory = m_held->fd.get();
+    TemporaryFile temporary(directory);
+    if (::fchmod(temporary.fd(), 0600) != 0)
+        throw FileIoError("could not write the file", errno);
     writeAll(temporary.fd(), bytes.data(), bytes.size());
     temporary.giveTemporaryName();
-    if (::renameat(directory.get(), temporary.name().c_str(), directory.get(), path.filename().c_str()) != 0)
+    if (::renameat(directory, temporary.name().c_str(), directory, name.c_str()) != 0)
         throw FileIoError("could not write the file", errno);
     temporary.forgetName();
 }
@@ -793,6 +877,14 @@ int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
 // thread only after every thread has passed a quiescent point, and the
 // thread that needs the room waits: tens of milliseconds. Grown while there
 // is one thread, it costs nothing, and it never shrinks.
+int OpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 1 << 20)
+        return 1 << 20;
+    return static_cast<int>(limit.rlim_cur);
+}
+
 void ReserveOpenFiles(int count)
 {
     rlimit limit{};

@@ -191,7 +191,14 @@ void removeLitter(const std::wstring &folder)
             !IsTemporaryName(std::string(name.begin(), name.end())) || writtenLately(found.ftLastWriteTime))
             continue;
         const std::wstring path = folder + L"\\" + name;
-        Handle held(::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        // A file with other names is somebody's, whatever this name says.
+        Handle held(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (held.valid() && ::GetFileInformationByHandle(held.value, &info) && info.nNumberOfLinks == 1) {
+            FILE_DISPOSITION_INFO disposition{TRUE};
+            ::SetFileInformationByHandle(held.value, FileDispositionInfo, &disposition, sizeof disposition);
+        }
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
 }
@@ -257,7 +264,7 @@ InputFile::InputFile(const HeldFolder &folder, const std::string &name)
 
 InputFile::~InputFile() = default;
 
-bool InputFile::ReadableBy(unsigned) const
+bool InputFile::ReadableBy(unsigned, const std::filesystem::path &) const
 {
     return true; // the installer's elevation asks for the user's consent itself
 }
@@ -459,9 +466,49 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
     return 0;
 }
 
-void WriteFileReplacing(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
+// The folder under %LOCALAPPDATA%, which only the user and the system may
+// enter; held by path.
+struct PrivateFolder::Held {
+    std::filesystem::path folder;
+};
+
+PrivateFolder::PrivateFolder(std::unique_ptr<Held> held) : m_held(std::move(held)) {}
+PrivateFolder::~PrivateFolder() = default;
+
+std::unique_ptr<PrivateFolder> PrivateFolder::Open(const std::filesystem::path &folder, bool create)
 {
-    const std::wstring target = nativePath(path);
+    std::error_code error;
+    if (create)
+        std::filesystem::create_directories(folder, error);
+    const std::filesystem::file_status status = std::filesystem::symlink_status(folder, error);
+    if (error || status.type() != std::filesystem::file_type::directory)
+        return nullptr;
+    auto held = std::make_unique<Held>();
+    held->folder = folder;
+    return std::unique_ptr<PrivateFolder>(new PrivateFolder(std::move(held)));
+}
+
+std::optional<std::vector<std::uint8_t>> PrivateFolder::read(const std::string &name, std::uint64_t limit) const
+{
+    try {
+        const std::filesystem::path path = m_held->folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
+        std::error_code error;
+        if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::regular)
+            return std::nullopt;
+        const InputFile file(path);
+        if (file.length() > limit)
+            return std::nullopt;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.length()));
+        file.readAt(0, bytes);
+        return bytes;
+    } catch (const UserError &) {
+        return std::nullopt;
+    }
+}
+
+void PrivateFolder::write(const std::string &name, std::span<const std::uint8_t> bytes) const
+{
+    const std::wstring target = nativePath(m_held->folder / std::filesystem::path(std::u8string(name.begin(), name.end())));
     TemporaryFile temporary(folderOf(target), FILE_SHARE_DELETE);
     std::uint64_t at = 0;
     writeFully(temporary.handle(), bytes.data(), bytes.size(), &at);
@@ -585,6 +632,11 @@ int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::pa
 }
 
 // Only Linux is known to make threads wait while the table grows.
+int OpenFileLimit()
+{
+    return 1 << 20; // handles, not a table the C library keeps small
+}
+
 void ReserveOpenFiles(int)
 {
 }

@@ -33,8 +33,14 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char *n
 // $XDG_CACHE_HOME/quillet (~/.cache/quillet).
 ProfileLocations XdgProfileLocations(const EnvironmentLookup &environment, const std::filesystem::path &home);
 
-// This platform's locations, for this process.
+// This platform's locations, for this process. Root acting for another
+// user keeps no cache: that user's folder could lead root anywhere, and
+// what it holds was written by that user.
 ProfileLocations ProfileLocationsHere();
+
+// The user root acts for (pkexec's PKEXEC_UID, sudo's SUDO_UID), where it
+// runs for another; nothing otherwise, and never where there is no root.
+std::optional<unsigned> UserRootActsFor();
 
 // Tells the system of a profile just installed to `path`, where it keeps
 // a register of its own (Windows); the reason when it refuses.

@@ -51,3 +51,8 @@ bool InstallForEveryoneAsksForConsent()
 {
     return false;
 }
+
+std::optional<unsigned> UserRootActsFor()
+{
+    return std::nullopt;
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,12 +29,19 @@ std::filesystem::path homeFolder()
 
 ProfileLocations ProfileLocationsHere()
 {
-    return XdgProfileLocations(
+    const std::filesystem::path home = homeFolder();
+    ProfileLocations locations = XdgProfileLocations(
         [](const char *name) -> std::optional<std::string> {
             const char *value = std::getenv(name);
             return value && *value ? std::optional<std::string>(value) : std::nullopt;
         },
-        homeFolder());
+        home);
+    // Root with another's home (sudo -E) is root acting for that user too.
+    struct stat homeInfo {};
+    const bool othersHome = ::geteuid() == 0 && ::stat(home.c_str(), &homeInfo) == 0 && homeInfo.st_uid != 0;
+    if (UserRootActsFor() || othersHome)
+        locations.cache.clear();
+    return locations;
 }
 
 // colord watches its folders and finds a new file itself.

@@ -180,23 +180,19 @@ void appendLine(std::string &out, const std::string &key, const CatalogEntry &en
 
 // Each kind of catalogue its own file: one that reads headers would
 // find none in the other's.
-std::filesystem::path ProfileCatalog::cacheFile(const std::filesystem::path &folder) const
+std::string ProfileCatalog::cacheName() const
 {
-    return folder / (m_headers == Headers::Read ? "catalog-with-headers" : "catalog");
+    return m_headers == Headers::Read ? "catalog-with-headers" : "catalog";
 }
 
 bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
 {
-    std::vector<std::uint8_t> bytes;
-    try {
-        const fsys::InputFile file(cacheFile(folder));
-        if (file.length() > MaxCacheBytes)
-            return false;
-        bytes.resize(static_cast<std::size_t>(file.length()));
-        file.readAt(0, bytes);
-    } catch (const UserError &) {
+    // Believed only where nobody but the user could have written it.
+    const std::unique_ptr<fsys::PrivateFolder> held = fsys::PrivateFolder::Open(folder, false);
+    const std::optional<std::vector<std::uint8_t>> read = held ? held->read(cacheName(), MaxCacheBytes) : std::nullopt;
+    if (!read || read->empty())
         return false;
-    }
+    const std::vector<std::uint8_t> &bytes = *read;
     const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     if (text.substr(0, FirstLine.size()) != FirstLine || text.back() != '\n')
         return false;
@@ -260,11 +256,11 @@ bool ProfileCatalog::saveCache(const std::filesystem::path &folder) const
                 appendLine(text, key, *entry);
     }
     try {
-        std::error_code error;
-        // The user's alone: what it says of profiles is believed.
-        if (std::filesystem::create_directories(folder, error))
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-        fsys::WriteFileReplacing(cacheFile(folder), {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()});
+        // The user's alone, else none: what it says of profiles is believed.
+        const std::unique_ptr<fsys::PrivateFolder> held = fsys::PrivateFolder::Open(folder, true);
+        if (!held)
+            return false;
+        held->write(cacheName(), {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()});
     } catch (const UserError &) {
         return false;
     }

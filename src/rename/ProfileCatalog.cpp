@@ -10,6 +10,7 @@
 #include <chrono>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -45,6 +46,11 @@ constexpr std::size_t PieceSize = 128, ThreadsFrom = 1024;
 constexpr unsigned MaxThreads = 8;
 // Profiles settled at one hold of the lock: others wait no longer than that.
 constexpr std::size_t SliceSize = 2048;
+// Each reading thread holds a folder and a file open; the process keeps
+// this many for itself (standard streams, the cache, the window's).
+constexpr int DescriptorsPerThread = 2, DescriptorsKept = 16;
+// How long a read waits, in all, for descriptors to come free.
+constexpr auto MostWaitForDescriptors = std::chrono::milliseconds(1000);
 
 // The text of a key's folder, up to its last separator: keys of one folder
 // share it (a path is compared as text, not parsed, thousands of times).
@@ -112,13 +118,25 @@ ProfileCatalog::Reading ProfileCatalog::readingOf(const std::filesystem::path &p
     if (opened)
         return {entryOf(*opened, profile), Reading::Then::StoreRead};
     // One open for the stamp and all that is read, the common case; what
-    // cannot be opened keeps the reason, as a reader would meet it.
+    // cannot be opened keeps the reason, as a reader would meet it. Out of
+    // descriptors, it waits for other threads to close theirs: a good
+    // profile is never called unreadable for want of one.
     std::optional<fsys::InputFile> file;
     std::string unopened;
-    try {
-        file.emplace(profile);
-    } catch (const UserError &error) {
-        unopened = error.what();
+    for (auto wait = std::chrono::milliseconds(1);; wait *= 2) {
+        try {
+            file.emplace(profile);
+            break;
+        } catch (const fsys::FileIoError &error) {
+            if (!fsys::OutOfDescriptors(error) || wait > MostWaitForDescriptors) {
+                unopened = error.what();
+                break;
+            }
+            std::this_thread::sleep_for(wait);
+        } catch (const UserError &error) {
+            unopened = error.what();
+            break;
+        }
     }
     const std::optional<FileStamp> stamp = file ? std::optional(file->identity()) : stampOf(profile);
     if (!stamp)
@@ -251,7 +269,10 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
         }
     };
     std::atomic<std::size_t> nextPiece = 0;
-    RunSideBySide(count < ThreadsFrom ? 1 : ThreadsFor(MaxThreads), [&](unsigned thread) {
+    // Within the open-file limit, however low it is set.
+    const int spare = std::max(1, (fsys::OpenFileLimit() - DescriptorsKept) / DescriptorsPerThread);
+    const unsigned threads = count < ThreadsFrom ? 1 : std::min(ThreadsFor(MaxThreads), static_cast<unsigned>(spare));
+    RunSideBySide(threads, [&](unsigned thread) {
         for (std::size_t piece; !halted && (piece = nextPiece++) < pieces.size();)
             readPiece(pieces[piece].first, pieces[piece].second, thread == 0);
     });

@@ -124,7 +124,7 @@ private:
     std::pair<Entry, Entry> takeLocked(const std::string &key);
     void reserveLocked(std::size_t total);
     void forgetLocked(const std::string &key);
-    std::filesystem::path cacheFile(const std::filesystem::path &folder) const;
+    std::string cacheName() const;
     // `key`: the entry's own, as m_entries holds it.
     void unindex(const std::string &key, const CatalogEntry &entry);
 

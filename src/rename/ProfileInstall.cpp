@@ -101,7 +101,7 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
     std::string description;
     try {
         from.emplace(profile);
-        if (onBehalfOf && !from->ReadableBy(*onBehalfOf))
+        if (onBehalfOf && !from->ReadableBy(*onBehalfOf, profile))
             return refused(NotYoursToRead);
         description = ReadProfileDescription(*from).text;
     } catch (const UserError &failure) {

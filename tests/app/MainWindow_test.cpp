@@ -521,8 +521,14 @@ private slots:
         QTemporaryDir otherHome;
         QVERIFY(QDir(otherHome.path()).mkpath(".local/share/icc"));
         const QString installed = otherHome.path() + "/.local/share/icc/installed.icc";
+        // The user's data folder is the home's, not the tests' own.
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("HOME", otherHome.path().toUtf8());
-        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+        qunsetenv("XDG_DATA_HOME");
+        const auto restoreHome = qScopeGuard([&] {
+            qputenv("HOME", home);
+            qputenv("XDG_DATA_HOME", dataHome);
+        });
 #endif
         writeFile(installed, ProfileBuilder().tag("desc", TextDescriptionPayload("Shared")).build());
         writeFile(path("Dup.icc"), SmallProfile("Shared"));
@@ -1154,16 +1160,20 @@ private slots:
         QCOMPARE(QDir::toNativeSeparators(m_form->folderTree()->path()),
                  QString::fromStdString(PathToText(ProfileLocationsHere().forMe)));
 #else
-        const QByteArray home = qgetenv("HOME");
+        const QByteArray home = qgetenv("HOME"), dataHome = qgetenv("XDG_DATA_HOME");
         QTemporaryDir fresh, otherHome;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fresh.path());
         qputenv("HOME", otherHome.path().toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+        const auto restoreHome = qScopeGuard([&] {
+            qputenv("HOME", home);
+            qputenv("XDG_DATA_HOME", dataHome);
+        });
         m_form = std::make_unique<MainWindow>();
         QCOMPARE(m_form->folderTree()->path(), otherHome.path());
         QVERIFY(QDir(otherHome.path()).mkpath(".local/share/icc"));
         m_form = std::make_unique<MainWindow>();
         QCOMPARE(m_form->folderTree()->path(), otherHome.path() + "/.local/share/icc");
-        qputenv("HOME", home);
 #endif
     }
 

@@ -202,6 +202,7 @@ TEST(Races, InstallForEveryoneCopiesWhatItChecked)
     if (!isRoot() || installForEveryone("true").exitStatus != 0)
         GTEST_SKIP() << "needs root and a private mount namespace";
     TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const Bytes secret = SmallProfile("root only");
     const std::string secretPath = dir.write("secret.icc", secret);
     ASSERT_EQ(::chmod(secretPath.c_str(), 0600), 0);
@@ -214,6 +215,17 @@ TEST(Races, InstallForEveryoneCopiesWhatItChecked)
                                               " --install --system " + secretPath);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err, secretPath + ": could not install the profile! the user who asked for it may not read it\n");
+
+    // Nor is one the user may read by its own mode but cannot reach: a
+    // folder on the way is closed to them.
+    const std::string hidden = dir.file("hidden");
+    fs::create_directory(hidden);
+    ASSERT_EQ(::chmod(hidden.c_str(), 0700), 0);
+    const std::string behind = dir.write("hidden/open.icc", SmallProfile("open, behind a closed folder"));
+    ASSERT_EQ(::chmod(behind.c_str(), 0644), 0);
+    result = installForEveryone("SUDO_UID=65534 " + std::string(QUILLET_RENAME) + " --install --system " + behind);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, behind + ": could not install the profile! the user who asked for it may not read it\n");
 
     // The path swapped for a link to it while the profile is being read
     // (held there by strace): what is copied is what was checked.
@@ -451,7 +463,7 @@ TEST(HonestResults, AStandardFolderThatCannotBeReadIsNamed)
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const std::string profile = dir.write("p.icc", SmallProfile("p"));
     const CommandResult result =
-        RunCommand(AsUnprivilegedUser({"env", "HOME=" + home.path(), QUILLET_RENAME, "--list", profile}));
+        RunCommand(AsUnprivilegedUser({"env", "-u", "XDG_DATA_HOME", "HOME=" + home.path(), QUILLET_RENAME, "--list", profile}));
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out, profile + "\tp\tsame\n");
     EXPECT_EQ(result.err, closed + ": could not read the folder: permission denied!\n");
@@ -493,6 +505,24 @@ TEST(HonestResults, ASyncAcrossManyFoldersStaysWithinTheOpenFileLimit)
     EXPECT_EQ(result.err, "");
     for (const std::string &profile : profiles)
         EXPECT_EQ(DescriptionOf(ReadFileBytes(profile)), "p") << profile;
+}
+
+// At an open-file limit of nine, the readers wait for one another's
+// descriptors: no good profile is called unreadable.
+TEST(HonestResults, ALowOpenFileLimitCallsNoGoodProfileUnreadable)
+{
+    if (RunCommand({"sh", "-c", "command -v prlimit"}).exitStatus != 0)
+        GTEST_SKIP() << "prlimit is not installed";
+    TempDir dir, cache;
+    for (int i = 0; i < 3000; ++i)
+        dir.write("profile " + std::to_string(i) + ".icc", SmallProfile("profile " + std::to_string(i)));
+    for (const char *run : {"first", "later, from the cache"}) {
+        const CommandResult listed = RunCommand({"prlimit", "--nofile=9", "env", "XDG_CACHE_HOME=" + cache.path(),
+                                                 QUILLET_RENAME, "--list", dir.path()});
+        EXPECT_EQ(listed.exitStatus, 0) << run << ": " << listed.err;
+        EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 3000) << run;
+        EXPECT_EQ(listed.out.find("unreadable"), std::string::npos) << run;
+    }
 }
 
 TEST(HonestResults, OutputThatCannotBeWrittenFails)
@@ -577,6 +607,81 @@ TEST(HonestResults, NoThreadToBeHadIsNoFailure)
     EXPECT_EQ(DescriptionOf(ReadFileBytes(dir.file("Big.icc"))), "Big");
 }
 
+// ---- The cache of what was read ------------------------------------------
+
+// `--list` of `profile` with the cache in `cacheHome`/quillet, as `user`
+// when given.
+CommandResult listWithCache(const std::string &profile, const std::string &cacheHome,
+                            std::vector<std::string> before = {})
+{
+    std::vector<std::string> args = std::move(before);
+    args.insert(args.end(), {"env", "XDG_CACHE_HOME=" + cacheHome, QUILLET_RENAME, "--list", profile});
+    return RunCommand(args);
+}
+
+// The cache as a run left it, with the profile's description made "PWNED".
+void forgeCache(const std::string &folder, const std::string &description)
+{
+    const std::string catalog = folder + "/catalog";
+    const Bytes bytes = ReadFileBytes(catalog);
+    std::string text(bytes.begin(), bytes.end());
+    const std::size_t at = text.find("\t" + description + "\t");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at + 1, description.size(), "PWNED");
+    WriteFileBytes(catalog, Bytes(text.begin(), text.end()));
+}
+
+// A cache folder that is a link is not followed: nothing is written where
+// it leads, whoever runs.
+TEST(Cache, ALinkedFolderIsNotFollowed)
+{
+    TempDir dir, cacheHome, victim;
+    const std::string profile = dir.write("Foo.icc", SmallProfile("Foo"));
+    const Bytes precious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
+    victim.write("catalog", precious);
+    fs::create_symlink(victim.path(), cacheHome.file("quillet"));
+    const CommandResult result = listWithCache(profile, cacheHome.path());
+    EXPECT_EQ(result.out, profile + "\tFoo\tsame\n");
+    EXPECT_EQ(ReadFileBytes(victim.file("catalog")), precious);
+    EXPECT_EQ(victim.names(), std::vector<std::string>{"catalog"});
+}
+
+// A cache others may write is neither believed nor written.
+TEST(Cache, AFolderOthersMayWriteIsNotBelieved)
+{
+    TempDir dir, cacheHome;
+    const std::string profile = dir.write("Foo.icc", SmallProfile("Foo"));
+    ASSERT_EQ(listWithCache(profile, cacheHome.path()).exitStatus, 0);
+    forgeCache(cacheHome.file("quillet"), "Foo");
+    EXPECT_EQ(listWithCache(profile, cacheHome.path()).out, profile + "\tPWNED\tsame\n") << "the user's own is believed";
+    const Bytes forged = ReadFileBytes(cacheHome.file("quillet/catalog"));
+    fs::permissions(cacheHome.file("quillet"), fs::perms::all);
+    EXPECT_EQ(listWithCache(profile, cacheHome.path()).out, profile + "\tFoo\tsame\n");
+    EXPECT_EQ(ReadFileBytes(cacheHome.file("quillet/catalog")), forged) << "not written either";
+}
+
+// Root acting for a user, or meeting another's cache, believes none of it
+// and writes none.
+TEST(Cache, RootBelievesNoCacheOfAnotherUser)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to run as another user";
+    TempDir dir, cacheHome;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(cacheHome.path().c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+    const std::string profile = dir.write("Foo.icc", SmallProfile("Foo"));
+    ASSERT_EQ(RunCommand(AsUnprivilegedUser({"env", "XDG_CACHE_HOME=" + cacheHome.path(), QUILLET_RENAME, "--list",
+                                             profile})).exitStatus, 0);
+    forgeCache(cacheHome.file("quillet"), "Foo");
+    const Bytes forged = ReadFileBytes(cacheHome.file("quillet/catalog"));
+    // The last: root for itself, with a cache folder of that user's.
+    for (const char *actingFor : {"SUDO_UID=65534", "PKEXEC_UID=65534", "QUILLET_FOR_ITSELF=1"}) {
+        const CommandResult result = listWithCache(profile, cacheHome.path(), {"env", actingFor});
+        EXPECT_EQ(result.out, profile + "\tFoo\tsame\n") << actingFor;
+        EXPECT_EQ(ReadFileBytes(cacheHome.file("quillet/catalog")), forged) << actingFor;
+    }
+}
+
 TEST(HonestResults, ListEscapesThePath)
 {
     TempDir dir;
@@ -628,6 +733,9 @@ TEST(Litter, ARewriteRemovesOnlyWhatKilledRunsOfOursLeft)
     const std::string profile = dir.write("p.icc", SmallProfile("old"));
     dir.write(".quillet-killed01.part", Bytes(4096, 1));
     const std::string live = dir.write(".quillet-inuse001.part", Bytes(16, 2));
+    // A file of the user's, planted under a name like ours by a second link.
+    const std::string planted = dir.write("precious.icc", Bytes(5, 5));
+    ASSERT_EQ(::link(planted.c_str(), dir.file(".quillet-linked01.part").c_str()), 0);
     // The user's own files, whatever they start with.
     for (const char *mine : {".quillet", ".quillet-notes.txt", ".quillet-calibrated.icc", ".quillet-killed01",
                              ".quillet-KILLED01.part", ".quillet-killed0.part"})
@@ -636,7 +744,7 @@ TEST(Litter, ARewriteRemovesOnlyWhatKilledRunsOfOursLeft)
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const std::vector<std::string> mineAndLive = {".quillet",          ".quillet-KILLED01.part", ".quillet-calibrated.icc",
                                                   ".quillet-inuse001.part", ".quillet-killed0.part", ".quillet-killed01",
-                                                  ".quillet-notes.txt", "p.icc"};
+                                                  ".quillet-linked01.part", ".quillet-notes.txt", "p.icc", "precious.icc"};
 
     // Left only lately, it may be another run's file swapped out for a
     // moment: it stays.
@@ -651,6 +759,7 @@ TEST(Litter, ARewriteRemovesOnlyWhatKilledRunsOfOursLeft)
     std::vector<std::string> after = mineAndLive;
     after.push_back("q.icc");
     EXPECT_EQ(dir.names(), after);
+    EXPECT_EQ(ReadFileBytes(planted), Bytes(5, 5));
 }
 
 // A kill between naming the replacement and renaming it leaves it behind
@@ -661,8 +770,7 @@ TEST(Litter, WhatAKillLeavesALaterRewriteRemoves)
     TempDir dir;
     const Bytes profile = SmallProfile("old");
     const std::string path = dir.write("p.icc", profile);
-    const auto killed = RunHeld(command({"--sync", path}), {"rename,renameat,renameat2", {}, true},
-                                [&] { RunCommand({"pkill", "-KILL", "-f", "--", "--sync " + path}); });
+    const auto killed = RunKilledAt(command({"--sync", path}), {"rename,renameat,renameat2"});
     if (!killed)
         GTEST_SKIP() << "strace is not installed";
     EXPECT_EQ(ReadFileBytes(path), profile);
@@ -681,8 +789,7 @@ TEST(Litter, ASingleRewriteLooksOnlyUnderItsOwnName)
 {
     TempDir dir;
     const std::string path = dir.write("p.icc", SmallProfile("old"));
-    const auto killed = RunHeld(command({path, "p"}), {"rename,renameat,renameat2", {}, true},
-                                [&] { RunCommand({"pkill", "-KILL", "-f", "--", path + " p$"}); });
+    const auto killed = RunKilledAt(command({path, "p"}), {"rename,renameat,renameat2"});
     if (!killed)
         GTEST_SKIP() << "strace is not installed";
     ASSERT_EQ(dir.names().size(), 2u) << "the replacement, left under its temporary name";
@@ -713,6 +820,8 @@ TEST(Litter, ANamedReplacementThatCannotBeLockedIsRemoved)
     const std::string path = dir.write("p.icc", profile);
     if (RunCommand({"strace", "-V"}).exitStatus != 0 || RunCommand({"unshare", "-m", "true"}).exitStatus != 0)
         GTEST_SKIP() << "needs strace and a mount namespace";
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer cannot work with /proc hidden";
     const CommandResult result =
         RunCommand({"unshare", "-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$@\"", "sh", "strace", "-f",
                     "-qq", "-o", "/dev/null", "-e", "inject=flock:error=ENOLCK", QUILLET_RENAME, "--sync", path});
@@ -742,6 +851,8 @@ TEST(Litter, ANameLikeOurTemporariesIsReserved)
 // needed, not what the file claims.
 TEST(Memory, ASparseHugeDescriptionTakesLittleMemory)
 {
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer cannot work within an address-space limit";
     TempDir dir;
     Bytes profile = ProfileBuilder().tag("desc", TextDescriptionPayload("old")).build();
     const std::uint32_t claimed = 0x7FFF0000;

@@ -373,7 +373,7 @@ TEST(Command, ListNamesTheProfilesProgramsWouldConfuse)
     const std::string same = dir.write("rag.icc", SmallProfile("Photo Rag "));
     const std::string empty = dir.write("blank.icc", SmallProfile("  "));
     const std::string alone = dir.write("alone.icc", SmallProfile("alone"));
-    const CommandResult result = RunCommand({"env", "HOME=" + home.path(), QUILLET_RENAME, "--list", dir.path()});
+    const CommandResult result = RunCommand({"env", "-u", "XDG_DATA_HOME", "HOME=" + home.path(), QUILLET_RENAME, "--list", dir.path()});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out, alone + "\talone\tsame\n" + empty + "\t  \tdiffers\tempty\n" + same +
                               "\tPhoto Rag \tdiffers\tduplicate: " + installed + "\n");
@@ -448,11 +448,12 @@ Bytes largeProfile()
 // already) still holds its old bytes whole.
 TEST(CommandFaults, KilledWhileWriting)
 {
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer writes first, before the rename";
     TempDir dir;
     const Bytes profile = largeProfile();
     dir.write("Foo.icc", profile);
-    const auto result = RunHeld({QUILLET_RENAME, dir.file("Foo.icc"), "Bar"}, {"copy_file_range,write,pwrite64"},
-                                [&] { RunCommand({"pkill", "-KILL", "-f", "--", dir.file("Foo.icc") + " Bar"}); });
+    const auto result = RunKilledAt({QUILLET_RENAME, dir.file("Foo.icc"), "Bar"}, {"copy_file_range,write,pwrite64"});
     if (!result)
         GTEST_SKIP() << "strace is not installed";
     EXPECT_EQ(dir.names(), std::vector<std::string>{"Bar.icc"});

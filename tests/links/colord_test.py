@@ -6,7 +6,7 @@ tmpfs over /var/lib/colord (its databases) and /usr/local/share (one of
 the folders it watches), so the machine's own colour set-up is never
 touched. Needs root (as CI is); exits 77 (skipped) otherwise.
 
-Usage: colord_test.py QUILLET-RENAME MAINFORM-TESTS [unittest arguments]
+Usage: colord_test.py QUILLET-RENAME MAINFORM-TESTS|- [unittest arguments]
 """
 import hashlib
 import os
@@ -418,6 +418,8 @@ class ColordTest(unittest.TestCase):
             self.colord.manager().FindProfileByFilename(path)  # the dangling entry is gone
 
     def test_the_window_keeps_the_assignment(self):
+        if MAINFORM_TESTS == '-':
+            self.skipTest('the window is not built')
         device = self.device_id + '-window'
         self.colord.device(device)
         path = self.place('colord/WideGamutRGB.icc', 'window.icc')

@@ -2,49 +2,69 @@
 
 #include "support/TempDir.h"
 
-#include <chrono>
-#include <filesystem>
-#include <thread>
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
 
+namespace {
+
+// A command started, its output captured into files.
+class Started {
+public:
+    explicit Started(const std::vector<std::string> &argv)
+        : m_out(m_capture.file("out")), m_err(m_capture.file("err"))
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char *> args;
+        for (const std::string &arg : argv)
+            args.push_back(const_cast<char *>(arg.c_str()));
+        args.push_back(nullptr);
+        if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    pid_t pid() const { return m_pid; }
+
+    CommandResult wait()
+    {
+        CommandResult result;
+        if (m_pid != 0) {
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            if (WIFEXITED(status))
+                result.exitStatus = WEXITSTATUS(status);
+            if (WIFSIGNALED(status))
+                result.signal = WTERMSIG(status);
+        }
+        const auto text = [](const std::string &path) {
+            const auto bytes = ReadFileBytes(path);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        result.out = text(m_out);
+        result.err = text(m_err);
+        return result;
+    }
+
+private:
+    TempDir m_capture;
+    std::string m_out, m_err;
+    pid_t m_pid = 0;
+};
+
+} // namespace
+
 CommandResult RunCommand(const std::vector<std::string> &argv)
 {
-    TempDir capture;
-    const std::string outPath = capture.file("out"), errPath = capture.file("err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char *> args;
-    for (const std::string &arg : argv)
-        args.push_back(const_cast<char *>(arg.c_str()));
-    args.push_back(nullptr);
-
-    CommandResult result;
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status))
-            result.exitStatus = WEXITSTATUS(status);
-        if (WIFSIGNALED(status))
-            result.signal = WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    const auto text = [](const std::string &path) {
-        const auto bytes = ReadFileBytes(path);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    result.out = text(outPath);
-    result.err = text(errPath);
-    return result;
+    return Started(argv).wait();
 }
 
 std::optional<CommandResult> RunHeld(const std::vector<std::string> &argv, const HoldAt &hold,
@@ -52,8 +72,12 @@ std::optional<CommandResult> RunHeld(const std::vector<std::string> &argv, const
 {
     if (RunCommand({"strace", "-V"}).exitStatus != 0)
         return std::nullopt;
+    // strace tells of the held call through a FIFO, read as it writes:
+    // `during` starts the moment the hold does.
     TempDir traceDir;
     const std::string trace = traceDir.file("trace");
+    if (::mkfifo(trace.c_str(), 0600) != 0)
+        return std::nullopt;
     const std::string delay = hold.beforeTheCall ? ":delay_enter=2000000" : ":delay_exit=2000000";
     std::vector<std::string> held = {"strace", "-f", "-qq", "-o", trace, "-e", "trace=" + hold.syscalls,
                                      "-e", "inject=" + hold.syscalls + delay + ":when=1"};
@@ -61,21 +85,37 @@ std::optional<CommandResult> RunHeld(const std::vector<std::string> &argv, const
         held.insert(held.end(), {"-P", hold.path});
     held.push_back("--");
     held.insert(held.end(), argv.begin(), argv.end());
-    CommandResult result;
-    std::thread run([&] { result = RunCommand(held); });
-    // strace notes the held call as it starts holding it: only the traced
-    // calls are noted, and the first is the one held.
-    for (int poll = 0; poll < 1000; ++poll) {
-        const auto bytes = std::filesystem::exists(trace) ? ReadFileBytes(trace) : std::vector<std::uint8_t>{};
-        const std::string noted(bytes.begin(), bytes.end());
-        if (hold.beforeTheCall ? !noted.empty() : noted.find("DELAYED") != std::string::npos) {
+    Started strace(held);
+    const int fifo = ::open(trace.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string noted;
+    char buffer[4096];
+    bool holding = false;
+    // Read to the end, so that strace never writes to a closed FIFO.
+    for (ssize_t got; fifo >= 0 && (got = ::read(fifo, buffer, sizeof buffer)) > 0;) {
+        noted.append(buffer, static_cast<std::size_t>(got));
+        // Before the call, the call's start is all that is noted; after it,
+        // the result, marked delayed.
+        if (!holding && (hold.beforeTheCall ? !noted.empty() : noted.find("DELAYED") != std::string::npos)) {
+            holding = true;
             during();
-            break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    run.join();
-    return result;
+    if (fifo >= 0)
+        ::close(fifo);
+    return strace.wait();
+}
+
+std::optional<CommandResult> RunKilledAt(const std::vector<std::string> &argv, const HoldAt &hold)
+{
+    if (RunCommand({"strace", "-V"}).exitStatus != 0)
+        return std::nullopt;
+    std::vector<std::string> killed = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + hold.syscalls,
+                                       "-e", "inject=" + hold.syscalls + ":signal=SIGKILL:when=1"};
+    if (!hold.path.empty())
+        killed.insert(killed.end(), {"-P", hold.path});
+    killed.push_back("--");
+    killed.insert(killed.end(), argv.begin(), argv.end());
+    return RunCommand(killed);
 }
 
 std::vector<std::string> AsUnprivilegedUser(std::vector<std::string> argv)

@@ -23,10 +23,25 @@ struct HoldAt {
     bool beforeTheCall = false;
 };
 
-// Runs `argv` under strace, held still for two seconds at `hold`;
-// `during` runs in that time. Nothing when strace is missing.
+// Runs `argv` under strace, held still at `hold` while `during` runs, and
+// let go as soon as it has. Nothing when strace is missing.
 std::optional<CommandResult> RunHeld(const std::vector<std::string> &argv, const HoldAt &hold,
                                      const std::function<void()> &during);
+
+// Runs `argv` under strace, killed (SIGKILL) as it enters the first of
+// `hold.syscalls` (on `hold.path` when given): strace's own injection,
+// with nothing to poll and no other process to find. Nothing when strace
+// is missing.
+std::optional<CommandResult> RunKilledAt(const std::vector<std::string> &argv, const HoldAt &hold);
+
+// Whether the tests run built with AddressSanitizer, which cannot work
+// with /proc hidden or within a small address-space limit, and writes of
+// its own at start-up.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool UnderAddressSanitizer = true;
+#else
+inline constexpr bool UnderAddressSanitizer = false;
+#endif
 
 // The user tests run permission cases as, since root bypasses them.
 inline constexpr const char *UnprivilegedUser = "nobody";
