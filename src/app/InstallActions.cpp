@@ -42,12 +42,14 @@ void MainWindow::install(const std::filesystem::path &folder, InstallFor audienc
     const ProfileSelection &selected = m_renamePanel->selection();
     if (selected.name.empty())
         return;
-    m_readings->workers().start([this, profile = selected.path, folder, audience, readings = m_readings] {
-        const InstallResult result = InstallProfile(profile, folder, readings->catalogue(), audience);
-        if (result.outcome != InstallOutcome::Refused)
-            readings->catalogue().read(result.path);
-        QMetaObject::invokeMethod(this, [result] { reportInstall(result); }, Qt::QueuedConnection);
-    });
+    inBackground(
+        [profile = selected.path, folder, audience, readings = m_readings] {
+            const InstallResult result = InstallProfile(profile, folder, readings->catalogue(), audience);
+            if (result.outcome != InstallOutcome::Refused)
+                readings->catalogue().read(result.path);
+            return result;
+        },
+        [](const InstallResult &result) { reportInstall(result); });
 }
 
 void MainWindow::installForMe()

@@ -135,6 +135,14 @@ void MainWindow::connectWidgets()
     connect(allProfilesButton(), &QPushButton::clicked, this, [this] { openInstallFolder(m_systemFolder); });
     connect(m_renamePanel, &RenamePanel::exitRequested, this, &QWidget::close);
     workflow.setProfileUsers(m_profileUsers.get());
+    workflow.setRunner([this](std::function<RenameResult()> work, std::function<void(RenameResult)> done) {
+        inBackground(std::move(work), std::move(done));
+    });
+}
+
+QThreadPool &MainWindow::pool()
+{
+    return m_readings->workers();
 }
 
 FolderTree *MainWindow::folderTree() const
@@ -229,26 +237,39 @@ QString findingLines(const std::vector<Finding> &findings)
 
 void MainWindow::verifySelected()
 {
-    const ProfileSelection &selected = m_renamePanel->selection();
+    const ProfileSelection selected = m_renamePanel->selection();
     if (selected.name.empty())
         return;
-    try {
-        const std::vector<Finding> findings = VerifyProfileFile(selected.path);
-        const auto errors = std::count_if(findings.begin(), findings.end(),
-                                          [](const Finding &f) { return f.severity == Severity::Error; });
-        const long warnings = static_cast<long>(findings.size()) - errors;
-        const auto count = [](long n, const QString &one, const QString &many) {
-            return QString::number(n) + ' ' + (n == 1 ? one : many);
-        };
-        const std::string summary =
-            findings.empty() ? tr("nothing wrong with %1").arg(QString::fromStdString(selected.name)).toStdString()
-                             : (QString::fromStdString(selected.name) + ": " + count(errors, tr("error"), tr("errors")) + ", " +
-                                count(warnings, tr("warning"), tr("warnings")))
-                                   .toStdString();
-        showMessage(summary, findingLines(findings).toStdString());
-    } catch (const UserError &error) {
-        showMessage(error.what());
+    using Verified = std::pair<std::vector<Finding>, std::string>; // the findings, or why none
+    inBackground(
+        [path = selected.path]() -> Verified {
+            try {
+                return {VerifyProfileFile(path), {}};
+            } catch (const UserError &error) {
+                return {{}, error.what()};
+            }
+        },
+        [name = selected.name](const Verified &verified) { reportVerified(name, verified.first, verified.second); });
+}
+
+void MainWindow::reportVerified(const std::string &name, const std::vector<Finding> &findings, const std::string &failure)
+{
+    if (!failure.empty()) {
+        showMessage(failure);
+        return;
     }
+    const auto errors = std::count_if(findings.begin(), findings.end(),
+                                      [](const Finding &f) { return f.severity == Severity::Error; });
+    const long warnings = static_cast<long>(findings.size()) - errors;
+    const auto count = [](long n, const QString &one, const QString &many) {
+        return QString::number(n) + ' ' + (n == 1 ? one : many);
+    };
+    const std::string summary =
+        findings.empty() ? tr("nothing wrong with %1").arg(QString::fromStdString(name)).toStdString()
+                         : (QString::fromStdString(name) + ": " + count(errors, tr("error"), tr("errors")) + ", " +
+                            count(warnings, tr("warning"), tr("warnings")))
+                               .toStdString();
+    showMessage(summary, findingLines(findings).toStdString());
 }
 
 void MainWindow::repairSelected(RepairWhere where)
@@ -256,7 +277,12 @@ void MainWindow::repairSelected(RepairWhere where)
     const ProfileSelection selected = m_renamePanel->selection();
     if (selected.name.empty())
         return;
-    const RepairResult result = RepairProfile(selected.path, where);
+    inBackground([path = selected.path, where] { return RepairProfile(path, where); },
+                 [this](const RepairResult &result) { reportRepaired(result); });
+}
+
+void MainWindow::reportRepaired(const RepairResult &result)
+{
     if (!result.refusal.empty()) {
         showMessage(tr("could not repair the profile! %1").arg(QString::fromStdString(result.refusal)).toStdString());
         return;

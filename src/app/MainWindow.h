@@ -9,6 +9,7 @@
 #include "rename/ProfileRepair.h"
 
 #include <QStringList>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <filesystem>
@@ -88,6 +89,14 @@ private:
     void refitForFrame();
     void openInstallFolder(const std::filesystem::path &folder);
     void install(const std::filesystem::path &folder, InstallFor audience);
+    static void reportVerified(const std::string &name, const std::vector<Finding> &findings, const std::string &failure);
+    void reportRepaired(const RepairResult &result);
+    QThreadPool &pool();
+
+    // `work` on the window's pool, then `done` with its result on the GUI
+    // thread, unless the window is gone by then.
+    template <class Work, class Done>
+    void inBackground(Work work, Done done);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     RenamePanel *m_renamePanel = nullptr;
@@ -101,3 +110,14 @@ private:
     QSize m_fittedFrame{-1, -1}; // the frame the window was last fitted with
     QString m_startProblem; // said once the window shows
 };
+
+template <class Work, class Done>
+void MainWindow::inBackground(Work work, Done done)
+{
+    pool().start([this, work = std::move(work), done = std::move(done)]() mutable {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); },
+            Qt::QueuedConnection);
+    });
+}

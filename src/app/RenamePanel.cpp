@@ -126,6 +126,10 @@ void RenamePanel::bindWorkflow(FileListControl *list)
                              [](const std::string &message, const std::string &detail) {
                                  qCInfo(renameLog) << message.c_str() << detail.c_str();
                                  showMessage(message, detail);
+                             },
+                             [this](bool busy) {
+                                 m_renameButton->setEnabled(!busy);
+                                 m_newName->setReadOnly(busy);
                              }});
     connect(m_renameButton, &QPushButton::clicked, this, [this] {
         qCDebug(renameLog) << "renaming" << PathToText(m_workflow.selection().path).c_str() << "to" << m_newName->text();

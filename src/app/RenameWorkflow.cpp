@@ -50,9 +50,30 @@ void RenameWorkflow::newNameEdited()
 
 void RenameWorkflow::rename()
 {
-    if (m_selection.name.empty())
+    if (m_selection.name.empty() || m_renaming)
         return;
-    const RenameResult result = RenameProfile(m_selection.path, m_controls.newName->text(), m_users);
+    // Off the window's thread: colord may take its time, a large profile
+    // its own.
+    auto work = [path = m_selection.path, text = m_controls.newName->text(), users = m_users] {
+        return RenameProfile(path, text, users);
+    };
+    auto done = [this](RenameResult result) {
+        m_renaming = false;
+        if (m_controls.setBusy)
+            m_controls.setBusy(false);
+        renamed(result);
+    };
+    m_renaming = true;
+    if (m_controls.setBusy)
+        m_controls.setBusy(true);
+    if (m_runner)
+        m_runner(std::move(work), std::move(done));
+    else
+        done(work());
+}
+
+void RenameWorkflow::renamed(const RenameResult &result)
+{
     switch (result.outcome) {
     case RenameOutcome::NothingToDo:
         return;

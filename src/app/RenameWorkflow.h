@@ -4,6 +4,7 @@
 // bind stand-ins.
 
 #include "platform/Controls.h"
+#include "rename/RenameRequest.h"
 #include "rename/ProfileUsers.h"
 #include "text/Translatable.h"
 
@@ -21,6 +22,8 @@ struct RenameControls {
     // show for the typed name, when that is not the whole name.
     LabelControl *asciiNote = nullptr;
     std::function<void(const std::string &message, const std::string &detail)> showMessage;
+    // While a rename runs: the panel takes no second one (optional).
+    std::function<void(bool busy)> setBusy = {};
 };
 
 // The selected profile; `name` empty when none is.
@@ -35,8 +38,12 @@ class RenameWorkflow {
 public:
     void bindControls(RenameControls controls) { m_controls = std::move(controls); }
     // Those who use profiles by their identity (colord), kept across a
-    // rename; none by default.
+    // rename; none by default. Asked from the runner's thread.
     void setProfileUsers(ProfileUsers *users) { m_users = users; }
+    // How a rename's work runs: `work` on some thread, then `done` with its
+    // result back on this one. At once where none is set (the tests).
+    using Runner = std::function<void(std::function<RenameResult()> work, std::function<void(RenameResult)> done)>;
+    void setRunner(Runner runner) { m_runner = std::move(runner); }
 
     // Whether the list shows the file at all.
     static bool acceptsFile(const std::filesystem::path &path);
@@ -53,8 +60,12 @@ public:
     const ProfileSelection &selection() const { return m_selection; }
 
 private:
+    void renamed(const RenameResult &result);
+
     RenameControls m_controls;
     ProfileUsers *m_users = nullptr;
+    Runner m_runner;
+    bool m_renaming = false;
     ProfileSelection m_selection;
     bool m_textDescription = false; // the selected profile's description is v2
 };

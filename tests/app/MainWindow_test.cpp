@@ -115,6 +115,22 @@ class MainWindowTest : public QObject {
         m_form->profileList()->setCurrentIndex(m_form->profileList()->fileModel()->index(row, 0));
     }
 
+    // Presses the rename button and waits for the rename, which runs on
+    // the window's pool, to end.
+    void pressRename() const
+    {
+        QPushButton *button = m_form->renamePanel()->renameButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->isEnabled());
+    }
+
+    // Waits for `count` messages: verify, repair and install end on the
+    // window's pool.
+    bool waitMessages(std::size_t count) const
+    {
+        return QTest::qWaitFor([&] { return m_messages.size() >= count; });
+    }
+
     void typeNewName(const QString &name)
     {
         m_form->renamePanel()->newNameEdit()->selectAll();
@@ -277,7 +293,7 @@ private slots:
     {
         select("Foo.icc");
         typeNewName("Bar");
-        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
+        pressRename();
 
         QVERIFY(QFile::exists(path("Bar.icc")));
         QVERIFY(!QFile::exists(path("Foo.icc")));
@@ -300,7 +316,7 @@ private slots:
                     .toString()
                     .contains(QStringLiteral("used by: display DELL U2720Q (default)")));
         typeNewName(qEnvironmentVariable("QUILLET_COLORD_NEW_NAME"));
-        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
+        pressRename();
         QCOMPARE(m_messages, std::vector<std::string>{});
     }
 
@@ -419,7 +435,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         select("Foo.icc");
         typeNewName("Zebra");
-        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
+        pressRename();
         QVERIFY(waitListed());
         const FileListModel *model = m_form->profileList()->fileModel();
         const QModelIndex renamed = model->index(model->rowOf(file("Zebra.icc")), 0);
@@ -468,7 +484,7 @@ private slots:
         typeNewName("Caf");
         m_form->renamePanel()->newNameEdit()->insert(QStringLiteral("\u00E9")); // beyond what key clicks can type
         QCOMPARE(m_form->renamePanel()->asciiNote()->text(), QString(AsciiPartShows).arg("Cafe"));
-        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
+        pressRename();
         QVERIFY(m_form->renamePanel()->asciiNote()->text().isEmpty());
 
         const QString name = QStringLiteral("Caf\u00E9.icc");
@@ -490,7 +506,7 @@ private slots:
         QCOMPARE(descriptionData("x.icc", Qt::ToolTipRole).toString(),
                  QStringLiteral("not a readable profile: could not read the file: not a regular file!"));
         select("x.icc");
-        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
+        pressRename();
         QCOMPARE(m_messages, (std::vector<std::string>{"file is not writeable! not a regular file"}));
         QVERIFY(QFileInfo::exists(path("x.icc")));
     }
@@ -501,7 +517,7 @@ private slots:
         refreshList();
         QCOMPARE(descriptionData("Drift.icc", Qt::DisplayRole).toString(), QStringLiteral("Old name"));
         select("Drift.icc");
-        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton); // the unchanged name
+        pressRename(); // the unchanged name
         QCOMPARE(descriptionData("Drift.icc", Qt::DisplayRole).toString(), QStringLiteral("Drift"));
         QVERIFY(descriptionData("Drift.icc", Qt::ToolTipRole).isNull());
     }
@@ -702,7 +718,7 @@ private slots:
         select("Foo.icc");
         QFile::setPermissions(path("Foo.icc"), QFile::ReadOwner);
         typeNewName("Bar");
-        QTest::mouseClick(m_form->renamePanel()->renameButton(), Qt::LeftButton);
+        pressRename();
         QCOMPARE(m_messages, std::vector<std::string>{"file is not writeable!"});
         QVERIFY(QFile::exists(path("Foo.icc")));
     }
@@ -974,6 +990,7 @@ private slots:
         const QStringList entries = fromMenu("verify");
         for (const char *entry : {"verify", "repair to a copy", "repair in place", "properties"})
             QVERIFY2(entries.contains(entry), entry);
+        QVERIFY(waitMessages(1));
         QCOMPARE(m_messages.size(), std::size_t{1});
         QVERIFY2(QString::fromStdString(m_messages[0]).startsWith("Broken: 3 errors, 2 warnings "), m_messages[0].c_str());
         QVERIFY(QString::fromStdString(m_messages[0]).contains("warning in header: illuminant: "));
@@ -982,6 +999,7 @@ private slots:
         m_messages.clear();
         select("Broken.icc");
         fromMenu("repair to a copy");
+        QVERIFY(waitMessages(1));
         QCOMPARE(m_messages.size(), std::size_t{1});
         QVERIFY2(QString::fromStdString(m_messages[0])
                      .startsWith("repaired: " + path("Broken (repaired).icc") +
