@@ -38,13 +38,21 @@ bash "$root/scripts/install-packages.sh" "${packages[@]}"
 
 tests=OFF
 [ "$mode" = test ] && tests=ON
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=$tests
+# Tested, any warning in our code is an error.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=$tests \
+  -DQUILLET_WARNINGS_AS_ERRORS=$tests
 cmake --build "$build" --parallel
 
 if [ "$mode" = run ]; then
   exec "$build/src/quillet"
 fi
 
+# Built as most people build a CMake project: the default generator,
+# nothing but the source folder named.
+log=$(mktemp)
+{ cmake -S "$root" -B "$root/build-default" -DQUILLET_WARNINGS_AS_ERRORS=ON &&
+  cmake --build "$root/build-default" --parallel "$(nproc)"; } >"$log" 2>&1 || { cat "$log"; exit 1; }
+rm -f "$log"
 bash "$root/scripts/fuzz.sh" "${QUILLET_FUZZ_SECONDS:-60}"
 # The core and the command again, with the address and undefined-behaviour
 # sanitizers, their tests and the colord tests among them.

@@ -13,7 +13,7 @@ bash "$root/scripts/install-packages.sh" g++-mingw-w64-x86-64-posix mingw-w64-to
   icc-profiles-free colord-data argyll
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=ON -DQUILLET_WARNINGS_AS_ERRORS=ON
 cmake --build "$build" --parallel
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)

@@ -26,11 +26,13 @@ struct Catalogue {
 
 #include "cli/CatalogueTables.inc"
 
+#ifndef _WIN32
 // The language code of a locale name such as "de_DE.UTF-8".
 std::string_view languageOf(std::string_view locale)
 {
     return locale.substr(0, locale.find_first_of("_.@"));
 }
+#endif
 
 std::string userLanguage()
 {

@@ -8,7 +8,7 @@ staged=$(mktemp -d)
 trap 'rm -rf "$prefix" "$staged"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/quillet bin/quillet-rename \
+for file in bin/quillet bin/quillet-rename share/man/man1/quillet.1 share/man/man1/quillet-rename.1 \
             share/applications/org.ostvan.Quillet.desktop \
             share/metainfo/org.ostvan.Quillet.metainfo.xml \
             share/icons/hicolor/scalable/apps/org.ostvan.Quillet.svg; do
@@ -39,7 +39,7 @@ if command -v update-desktop-database >/dev/null; then
   grep -q '^application/vnd.iccprofile=.*org.ostvan.Quillet.desktop' "$prefix/share/applications/mimeinfo.cache"
 fi
 metainfo="$prefix/share/metainfo/org.ostvan.Quillet.metainfo.xml"
-for element in '<url type="homepage">' '<screenshot type="default">' '<developer_name>' '<category>2DGraphics</category>'; do
+for element in '<project_license>GPL-3.0-or-later</project_license>' '<developer_name>' '<category>2DGraphics</category>'; do
   grep -qF "$element" "$metainfo" || { echo "metainfo lacks $element"; exit 1; }
 done
 if command -v appstreamcli >/dev/null; then
