@@ -59,6 +59,8 @@ bash "$root/scripts/fuzz.sh" "${QUILLET_FUZZ_SECONDS:-60}"
 bash "$root/scripts/sanitize.sh"
 # The window tests need no display; the end-to-end test starts its own.
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+# The Debian packages, checked by lintian and tested once installed.
+bash "$root/scripts/package-debian.sh"
 # The core and quillet-rename for Windows, cross-built and tested under
 # Wine, and checked against this build; then the window for Windows.
 bash "$root/scripts/windows.sh" "$build"
