@@ -83,7 +83,7 @@ void MainWindow::createColumns()
     if (m_systemFolder != m_userFolder)
         installFolders.push_back(m_systemFolder);
     const ProfileLocations locations = ProfileLocationsHere();
-    m_readings = new ProfileReadings(locations.read, installFolders, m_profileUsers, locations.cache, this);
+    m_readings = new ProfileReadings(FoldersOf(locations.read), installFolders, m_profileUsers, locations.cache, this);
     m_descriptionColumn = new DescriptionColumn(m_readings, this);
     FileListModel *model = profileList()->fileModel();
     model->addColumn(m_descriptionColumn);

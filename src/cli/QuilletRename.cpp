@@ -288,7 +288,7 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
 std::vector<std::filesystem::path> standardProfiles()
 {
     std::vector<FolderProblem> problems;
-    std::vector<std::filesystem::path> profiles = ProfilesIn(ProfileLocationsHere().read, &problems);
+    std::vector<std::filesystem::path> profiles = ProfilesIn(FoldersOf(ProfileLocationsHere().read), &problems);
     for (const FolderProblem &problem : problems)
         complain(PathToText(problem.folder), Formatted(said(CouldNotReadFolder), {problem.reason}));
     return profiles;

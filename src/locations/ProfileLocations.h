@@ -10,12 +10,19 @@
 #include <string>
 #include <vector>
 
+// A folder programs read profiles from, with the programs that read it.
+struct ReadFolder {
+    std::filesystem::path folder;
+    std::vector<std::string> programs;
+    bool operator==(const ReadFolder &) const = default;
+};
+
 struct ProfileLocations {
     std::filesystem::path forMe;       // where "install for me" puts a profile
     std::filesystem::path forEveryone; // where "install for all users" does
     // Every folder programs read, in the order they look; both of the
     // above among them.
-    std::vector<std::filesystem::path> read;
+    std::vector<ReadFolder> read;
     // Where Quillet keeps what it has read of profiles between runs; none
     // when empty.
     std::filesystem::path cache = {};
@@ -24,14 +31,35 @@ struct ProfileLocations {
 // A variable of the environment, when it is set and not empty.
 using EnvironmentLookup = std::function<std::optional<std::string>(const char *name)>;
 
+// The folders alone, in their order.
+std::vector<std::filesystem::path> FoldersOf(const std::vector<ReadFolder> &read);
+
+// The programs that see the profile at `path`: those that read its
+// folder, or the folder above it (they look into the folders within),
+// each named once.
+std::vector<std::string> ProgramsSeeing(const std::vector<ReadFolder> &read, const std::filesystem::path &path);
+
 // The XDG rules, from `environment` and the user's home folder `home`:
-// $XDG_DATA_HOME/icc (~/.local/share/icc), ~/.color/icc, color/icc in
-// each of $XDG_DATA_DIRS (/usr/local/share, /usr/share), and colord's
-// /var/lib/colord/icc; installs for all users go to
-// /usr/local/share/color/icc, where packages do not write. Relative
-// entries are ignored, as the XDG base directory rules ask. The cache is
-// $XDG_CACHE_HOME/quillet (~/.cache/quillet).
+// $XDG_DATA_HOME/icc (~/.local/share/icc), ~/.color/icc, the folders
+// Scribus, Inkscape, Krita, darktable, RawTherapee and Cyan read of their
+// own, color/icc in each of $XDG_DATA_DIRS (/usr/local/share, /usr/share),
+// and colord's /var/lib/colord/icc and /var/lib/color/icc; installs for
+// all users go to /usr/local/share/color/icc, where packages do not
+// write. Relative entries are ignored, as the XDG base directory rules
+// ask. The cache is $XDG_CACHE_HOME/quillet (~/.cache/quillet).
 ProfileLocations XdgProfileLocations(const EnvironmentLookup &environment, const std::filesystem::path &home);
+
+// The user's folders where programs keep their settings.
+struct SettingsFolders {
+    std::filesystem::path home;
+    std::filesystem::path config;      // $XDG_CONFIG_HOME (~/.config); %APPDATA% on Windows
+    std::filesystem::path localConfig; // %LOCALAPPDATA% on Windows; elsewhere `config`
+};
+
+SettingsFolders XdgSettingsFolders(const EnvironmentLookup &environment, const std::filesystem::path &home);
+
+// This platform's, for this process.
+SettingsFolders SettingsFoldersHere();
 
 // This platform's locations, for this process. Root acting for another
 // user keeps no cache: that user's folder could lead root anywhere, and

@@ -26,13 +26,30 @@ std::filesystem::path colourDirectory()
     return std::filesystem::path(buffer.data());
 }
 
+// A variable of the environment, or an empty path.
+std::filesystem::path variable(const wchar_t *name)
+{
+    const wchar_t *value = ::_wgetenv(name);
+    return value && *value ? std::filesystem::path(value) : std::filesystem::path();
+}
+
 } // namespace
 
 ProfileLocations ProfileLocationsHere()
 {
     const std::filesystem::path folder = colourDirectory();
-    const wchar_t *local = ::_wgetenv(L"LOCALAPPDATA");
-    return {folder, folder, {folder}, local && *local ? std::filesystem::path(local) / L"Quillet" : std::filesystem::path()};
+    const std::filesystem::path local = variable(L"LOCALAPPDATA");
+    // Where GIMP, Krita, RawTherapee and Scribus look on Windows too.
+    return {folder, folder, {{folder, {"Windows", "GIMP", "Krita", "RawTherapee", "Scribus"}}},
+            local.empty() ? local : local / L"Quillet"};
+}
+
+SettingsFolders SettingsFoldersHere()
+{
+    const std::filesystem::path profile = variable(L"USERPROFILE");
+    const std::filesystem::path roaming = variable(L"APPDATA");
+    const std::filesystem::path local = variable(L"LOCALAPPDATA");
+    return {profile, roaming, local.empty() ? roaming : local};
 }
 
 // A file already in the colour directory is only registered, not copied;

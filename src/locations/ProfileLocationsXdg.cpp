@@ -25,23 +25,29 @@ std::filesystem::path homeFolder()
     return "/";
 }
 
+std::optional<std::string> variable(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 } // namespace
 
 ProfileLocations ProfileLocationsHere()
 {
     const std::filesystem::path home = homeFolder();
-    ProfileLocations locations = XdgProfileLocations(
-        [](const char *name) -> std::optional<std::string> {
-            const char *value = std::getenv(name);
-            return value && *value ? std::optional<std::string>(value) : std::nullopt;
-        },
-        home);
+    ProfileLocations locations = XdgProfileLocations(variable, home);
     // Root with another's home (sudo -E) is root acting for that user too.
     struct stat homeInfo {};
     const bool othersHome = ::geteuid() == 0 && ::stat(home.c_str(), &homeInfo) == 0 && homeInfo.st_uid != 0;
     if (UserRootActsFor() || othersHome)
         locations.cache.clear();
     return locations;
+}
+
+SettingsFolders SettingsFoldersHere()
+{
+    return XdgSettingsFolders(variable, homeFolder());
 }
 
 // colord watches its folders and finds a new file itself.

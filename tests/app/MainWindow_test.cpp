@@ -529,7 +529,7 @@ private slots:
     void descriptionColumnMarksProfilesProgramsWouldConfuse()
     {
 #ifdef Q_OS_WIN
-        const QString installed = QString::fromStdString(PathToText(ProfileLocationsHere().read.front())) +
+        const QString installed = QString::fromStdString(PathToText(ProfileLocationsHere().read.front().folder)) +
                                   "\\quillet-test-installed.icc";
         const auto leaveAsFound = qScopeGuard([&] { QFile::remove(installed); });
 #else
