@@ -103,6 +103,14 @@ Written writeDescription(const fsys::HeldFolder &folder, const std::string &name
     return written([&] { return RewriteProfileDescription(folder, name, description); });
 }
 
+// Gives the uses to the profile now at `path`, and says what became of
+// them.
+void restore(ProfileUses &uses, const std::filesystem::path &path, RenameResult &result)
+{
+    result.lostUses = uses.Restore(path);
+    result.carriedUses = uses.Carried();
+}
+
 } // namespace
 
 std::string NameReason(int error)
@@ -235,7 +243,7 @@ RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::
             folder->RenameNoReplace(PathToText(profilePath.filename()), PathToText(newPath.filename()))) {
         RenameResult refusal = refused({renameText::CouldNotRename, NameReason(error)});
         if (uses)
-            refusal.lostUses = uses->Restore(profilePath);
+            restore(*uses, profilePath, refusal);
         return refusal;
     }
 
@@ -246,7 +254,7 @@ RenameResult RenameProfile(const std::filesystem::path &profilePath, const std::
     if (const auto problem = writeDescription(*folder, PathToText(newPath.filename()), newName).problem)
         result = {RenameOutcome::RenamedNotDescribed, newPath, *problem, {}, moved};
     if (uses)
-        result.lostUses = uses->Restore(newPath);
+        restore(*uses, newPath, result);
     return result;
 }
 
@@ -274,6 +282,6 @@ RenameResult SyncProfileDescription(const std::filesystem::path &profilePath, fs
                               ? RenameResult{RenameOutcome::AlreadyInStep, profilePath, {}}
                               : RenameResult{RenameOutcome::Done, profilePath, {}};
     if (uses && released)
-        result.lostUses = uses->Restore(profilePath);
+        restore(*uses, profilePath, result);
     return result;
 }

@@ -35,8 +35,10 @@ struct RenameResult {
     std::string detail = {};       // the reason behind it, where there is one
     bool moved = false;            // the file's path changed (not so for the unchanged name)
     // Uses of the profile that did not survive the change (a display that
-    // no longer has it), each a sentence for the user.
+    // no longer has it, a program's setting), each a sentence for the user
+    // that says what to do; and those carried along.
     std::vector<std::string> lostUses = {};
+    std::vector<std::string> carriedUses = {};
 };
 
 // Why a file could not take a name, from the system's error number: in

@@ -16,7 +16,7 @@ ALLOWED = {
     'profile': {'profile', 'fs', 'text'},
     'locations': {'locations', 'fs', 'text'},
     'rename': {'rename', 'locations'} | CORE,
-    'links': {'links', 'rename'} | CORE,  # seams to what lies outside
+    'links': {'links', 'rename', 'locations'} | CORE,  # seams to what lies outside
     'colour': {'colour'} | CORE,
     'platform': {'platform', 'fs', 'text'},
     'cli': {'cli', 'rename', 'locations', 'links', 'colour'} | CORE,

@@ -1,0 +1,495 @@
+#include "links/ProgramSettings.h"
+
+#include "links/ProgramTable.h"
+#include "links/SettingsFormats.h"
+#include "fs/FileSystem.h"
+#include "fs/PathText.h"
+#include "fs/Processes.h"
+#include "profile/ProfileDescription.h"
+#include "text/AsciiView.h"
+#include "text/StringHelpers.h"
+#include "text/Translatable.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+namespace text {
+inline constexpr const char *Carried = TRANSLATABLE("messages", "%1 (%2) in %3 now names the renamed profile.");
+inline constexpr const char *WouldCarry = TRANSLATABLE("messages", "%1 (%2) in %3 would name it as %4.");
+inline constexpr const char *Running =
+    TRANSLATABLE("messages", "%1 is running and would write its old settings back when it closes: close %1, then run %2.");
+inline constexpr const char *CannotHold =
+    TRANSLATABLE("messages", "%1 (%2) still names the old profile: %3 cannot hold the new name.");
+inline constexpr const char *NotChanged =
+    TRANSLATABLE("messages", "%1 (%2) still names the old profile: %3 could not be changed: %4");
+inline constexpr const char *DisplayTold = TRANSLATABLE("messages", "KWin (display %1) now uses the renamed profile.");
+inline constexpr const char *DisplayNotTold = TRANSLATABLE(
+    "messages", "KWin is running and keeps display %1's profile itself: choose the renamed profile in the display settings.");
+inline constexpr const char *QueueChanged = TRANSLATABLE(
+    "messages", "The CUPS queue %1 now names the renamed profile; restart CUPS so that colord registers it again.");
+inline constexpr const char *QueueForRoot = TRANSLATABLE(
+    "messages", "The CUPS queue %1 names the profile in %2, which only root may change: run %3 as root.");
+inline constexpr const char *History = TRANSLATABLE(
+    "messages", "darktable's edit history (%1) names the profile by its old file name: choose it again in the output "
+                "color profile module of the images that use it.");
+inline constexpr const char *Document = TRANSLATABLE(
+    "messages", "The Scribus document %1 names the profile by its old name: choose it again in its colour management "
+                "settings.");
+inline constexpr const char *NamedBy = TRANSLATABLE("messages", "%1 (%2)");
+} // namespace text
+
+void addName(std::vector<std::string> &names, const std::string &name)
+{
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+}
+
+ProfileName profileAt(const std::filesystem::path &path)
+{
+    ProfileName profile{std::filesystem::absolute(path).lexically_normal(), fsys::IdentityOf(path)};
+    try {
+        const DescriptionReading reading = ReadProfileDescription(path);
+        for (const ShownName &shown : ShownNames(reading))
+            if (shown.text)
+                addName(profile.names, *shown.text);
+        addName(profile.names, reading.desc.text);
+        const DescriptionText &desc = reading.desc;
+        profile.shown = desc.asciiPart ? *desc.asciiPart : !desc.records.empty() ? desc.records.front().text : desc.text;
+        profile.sevenBitAscii = desc.asciiPart.has_value();
+    } catch (const std::exception &) {
+        // Named by its path alone.
+    }
+    return profile;
+}
+
+std::string fileNameOf(const std::string &value)
+{
+    const std::size_t slash = value.find_last_of("/\\");
+    return slash == std::string::npos ? value : value.substr(slash + 1);
+}
+
+std::string withFileName(const std::string &value, const std::string &name)
+{
+    const std::size_t slash = value.find_last_of("/\\");
+    return slash == std::string::npos ? name : value.substr(0, slash + 1) + name;
+}
+
+// RawTherapee's name for a profile in its folders.
+std::string stemOf(const std::string &fileName)
+{
+    return fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : fileName;
+}
+
+bool inFolders(const std::vector<std::filesystem::path> &folders, const std::filesystem::path &path)
+{
+    const std::filesystem::path folder = path.parent_path();
+    return !path.empty() &&
+           std::any_of(folders.begin(), folders.end(), [&](const auto &each) { return each.lexically_normal() == folder; });
+}
+
+// A setting's path as the program resolves it.
+std::optional<std::filesystem::path> resolved(const Program &program, const std::filesystem::path &settingsFile,
+                                              std::string value)
+{
+    if (program.gimpVariables && value.rfind("${gimp_dir}", 0) == 0)
+        value = PathToText(settingsFile.parent_path()) + value.substr(11);
+    std::filesystem::path path = TextToPath(value);
+    if (!program.relativeTo.empty() && !value.empty() && path.is_relative())
+        path = program.relativeTo / path;
+    if (!path.is_absolute())
+        return std::nullopt;
+    return path.lexically_normal();
+}
+
+bool pathNames(const Program &program, const std::filesystem::path &settingsFile, const std::string &value,
+               const ProfileName &profile)
+{
+    const std::optional<std::filesystem::path> path = resolved(program, settingsFile, value);
+    if (!path || profile.path.empty())
+        return false;
+    if (*path == profile.path)
+        return true;
+    return profile.identity && fsys::IdentityOf(*path) == profile.identity;
+}
+
+bool names(const Program &program, const std::filesystem::path &settingsFile, const std::string &value,
+           const ProfileName &profile)
+{
+    const std::string fileName = PathToText(profile.path.filename());
+    switch (program.naming) {
+    case Naming::Description:
+        return std::find(profile.names.begin(), profile.names.end(), value) != profile.names.end();
+    case Naming::Path: return pathNames(program, settingsFile, value, profile);
+    case Naming::FileName:
+        // darktable compares file names alone, of the profiles it lists.
+        return !fileName.empty() && fileNameOf(value) == fileName && inFolders(program.folders(settingsFile), profile.path);
+    case Naming::Stem:
+        if (value.rfind("file:", 0) == 0)
+            return pathNames(program, settingsFile, value.substr(5), profile);
+        return !fileName.empty() && value == stemOf(fileName) && inFolders(program.folders(settingsFile), profile.path);
+    }
+    return false;
+}
+
+// What a setting that named `old` says to name `now`; nothing where it
+// stays as it is.
+std::optional<std::string> renamed(const Program &program, const std::string &value, const ProfileName &old,
+                                   const ProfileName &now)
+{
+    const std::string oldName = PathToText(old.path.filename()), newName = PathToText(now.path.filename());
+    const auto asPath = [&](const std::string &path) {
+        return fileNameOf(path) == oldName ? withFileName(path, newName) : PathToText(now.path);
+    };
+    std::optional<std::string> result;
+    switch (program.naming) {
+    case Naming::Description: result = now.shown; break;
+    case Naming::Path: result = asPath(value); break;
+    case Naming::FileName: result = withFileName(value, newName); break;
+    case Naming::Stem:
+        result = value.rfind("file:", 0) == 0 ? "file:" + asPath(value.substr(5)) : stemOf(newName);
+        break;
+    }
+    if (!result || *result == value || result->empty())
+        return std::nullopt;
+    return result;
+}
+
+bool running(const Program &program, const std::vector<std::string> &programs)
+{
+    return std::any_of(programs.begin(), programs.end(), [&](const std::string &name) {
+        return std::any_of(program.processes.begin(), program.processes.end(),
+                           [&](const std::string &process) { return name.rfind(process, 0) == 0; });
+    });
+}
+
+// Settings files are small; anything larger is not one to read whole.
+constexpr std::uint64_t MaxSettingsFile = 16 << 20;
+
+std::optional<std::string> contentsOf(const fsys::InputFile &file)
+{
+    if (file.length() > MaxSettingsFile)
+        return std::nullopt;
+    std::string bytes(file.length(), '\0');
+    file.readAt(0, std::span(reinterpret_cast<std::uint8_t *>(bytes.data()), bytes.size()));
+    return bytes;
+}
+
+std::optional<std::string> contentsOf(const std::filesystem::path &path)
+{
+    try {
+        return contentsOf(fsys::InputFile(path));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// A setting found to name the profile.
+struct Match {
+    const Program *program;
+    std::filesystem::path file;
+    settings::Value value;
+};
+
+std::string labelOf(const Match &match)
+{
+    const std::string label = Translated(match.program->labelFor(match.value.key));
+    if (match.program->kind == Kind::Display || match.program->kind == Kind::Queue)
+        return Formatted(label, {match.program->kind == Kind::Queue ? PathToText(match.file.stem()) : match.value.context,
+                                 match.value.context});
+    return label;
+}
+
+std::vector<Match> matchesIn(const std::vector<Program> &programs, const ProfileName &profile)
+{
+    std::vector<Match> found;
+    for (const Program &program : programs)
+        for (const std::filesystem::path &file : program.files()) {
+            const std::optional<std::string> bytes = contentsOf(file);
+            if (!bytes)
+                continue;
+            for (settings::Value &value : program.format->Find(*bytes))
+                if (names(program, file, value.text, profile))
+                    found.push_back({&program, file, std::move(value)});
+        }
+    return found;
+}
+
+bool sameSetting(const settings::Value &a, const settings::Value &b)
+{
+    return a.key == b.key && a.text == b.text && a.context == b.context;
+}
+
+struct Outcome {
+    std::vector<std::string> carried, left;
+};
+
+// Serialises changes to settings files across the threads renaming at
+// once: two renames may change one file.
+std::mutex &settingsChanges()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Gives the settings `matches` of one file (one program's) the values
+// that name `now`; with `dryRun` only says what it would do.
+void change(const std::vector<Match> &matches, const ProfileName &old, const ProfileName &now, bool dryRun,
+            Outcome &outcome)
+{
+    const Program &program = *matches.front().program;
+    const std::filesystem::path &file = matches.front().file;
+    const std::string where = PathToText(file);
+    const auto label = [&](const settings::Value &value) { return labelOf({&program, file, value}); };
+    std::lock_guard lock(settingsChanges());
+    try {
+        fsys::InputFile original(file, dryRun ? fsys::InputFile::Purpose::Reading : fsys::InputFile::Purpose::Replacing);
+        const std::optional<std::string> bytes = contentsOf(original);
+        if (!bytes)
+            return;
+        std::vector<std::pair<settings::Value, std::string>> changes;
+        std::vector<std::string> carried;
+        for (const settings::Value &value : program.format->Find(*bytes)) {
+            if (std::none_of(matches.begin(), matches.end(), [&](const Match &m) { return sameSetting(m.value, value); }))
+                continue;
+            const std::optional<std::string> text = renamed(program, value.text, old, now);
+            if (!text)
+                continue;
+            const std::optional<std::string> encoded = program.format->Encode(*text, value);
+            if (!encoded) {
+                outcome.left.push_back(Formatted(Translated(text::CannotHold), {program.name, label(value), where}));
+                continue;
+            }
+            changes.emplace_back(value, *encoded);
+            carried.push_back(dryRun ? Formatted(Translated(text::WouldCarry), {program.name, label(value), where, *text})
+                                     : program.kind == Kind::Queue
+                                         ? Formatted(Translated(text::QueueChanged), {PathToText(file.stem())})
+                                         : Formatted(Translated(text::Carried), {program.name, label(value), where}));
+        }
+        if (!dryRun && !changes.empty()) {
+            const std::string replaced = settings::Replaced(*bytes, changes);
+            fsys::ReplacementFile replacement(original);
+            replacement.write(std::span(reinterpret_cast<const std::uint8_t *>(replaced.data()), replaced.size()));
+            replacement.commit();
+        }
+        outcome.carried.insert(outcome.carried.end(), carried.begin(), carried.end());
+    } catch (const std::exception &error) {
+        for (const Match &match : matches)
+            outcome.left.push_back(
+                Formatted(Translated(text::NotChanged), {program.name, label(match.value), where, Translated(error.what())}));
+    }
+}
+
+// KWin, while it runs, rewrites its file itself: it is told through its
+// own tool instead.
+void tellKWin(const std::vector<Match> &matches, const ProfileName &now, const SettingsWorld &world, bool dryRun,
+              Outcome &outcome)
+{
+    for (const Match &match : matches) {
+        const std::string &output = match.value.context;
+        if (!world.kscreenDoctor) {
+            outcome.left.push_back(Formatted(Translated(text::DisplayNotTold), {output}));
+            continue;
+        }
+        if (!dryRun && !world.kscreenDoctor({"output." + output + ".iccprofile." + PathToText(now.path)})) {
+            outcome.left.push_back(Formatted(Translated(text::DisplayNotTold), {output}));
+            continue;
+        }
+        outcome.carried.push_back(Formatted(Translated(text::DisplayTold), {output}));
+    }
+}
+
+// The old name a relink is given for a program: the one it knew.
+std::string relinkName(const Program &program, const ProfileName &old)
+{
+    return program.naming == Naming::Description && old.shown ? *old.shown : PathToText(old.path);
+}
+
+// Carries every match along, program by program and file by file; a later
+// relink is told the old name given, or each program's own.
+Outcome carryAlong(const std::vector<Match> &matches, const ProfileName &old, const ProfileName &now,
+                   const std::optional<std::string> &given, const SettingsWorld &world, bool dryRun)
+{
+    Outcome outcome;
+    const std::vector<std::string> programs = world.runningPrograms ? world.runningPrograms() : std::vector<std::string>{};
+    std::map<std::pair<const Program *, std::filesystem::path>, std::vector<Match>> byFile;
+    for (const Match &match : matches)
+        byFile[{match.program, match.file}].push_back(match);
+    std::vector<const Program *> toldRunning;
+    for (const auto &[where, those] : byFile) {
+        const Program &program = *where.first;
+        if (!renamed(program, those.front().value.text, old, now))
+            continue;
+        const std::string relinkFrom = given.value_or(relinkName(program, old));
+        const bool isRunning = running(program, programs);
+        if (program.kind == Kind::Display && isRunning) {
+            tellKWin(those, now, world, dryRun, outcome);
+        } else if (isRunning) {
+            // One sentence for a program, however many of its files.
+            if (std::find(toldRunning.begin(), toldRunning.end(), &program) == toldRunning.end())
+                outcome.left.push_back(
+                    Formatted(Translated(text::Running), {program.name, RelinkCommand(relinkFrom, now.path)}));
+            toldRunning.push_back(&program);
+        } else if (program.kind == Kind::Queue && fsys::CheckReplaceable(where.second).obstacle) {
+            outcome.left.push_back(Formatted(Translated(text::QueueForRoot),
+                                             {PathToText(where.second.stem()), PathToText(where.second),
+                                              RelinkCommand(relinkFrom, now.path)}));
+        } else {
+            change(those, old, now, dryRun, outcome);
+        }
+    }
+    return outcome;
+}
+
+// Files of the user's own work that name the profile.
+std::vector<WorkFile> workNaming(const std::vector<Program> &programs, const ProfileName &profile)
+{
+    std::vector<WorkFile> found;
+    for (const Program &program : programs)
+        if (program.work)
+            for (WorkFile &work : program.work(profile))
+                found.push_back(std::move(work));
+    return found;
+}
+
+// Those the change leaves naming what is no more, each told.
+std::vector<std::string> leftInWork(const std::vector<WorkFile> &work, const ProfileName &old, const ProfileName &now)
+{
+    std::vector<std::string> notes;
+    for (const WorkFile &each : work) {
+        const bool changed = each.byFileName ? now.path.filename() != old.path.filename() : now.shown != old.shown;
+        if (changed)
+            notes.push_back(Formatted(Translated(each.byFileName ? text::History : text::Document), {PathToText(each.file)}));
+    }
+    return notes;
+}
+
+class SettingsUses : public ProfileUses {
+public:
+    SettingsUses(const SettingsWorld &world, ProfileName old, std::vector<Match> matches, std::vector<WorkFile> work)
+        : m_world(world), m_old(std::move(old)), m_matches(std::move(matches)), m_work(std::move(work))
+    {
+    }
+
+    std::vector<std::string> Restore(const std::filesystem::path &path) override
+    {
+        const ProfileName now = profileAt(path);
+        Outcome outcome = carryAlong(m_matches, m_old, now, std::nullopt, m_world, false);
+        m_carried = std::move(outcome.carried);
+        for (std::string &note : leftInWork(m_work, m_old, now))
+            outcome.left.push_back(std::move(note));
+        return outcome.left;
+    }
+
+    std::vector<std::string> Carried() const override { return m_carried; }
+
+    std::vector<std::string> Planned(const std::filesystem::path &newPath, const std::string &newName) const override
+    {
+        ProfileName now = m_old;
+        now.path = std::filesystem::absolute(newPath).lexically_normal();
+        now.shown = m_old.sevenBitAscii ? AsciiView(DecodeUtf8(newName)) : newName;
+        Outcome outcome = carryAlong(m_matches, m_old, now, std::nullopt, m_world, true);
+        outcome.carried.insert(outcome.carried.end(), outcome.left.begin(), outcome.left.end());
+        return outcome.carried;
+    }
+
+private:
+    const SettingsWorld &m_world;
+    ProfileName m_old;
+    std::vector<Match> m_matches;
+    std::vector<WorkFile> m_work;
+    std::vector<std::string> m_carried;
+};
+
+class SettingsUsers : public ProfileUsers {
+public:
+    explicit SettingsUsers(SettingsWorld world) : m_world(std::move(world)), m_programs(ProgramsOf(m_world)) {}
+
+    std::unique_ptr<ProfileUses> Find(const std::filesystem::path &profile) override
+    {
+        ProfileName old = profileAt(profile);
+        std::vector<Match> matches = matchesIn(m_programs, old);
+        std::vector<WorkFile> work = workNaming(m_programs, old);
+        if (matches.empty() && work.empty())
+            return nullptr;
+        return std::make_unique<SettingsUses>(m_world, std::move(old), std::move(matches), std::move(work));
+    }
+
+    std::vector<std::string> Describe(const std::filesystem::path &) override { return {}; }
+
+    std::vector<std::string> NamedBy(const std::filesystem::path &profile) override
+    {
+        std::vector<std::string> named;
+        for (const Match &match : matchesIn(m_programs, profileAt(profile)))
+            addName(named, Formatted(Translated(text::NamedBy), {match.program->name, labelOf(match)}));
+        return named;
+    }
+
+private:
+    SettingsWorld m_world;
+    std::vector<Program> m_programs;
+};
+
+// What a user types for the profile's former name or path.
+ProfileName oldProfileFrom(const std::string &old)
+{
+    if (old.find_first_of("/\\") == std::string::npos) {
+        ProfileName name;
+        name.names = {old};
+        name.shown = old;
+        return name;
+    }
+    return profileAt(TextToPath(old));
+}
+
+std::string shellQuoted(const std::string &text)
+{
+    if (!text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@%+=:,./-_") ==
+                             std::string::npos)
+        return text;
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
+
+std::string RelinkCommand(const std::string &old, const std::filesystem::path &current)
+{
+    return "quillet-rename --relink " + shellQuoted(old) + " " + shellQuoted(PathToText(current));
+}
+
+SettingsWorld SettingsWorldHere()
+{
+    SettingsWorld world;
+    world.folders = SettingsFoldersHere();
+#if defined(__linux__)
+    world.cupsQueues = "/etc/cups/ppd";
+#endif
+    world.runningPrograms = fsys::RunningPrograms;
+    if (fsys::ProgramInstalled("kscreen-doctor"))
+        world.kscreenDoctor = [](const std::vector<std::string> &arguments) {
+            return fsys::RunProgram("kscreen-doctor", arguments, std::chrono::seconds(5)) == 0;
+        };
+    return world;
+}
+
+std::unique_ptr<ProfileUsers> ProgramSettingsUsers(SettingsWorld world)
+{
+    return std::make_unique<SettingsUsers>(std::move(world));
+}
+
+Relinked RelinkSettings(const SettingsWorld &world, const std::string &old, const std::filesystem::path &current,
+                        bool dryRun)
+{
+    std::vector<Program> programs = ProgramsOf(world);
+    const ProfileName was = oldProfileFrom(old);
+    const ProfileName now = profileAt(current);
+    const std::vector<Match> matches = matchesIn(programs, was);
+    Outcome outcome = carryAlong(matches, was, now, old, world, dryRun);
+    return {std::move(outcome.carried), std::move(outcome.left)};
+}
