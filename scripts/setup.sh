@@ -23,11 +23,12 @@ packages=(build-essential cmake ninja-build pkg-config libsystemd-dev liblcms2-d
 # tests; OpenSSL's MD5 as the
 # benchmark's yardstick; python3-dbus to check a private colord; ICU's
 # Python binding to check the 7-bit view against ICU, and ExifTool as one
-# more reader of descriptions.
+# more reader of descriptions; KConfig's tools, GLib's Python binding and
+# GIMP (run headless) as readers of the programs' settings Quillet writes.
 test_packages=(libgtest-dev liblcms2-dev colord argyll icc-profiles-free colord-data libgs-common clang libclang-rt-dev
                xvfb xauth xdotool openbox x11-utils dbus at-spi2-core python3 python3-pyatspi
                desktop-file-utils appstream strace acl attr bindfs fuse3 procps util-linux libssl-dev python3-dbus
-               python3-icu libimage-exiftool-perl)
+               python3-icu libimage-exiftool-perl libkf5config-bin python3-gi gimp)
 case "$mode" in
   run) ;;
   test) packages+=("${test_packages[@]}") ;;

@@ -728,6 +728,134 @@
         <source>neither &apos;desc&apos; nor Apple&apos;s &apos;dscm&apos; is the file&apos;s name, so neither was changed: rename the profile to the name it should have</source>
         <translation>weder &apos;desc&apos; noch Apples &apos;dscm&apos; ist der Dateiname, daher wurde keines geändert: benennen Sie das Profil um, wie es heißen soll</translation>
     </message>
+    <message>
+        <source>named by: </source>
+        <translation>genannt von: </translation>
+    </message>
+    <message>
+        <source>%1 (%2) in %3 now names the renamed profile.</source>
+        <translation>%1 (%2) in %3 nennt jetzt das umbenannte Profil.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) in %3 would name it as %4.</source>
+        <translation>%1 (%2) in %3 würde es als %4 nennen.</translation>
+    </message>
+    <message>
+        <source>%1 is running and would write its old settings back when it closes: close %1, then run %2.</source>
+        <translation>%1 läuft und würde beim Beenden seine alten Einstellungen zurückschreiben: beenden Sie %1 und führen Sie dann %2 aus.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) still names the old profile: %3 cannot hold the new name.</source>
+        <translation>%1 (%2) nennt noch das alte Profil: %3 kann den neuen Namen nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) still names the old profile: %3 could not be changed: %4</source>
+        <translation>%1 (%2) nennt noch das alte Profil: %3 konnte nicht geändert werden: %4</translation>
+    </message>
+    <message>
+        <source>KWin (display %1) now uses the renamed profile.</source>
+        <translation>KWin (Bildschirm %1) verwendet jetzt das umbenannte Profil.</translation>
+    </message>
+    <message>
+        <source>KWin is running and keeps display %1&apos;s profile itself: choose the renamed profile in the display settings.</source>
+        <translation>KWin läuft und verwaltet das Profil des Bildschirms %1 selbst: wählen Sie das umbenannte Profil in den Anzeige-Einstellungen.</translation>
+    </message>
+    <message>
+        <source>The CUPS queue %1 now names the renamed profile; restart CUPS so that colord registers it again.</source>
+        <translation>Die CUPS-Warteschlange %1 nennt jetzt das umbenannte Profil; starten Sie CUPS neu, damit colord es wieder registriert.</translation>
+    </message>
+    <message>
+        <source>The CUPS queue %1 names the profile in %2, which only root may change: run %3 as root.</source>
+        <translation>Die CUPS-Warteschlange %1 nennt das Profil in %2, das nur root ändern darf: führen Sie %3 als root aus.</translation>
+    </message>
+    <message>
+        <source>darktable&apos;s edit history (%1) names the profile by its old file name: choose it again in the output color profile module of the images that use it.</source>
+        <translation>Der Bearbeitungsverlauf von darktable (%1) nennt das Profil mit seinem alten Dateinamen: wählen Sie es im Modul Ausgabefarbprofil der Bilder, die es verwenden, erneut.</translation>
+    </message>
+    <message>
+        <source>The Scribus document %1 names the profile by its old name: choose it again in its colour management settings.</source>
+        <translation>Das Scribus-Dokument %1 nennt das Profil mit seinem alten Namen: wählen Sie es in seinen Farbmanagement-Einstellungen erneut.</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>monitor profile</source>
+        <translation>Monitorprofil</translation>
+    </message>
+    <message>
+        <source>printer profile</source>
+        <translation>Druckerprofil</translation>
+    </message>
+    <message>
+        <source>RGB image profile</source>
+        <translation>RGB-Bildprofil</translation>
+    </message>
+    <message>
+        <source>CMYK image profile</source>
+        <translation>CMYK-Bildprofil</translation>
+    </message>
+    <message>
+        <source>RGB colour profile</source>
+        <translation>RGB-Farbprofil</translation>
+    </message>
+    <message>
+        <source>CMYK colour profile</source>
+        <translation>CMYK-Farbprofil</translation>
+    </message>
+    <message>
+        <source>display profile</source>
+        <translation>Bildschirmprofil</translation>
+    </message>
+    <message>
+        <source>RGB profile</source>
+        <translation>RGB-Profil</translation>
+    </message>
+    <message>
+        <source>grey profile</source>
+        <translation>Graustufenprofil</translation>
+    </message>
+    <message>
+        <source>CMYK profile</source>
+        <translation>CMYK-Profil</translation>
+    </message>
+    <message>
+        <source>soft-proofing profile</source>
+        <translation>Softproof-Profil</translation>
+    </message>
+    <message>
+        <source>second display profile</source>
+        <translation>Profil des zweiten Bildschirms</translation>
+    </message>
+    <message>
+        <source>histogram profile</source>
+        <translation>Histogrammprofil</translation>
+    </message>
+    <message>
+        <source>scanner colour profile</source>
+        <translation>Scanner-Farbprofil</translation>
+    </message>
+    <message>
+        <source>scanner grey profile</source>
+        <translation>Scanner-Graustufenprofil</translation>
+    </message>
+    <message>
+        <source>working colour space</source>
+        <translation>Arbeitsfarbraum</translation>
+    </message>
+    <message>
+        <source>display %1</source>
+        <translation>Bildschirm %1</translation>
+    </message>
+    <message>
+        <source>display %1, HDR</source>
+        <translation>Bildschirm %1, HDR</translation>
+    </message>
+    <message>
+        <source>queue %1, %2</source>
+        <translation>Warteschlange %1, %2</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>
@@ -764,10 +892,6 @@ Dieser Build behält keine Gerätezuordnungen: er wurde ohne sd-bus gebaut.
         <translation>unbekannte Option %1</translation>
     </message>
     <message>
-        <source>--sync, --list, --info, --name-from-description, --install, --verify and --repair exclude each other</source>
-        <translation>--sync, --list, --info, --name-from-description, --install, --verify und --repair schließen einander aus</translation>
-    </message>
-    <message>
         <source>%1 goes with %2</source>
         <translation>%1 gehört zu %2</translation>
     </message>
@@ -784,11 +908,12 @@ Dieser Build behält keine Gerätezuordnungen: er wurde ohne sd-bus gebaut.
         <translation>die Ausgabe konnte nicht geschrieben werden: %1!</translation>
     </message>
     <message>
-        <source>usage: quillet-rename PROFILE NEW-NAME
+        <source>usage: quillet-rename [--dry-run] PROFILE NEW-NAME
        quillet-rename --sync PROFILE...
        quillet-rename --list PROFILE-OR-FOLDER...
        quillet-rename --info PROFILE...
        quillet-rename --name-from-description [--dry-run] PROFILE...
+       quillet-rename --relink [--dry-run] OLD PROFILE
        quillet-rename --install [--system] PROFILE...
        quillet-rename --verify PROFILE-OR-FOLDER...
        quillet-rename --repair [--in-place] PROFILE...
@@ -805,7 +930,13 @@ written or a device lost the profile, 3 done but what was done could
 not be printed (a full disk), 64 wrong usage.
 
 Devices that colord assigns the profile to (displays, printers) keep it
-across the change, in the same place among their profiles.
+across the change, in the same place among their profiles. Programs that
+name it in their own settings (Krita, Scribus, GIMP, darktable, Inkscape,
+RawTherapee, XSane, KWin, CUPS) name it anew; each setting carried along
+is said on standard error. A program that runs, a CUPS queue only root may
+change, and documents that name it are told there too, with what to do,
+and make the exit status 2. With --dry-run, prints &quot;OLD -&gt; NEW&quot; and what
+would change, and changes nothing.
 
 With --list, prints a line for each profile (a folder stands for the
 profiles directly in it): the path, a tab, the description (tab, newline,
@@ -827,14 +958,21 @@ description, version, class, colour space, connection space, created,
 creator, size, copyright, profile ID, tags; then the white point in
 CIE xy with its colour temperature, the primaries, the gamut&apos;s xy area
 against sRGB, Adobe RGB (1998) and Display P3 adapted to D50, and the
-tone curves; and &quot;used by&quot; for each device colord assigns it to),
-a blank line between profiles. Exit status 0 when every profile was
-read, 1 otherwise.
+tone curves; &quot;used by&quot; for each device colord assigns it to, &quot;named
+by&quot; with the programs&apos; settings that name it, and &quot;seen by&quot; with the
+programs that read its folder), a blank line between profiles. Exit
+status 0 when every profile was read, 1 otherwise.
 
 With --name-from-description, renames each profile to its description
 (&quot;/&quot; and &quot;\&quot; as &quot;-&quot;), with the checks of a rename, and prints
 &quot;OLD -&gt; NEW&quot; for each; --dry-run prints the same and changes nothing.
 Exit status 0 when every profile got its name, 1 when one was refused.
+
+With --relink, makes the programs&apos; settings that name OLD (the profile&apos;s
+former path, or the name programs knew it by) name PROFILE, for a rename
+done earlier or elsewhere, and says each on standard error as a rename
+does; --dry-run prints what would change. Exit status 0 when all was
+carried along, 1 when PROFILE is no profile, 2 when something was left.
 
 With --install, copies each profile where colour-managed programs find
 it: the user&apos;s profile folder ($XDG_DATA_HOME/icc, ~/.local/share/icc),
@@ -861,11 +999,12 @@ beside the profile, or with --in-place into the profile itself. Prints
 to repair: PATH&quot;, and &quot;left: &quot; with what it could not mend. Exit status
 0 when no error is left, 1 otherwise.
 </source>
-        <translation>Aufruf: quillet-rename PROFIL NEUER-NAME
+        <translation>Aufruf: quillet-rename [--dry-run] PROFIL NEUER-NAME
        quillet-rename --sync PROFIL...
        quillet-rename --list PROFIL-ODER-ORDNER...
        quillet-rename --info PROFIL...
        quillet-rename --name-from-description [--dry-run] PROFIL...
+       quillet-rename --relink [--dry-run] ALT PROFIL
        quillet-rename --install [--system] PROFIL...
        quillet-rename --verify PROFIL-ODER-ORDNER...
        quillet-rename --repair [--in-place] PROFIL...
@@ -884,6 +1023,13 @@ Platte), 64 falscher Aufruf.
 
 Geräte, denen colord das Profil zuordnet (Bildschirme, Drucker), behalten
 es über die Änderung hinweg, an derselben Stelle unter ihren Profilen.
+Programme, die es in ihren eigenen Einstellungen nennen (Krita, Scribus,
+GIMP, darktable, Inkscape, RawTherapee, XSane, KWin, CUPS), nennen es neu;
+jede mitgenommene Einstellung wird auf der Standardfehlerausgabe genannt.
+Ein laufendes Programm, eine CUPS-Warteschlange, die nur root ändern darf,
+und Dokumente, die es nennen, werden dort ebenfalls genannt, mit dem, was
+zu tun ist, und machen den Rückgabewert 2. Mit --dry-run wird &quot;ALT -&gt; NEU&quot;
+und das, was sich ändern würde, ausgegeben, und nichts geändert.
 
 Mit --list wird für jedes Profil eine Zeile ausgegeben (ein Ordner steht
 für die Profile direkt darin): der Pfad, ein Tabulator, die Beschreibung
@@ -907,15 +1053,24 @@ Mit --info wird ausgegeben, was jedes Profil ist, als Zeilen
 connection space, created, creator, size, copyright, profile ID, tags;
 dann der Weißpunkt in CIE xy mit seiner Farbtemperatur, die Primärfarben,
 die xy-Fläche des Farbumfangs gegenüber sRGB, Adobe RGB (1998) und
-Display P3, an D50 angepasst, und die Gradationskurven; und &quot;used by&quot; für
-jedes Gerät, dem colord es zuordnet), eine Leerzeile zwischen den
-Profilen. Rückgabewert 0, wenn jedes Profil gelesen wurde, sonst 1.
+Display P3, an D50 angepasst, und die Gradationskurven; &quot;used by&quot; für
+jedes Gerät, dem colord es zuordnet, &quot;named by&quot; mit den Einstellungen der
+Programme, die es nennen, und &quot;seen by&quot; mit den Programmen, die seinen
+Ordner lesen), eine Leerzeile zwischen den Profilen. Rückgabewert 0, wenn
+jedes Profil gelesen wurde, sonst 1.
 
 Mit --name-from-description wird jedes Profil nach seiner Beschreibung
 umbenannt (&quot;/&quot; und &quot;\&quot; als &quot;-&quot;), mit den Prüfungen einer Umbenennung, und
 für jedes &quot;ALT -&gt; NEU&quot; ausgegeben; --dry-run gibt dasselbe aus und ändert
 nichts. Rückgabewert 0, wenn jedes Profil seinen Namen bekam, 1, wenn
 eines abgelehnt wurde.
+
+Mit --relink nennen die Einstellungen der Programme, die ALT nennen (den
+früheren Pfad des Profils oder den Namen, unter dem Programme es kannten),
+PROFIL, für eine Umbenennung, die früher oder anderswo geschah; jede wird
+wie bei einer Umbenennung auf der Standardfehlerausgabe genannt; --dry-run
+gibt aus, was sich ändern würde. Rückgabewert 0, wenn alles mitgenommen
+wurde, 1, wenn PROFIL kein Profil ist, 2, wenn etwas übrig blieb.
 
 Mit --install wird jedes Profil dorthin kopiert, wo farbverwaltete
 Programme es finden: in den Profilordner des Benutzers ($XDG_DATA_HOME/icc,
@@ -945,6 +1100,14 @@ selbst. Gibt &quot;repaired: PFAD&quot; und &quot;fixed: CODE&quot; für jeden b
 aus, oder &quot;nothing to repair: PFAD&quot;, und &quot;left: &quot; mit dem, was sich nicht
 beheben ließ. Rückgabewert 0, wenn kein Fehler bleibt, sonst 1.
 </translation>
+    </message>
+    <message>
+        <source>--sync, --list, --info, --name-from-description, --relink, --install, --verify and --repair exclude each other</source>
+        <translation>--sync, --list, --info, --name-from-description, --relink, --install, --verify und --repair schließen einander aus</translation>
+    </message>
+    <message>
+        <source>%1 needs an %2</source>
+        <translation>%1 braucht einen %2</translation>
     </message>
 </context>
 </TS>

@@ -86,5 +86,11 @@ QVariant DescriptionColumn::data(const FileRow &row, int role)
         notes << noteText(InstalledAs) + QString::fromStdString(*described->installedAs);
     for (const std::string &use : described->usedBy)
         notes << noteText(UsedBy) + QString::fromStdString(use);
+    if (!described->namedBy.empty()) {
+        QStringList programs;
+        for (const std::string &setting : described->namedBy)
+            programs << QString::fromStdString(setting);
+        notes << noteText(NamedBy) + programs.join(QStringLiteral(", "));
+    }
     return notes.isEmpty() ? QVariant() : QVariant(notes.join('\n'));
 }

@@ -10,6 +10,7 @@
 #include "text/Translatable.h"
 
 inline constexpr const char *UsedBy = TRANSLATABLE("messages", "used by: ");
+inline constexpr const char *NamedBy = TRANSLATABLE("messages", "named by: ");
 inline constexpr const char *NotReadable = TRANSLATABLE("messages", "not a readable profile: ");
 inline constexpr const char *ErrorNote = TRANSLATABLE("messages", "error: ");
 

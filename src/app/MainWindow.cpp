@@ -6,7 +6,7 @@
 #include "app/GamutView.h"
 #endif
 #include "fs/PathText.h"
-#include "links/ColordUsers.h"
+#include "links/ProfileUsersHere.h"
 #include "locations/ProfileLocations.h"
 #include "platform/FolderTree.h"
 #include "platform/MessageBox.h"
@@ -37,7 +37,7 @@ const QString SettingsName = QStringLiteral("TMainForm");
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_profileUsers(ColordWhenAsked())
+    : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_profileUsers(ProfileUsersHere())
 {
     createWidgets();
     createColumns();

@@ -102,7 +102,7 @@ private:
     RenamePanel *m_renamePanel = nullptr;
     ProfileReadings *m_readings = nullptr;
     DescriptionColumn *m_descriptionColumn = nullptr;
-    std::shared_ptr<ProfileUsers> m_profileUsers; // colord, asked when needed
+    std::shared_ptr<ProfileUsers> m_profileUsers; // colord, asked when needed, and programs' settings
     std::filesystem::path m_userFolder;
     std::filesystem::path m_systemFolder;
     QStringList m_systemInstallCommand;

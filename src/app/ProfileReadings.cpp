@@ -29,7 +29,7 @@ DescribedFile describe(const std::filesystem::path &path, ProfileCatalog::Entry 
                        ProfileCatalog &catalogue, const std::vector<std::filesystem::path> &installFolders,
                        ProfileUsers *users)
 {
-    DescribedFile described{std::move(entry), {}, {}, {}};
+    DescribedFile described{std::move(entry), {}, {}, {}, {}};
     if (!described.entry) // gone meanwhile: the reason, as a reader would meet it
         described.entry = std::make_shared<CatalogEntry>(CatalogEntry{{}, ReadDescriptionStatus(path), std::nullopt});
     if (!described.entry->description.readable || !file)
@@ -44,8 +44,10 @@ DescribedFile describe(const std::filesystem::path &path, ProfileCatalog::Entry 
             // read above; a file cut short meanwhile is read again
         }
     }
-    if (users)
+    if (users) {
         described.usedBy = users->Describe(path);
+        described.namedBy = users->NamedBy(path);
+    }
     for (const std::filesystem::path &folder : installFolders) {
         if (const auto copy = catalogue.copyIn(path, folder, described.entry)) {
             described.installedAs = PathToText(*copy);

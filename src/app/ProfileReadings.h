@@ -27,6 +27,7 @@ struct DescribedFile {
     ProfileCatalog::Entry entry; // never null
     std::optional<std::string> installedAs; // the same bytes in a folder profiles are installed to
     std::vector<std::string> usedBy;        // devices that colord assigns it to
+    std::vector<std::string> namedBy;       // programs' settings that name it
     std::vector<std::string> errors;        // what programs may reject or hide it for
 };
 

@@ -87,12 +87,18 @@ void RenameWorkflow::renamed(const RenameResult &result)
     case RenameOutcome::AlreadyInStep:
         break;
     }
-    if (!result.lostUses.empty()) {
-        std::string lost;
-        for (const std::string &use : result.lostUses)
-            lost += (lost.empty() ? "" : "\n") + use;
-        m_controls.showMessage(lost, {});
-    }
+    // What was carried along and what was not, in the command's words:
+    // what needs the user first, what was done below it.
+    const auto lines = [](const std::vector<std::string> &uses) {
+        std::string text;
+        for (const std::string &use : uses)
+            text += (text.empty() ? "" : "\n") + use;
+        return text;
+    };
+    if (!result.lostUses.empty())
+        m_controls.showMessage(lines(result.lostUses), lines(result.carriedUses));
+    else if (!result.carriedUses.empty())
+        m_controls.showMessage(lines(result.carriedUses), {});
     m_controls.list->deselect();
     resetPanel();
     m_controls.list->refresh();

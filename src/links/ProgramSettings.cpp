@@ -48,9 +48,12 @@ void addName(std::vector<std::string> &names, const std::string &name)
         names.push_back(name);
 }
 
-ProfileName profileAt(const std::filesystem::path &path)
+// The profile at `path`, by its names too unless `pathAlone`.
+ProfileName profileAt(const std::filesystem::path &path, bool pathAlone = false)
 {
     ProfileName profile{std::filesystem::absolute(path).lexically_normal(), fsys::IdentityOf(path)};
+    if (pathAlone)
+        return profile;
     try {
         const DescriptionReading reading = ReadProfileDescription(path);
         for (const ShownName &shown : ShownNames(reading))
@@ -203,19 +206,51 @@ std::string labelOf(const Match &match)
     return label;
 }
 
+// Every value of the programs' settings files, each file read again only
+// where it changed: the window asks for each profile it lists.
+class SettingsValues {
+public:
+    std::vector<Match> all(const std::vector<Program> &programs)
+    {
+        std::vector<Match> values;
+        for (const Program &program : programs)
+            for (const std::filesystem::path &file : program.files()) {
+                const std::optional<fsys::FileIdentity> identity = fsys::IdentityOf(file);
+                if (!identity)
+                    continue;
+                std::lock_guard lock(m_mutex);
+                Cached &cached = m_files[{&program, file}];
+                if (cached.identity != identity) {
+                    const std::optional<std::string> bytes = contentsOf(file);
+                    cached = {identity, bytes ? program.format->Find(*bytes) : std::vector<settings::Value>{}};
+                }
+                for (const settings::Value &value : cached.values)
+                    values.push_back({&program, file, value});
+            }
+        return values;
+    }
+
+private:
+    struct Cached {
+        std::optional<fsys::FileIdentity> identity;
+        std::vector<settings::Value> values;
+    };
+    std::mutex m_mutex;
+    std::map<std::pair<const Program *, std::filesystem::path>, Cached> m_files;
+};
+
+std::vector<Match> matching(std::vector<Match> values, const ProfileName &profile)
+{
+    values.erase(std::remove_if(values.begin(), values.end(),
+                                [&](const Match &m) { return !names(*m.program, m.file, m.value.text, profile); }),
+                 values.end());
+    return values;
+}
+
 std::vector<Match> matchesIn(const std::vector<Program> &programs, const ProfileName &profile)
 {
-    std::vector<Match> found;
-    for (const Program &program : programs)
-        for (const std::filesystem::path &file : program.files()) {
-            const std::optional<std::string> bytes = contentsOf(file);
-            if (!bytes)
-                continue;
-            for (settings::Value &value : program.format->Find(*bytes))
-                if (names(program, file, value.text, profile))
-                    found.push_back({&program, file, std::move(value)});
-        }
-    return found;
+    SettingsValues values;
+    return matching(values.all(programs), profile);
 }
 
 bool sameSetting(const settings::Value &a, const settings::Value &b)
@@ -404,14 +439,22 @@ private:
     std::vector<std::string> m_carried;
 };
 
+// Whether a setting names a profile by its description: the profile's is
+// read only then, not for every profile renamed or listed.
+bool byName(const std::vector<Match> &values)
+{
+    return std::any_of(values.begin(), values.end(), [](const Match &m) { return m.program->naming == Naming::Description; });
+}
+
 class SettingsUsers : public ProfileUsers {
 public:
     explicit SettingsUsers(SettingsWorld world) : m_world(std::move(world)), m_programs(ProgramsOf(m_world)) {}
 
     std::unique_ptr<ProfileUses> Find(const std::filesystem::path &profile) override
     {
-        ProfileName old = profileAt(profile);
-        std::vector<Match> matches = matchesIn(m_programs, old);
+        const std::vector<Match> values = m_values.all(m_programs);
+        ProfileName old = profileAt(profile, !byName(values));
+        std::vector<Match> matches = matching(values, old);
         std::vector<WorkFile> work = workNaming(m_programs, old);
         if (matches.empty() && work.empty())
             return nullptr;
@@ -423,7 +466,8 @@ public:
     std::vector<std::string> NamedBy(const std::filesystem::path &profile) override
     {
         std::vector<std::string> named;
-        for (const Match &match : matchesIn(m_programs, profileAt(profile)))
+        const std::vector<Match> values = m_values.all(m_programs);
+        for (const Match &match : matching(values, profileAt(profile, !byName(values))))
             addName(named, Formatted(Translated(text::NamedBy), {match.program->name, labelOf(match)}));
         return named;
     }
@@ -431,6 +475,7 @@ public:
 private:
     SettingsWorld m_world;
     std::vector<Program> m_programs;
+    SettingsValues m_values;
 };
 
 // What a user types for the profile's former name or path.

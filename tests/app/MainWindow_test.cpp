@@ -200,6 +200,8 @@ private slots:
         m_config = std::make_unique<QTemporaryDir>();
         UseFreshSettings(m_config->path());
         qputenv("XDG_CACHE_HOME", (m_config->path() + "/cache").toLocal8Bit());
+        // Programs' settings of each test's own.
+        qputenv("XDG_CONFIG_HOME", (m_config->path() + "/config").toLocal8Bit());
         m_folder = std::make_unique<QTemporaryDir>();
         writeFile(path("Foo.icc"), SmallProfile("Foo"));
         writeFile(path("Other.ICM"), SmallProfile("Other"));
@@ -302,6 +304,28 @@ private slots:
         expectPanelReset();
         QVERIFY(!m_form->profileList()->selectedPath());
         QCOMPARE(listed(), (QStringList{"Bar.icc", "Mixed.IcC", "Other.ICM"}));
+    }
+
+    // A program's setting follows the rename; the tooltip says who names
+    // the profile, and the message after the rename what was carried
+    // along, in the command's words.
+    void renameCarriesProgramsSettingsAlong()
+    {
+        const QString kritarc = m_config->path() + "/config/kritarc";
+        QVERIFY(QDir().mkpath(m_config->path() + "/config"));
+        const std::string before = "monitorProfile=Foo\nprinterProfile=Other\n";
+        writeFile(kritarc, Bytes(before.begin(), before.end()));
+        QVERIFY(descriptionData("Foo.icc", Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("named by: Krita (monitor profile)")));
+        select("Foo.icc");
+        typeNewName("Bar");
+        pressRename();
+        QVERIFY(waitMessages(1));
+        QCOMPARE(m_messages, (std::vector<std::string>{"Krita (monitor profile) in " + kritarc.toStdString() +
+                                                       " now names the renamed profile."}));
+        const std::string after = "monitorProfile=Bar\nprinterProfile=Other\n";
+        QCOMPARE(readFile(kritarc), Bytes(after.begin(), after.end()));
     }
 
     // Run by tests/links/colord_test.py, which starts a private colord

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, testing::Values(
     CommandCase{"sync of something else", [](const TempDir &d) { return Args{"--sync", d.file("Junk.icc")}; },
                 1, "", "{dir}/Junk.icc: no ICC/ICM file!\n", untouched},
     CommandCase{"help", [](const TempDir &) { return Args{"--help"}; }, 0,
-                "usage: quillet-rename PROFILE NEW-NAME\n"
+                "usage: quillet-rename [--dry-run] PROFILE NEW-NAME\n"
                 "       quillet-rename --sync PROFILE...\n"
                 "       quillet-rename --list PROFILE-OR-FOLDER...\n*", "", untouched},
     CommandCase{"list a folder: its profiles only",
@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, testing::Values(
                 64, "", "quillet-rename: --system goes with --install\n*", untouched},
     CommandCase{"two modes", [](const TempDir &d) { return Args{"--info", "--list", d.file("Foo.icc")}; },
                 64, "",
-                "quillet-rename: --sync, --list, --info, --name-from-description, --install, --verify and --repair "
-                "exclude each other\n*",
+                "quillet-rename: --sync, --list, --info, --name-from-description, --relink, --install, --verify and "
+                "--repair exclude each other\n*",
                 untouched}),
     RowName());
 
@@ -529,7 +529,7 @@ TEST(CommandLanguage, GermanHelpAndUsageButEnglishLines)
         args.insert(args.begin(), {"env", "LANG=de_DE.UTF-8", "LC_ALL=", "LANGUAGE=", QUILLET_RENAME});
         return RunCommand(args);
     };
-    EXPECT_EQ(german({"--help"}).out.rfind("Aufruf: quillet-rename PROFIL NEUER-NAME\n", 0), 0u);
+    EXPECT_EQ(german({"--help"}).out.rfind("Aufruf: quillet-rename [--dry-run] PROFIL NEUER-NAME\n", 0), 0u);
     const CommandResult wrong = german({"--bogus"});
     EXPECT_EQ(wrong.exitStatus, 64);
     EXPECT_EQ(wrong.err.rfind("quillet-rename: unbekannte Option --bogus\nAufruf:", 0), 0u) << wrong.err;

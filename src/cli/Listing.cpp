@@ -1,0 +1,203 @@
+// The modes that read: --list and --verify.
+
+#include "cli/Modes.h"
+#include "cli/Output.h"
+
+#include "text/StringHelpers.h"
+#include "fs/FileSystem.h"
+#include "fs/PathText.h"
+#include "locations/ProfileLocations.h"
+#include "profile/ProfileErrors.h"
+#include "profile/ProfileVerify.h"
+#include "rename/DescriptionCollisions.h"
+#include "rename/DescriptionStatus.h"
+#include "rename/ProfileCatalog.h"
+#include "rename/ProfilePath.h"
+#include "rename/ProfileRepair.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <future>
+#include <iterator>
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+// The profiles an operand stands for: a folder's own, sorted, or itself;
+// or why they cannot be listed.
+struct Listing {
+    std::vector<std::filesystem::path> profiles;
+    std::string problem;
+};
+
+Listing listingOf(const std::filesystem::path &operand)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(operand, error)) {
+        // Not even its kind can be known (a folder above it may not be
+        // entered): the reason, not "no ICC/ICM file!".
+        if (error && error != std::errc::no_such_file_or_directory)
+            return {{}, Formatted(said(TRANSLATABLE("quillet-rename", "could not read it: %1!")),
+                                  {fsys::ReasonText(error.value())})};
+        return {{operand}, {}};
+    }
+    std::vector<std::filesystem::path> profiles;
+    std::filesystem::directory_iterator entries(operand, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        std::error_code ignored;
+        if (!entries->is_directory(ignored) && IsProfilePath(entries->path()))
+            profiles.push_back(entries->path());
+    }
+    if (error)
+        return {{}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(error.value())})};
+    // One folder's: their order is that of their names, compared whole,
+    // which is quicker than component by component.
+    std::sort(profiles.begin(), profiles.end(),
+              [](const std::filesystem::path &a, const std::filesystem::path &b) { return a.native() < b.native(); });
+    return {std::move(profiles), {}};
+}
+
+// The same, a folder that cannot be read named on standard error.
+std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesystem::path &operand)
+{
+    Listing listing = listingOf(operand);
+    if (!listing.problem.empty()) {
+        complain(PathToText(operand), listing.problem);
+        return std::nullopt;
+    }
+    return std::move(listing.profiles);
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> standardProfiles()
+{
+    std::vector<FolderProblem> problems;
+    std::vector<std::filesystem::path> profiles = ProfilesIn(FoldersOf(ProfileLocationsHere().read), &problems);
+    for (const FolderProblem &problem : problems)
+        complain(PathToText(problem.folder), Formatted(said(CouldNotReadFolder), {problem.reason}));
+    return profiles;
+}
+
+int listDescriptions(const std::vector<std::string> &operands)
+{
+    int status = ExitDone;
+    // Never freed: the run ends with the list, and freeing thousands of
+    // entries one by one would cost a good part of what reading them did.
+    static ProfileCatalog &catalogue = *new ProfileCatalog;
+    // What an earlier run read stands where the file has not changed. It
+    // loads while the folders are listed, and the folders named are listed
+    // beside those programs read: none needs another.
+    const std::filesystem::path cache = ProfileLocationsHere().cache;
+    // Where no thread can be had, each runs when it is waited for.
+    constexpr auto beside = std::launch::async | std::launch::deferred;
+    auto loaded = std::async(beside, [&] {
+        if (!cache.empty())
+            catalogue.loadCache(cache);
+    });
+    auto listing = std::async(beside, [&] {
+        std::vector<Listing> listed;
+        for (const std::string &operand : operands)
+            listed.push_back(listingOf(TextToPath(operand)));
+        return listed;
+    });
+    // All read at once, those programs read first: the first read is the
+    // first named.
+    std::vector<std::filesystem::path> profiles = standardProfiles();
+    std::vector<Listing> listed = listing.get();
+    // Where each operand's profiles lie among them; a file named that is
+    // no profile is not read (a folder's are all profiles).
+    struct Listed {
+        std::size_t first = 0, count = 0;
+        const std::filesystem::path *notAProfile = nullptr;
+    };
+    std::vector<Listed> where(operands.size());
+    for (std::size_t operand = 0; operand < operands.size(); ++operand) {
+        std::vector<std::filesystem::path> &own = listed[operand].profiles;
+        if (!listed[operand].problem.empty()) {
+            complain(PathToText(TextToPath(operands[operand])), listed[operand].problem);
+            status = ExitRefused;
+            continue;
+        }
+        if (own.size() == 1 && !IsProfilePath(own.front())) {
+            where[operand].notAProfile = &own.front();
+            continue;
+        }
+        where[operand] = {profiles.size(), own.size()};
+        std::move(own.begin(), own.end(), std::back_inserter(profiles));
+    }
+    loaded.get();
+    const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(profiles);
+    if (!cache.empty())
+        catalogue.saveCache(cache);
+
+    for (const Listed &operand : where) {
+        if (operand.notAProfile) {
+            std::printf("%s\t\tunreadable: %s\n", escaped(PathToText(*operand.notAProfile)).c_str(), NotAProfileText);
+            status = ExitRefused;
+            continue;
+        }
+        for (std::size_t i = operand.first; i < operand.first + operand.count; ++i) {
+            const std::filesystem::path &path = profiles[i];
+            // Gone since it was listed: says why.
+            std::optional<DescriptionStatus> gone;
+            const DescriptionStatus &described = entries[i] ? entries[i]->description : gone.emplace(ReadDescriptionStatus(path));
+            const std::string profile = escaped(PathToText(path));
+            if (described.readable) {
+                // A fourth field where programs would confuse the profile.
+                const auto collision = catalogue.collision(path, described.description);
+                std::string note = !collision          ? ""
+                                   : !collision->other ? "\tempty"
+                                                       : "\tduplicate: " + escaped(PathToText(*collision->other));
+                // Then where programs show another name than the one printed.
+                for (const ShownName &shown : described.elsewhere)
+                    if (shown.text != described.description)
+                        note += "\t" + shown.part + ": " + (shown.text ? escaped(*shown.text) : "damaged");
+                std::printf("%s\t%s\t%s%s\n", profile.c_str(), escaped(described.description).c_str(),
+                            described.matchesFileName ? "same" : "differs", note.c_str());
+            } else {
+                std::printf("%s\t\tunreadable: %s\n", profile.c_str(), described.reason.c_str());
+                status = ExitRefused;
+            }
+        }
+    }
+    return status;
+}
+
+namespace {
+
+void printFinding(const std::filesystem::path &path, const Finding &finding)
+{
+    std::printf("%s\t%s\t%s\t%s\t%s\n", escaped(PathToText(path)).c_str(), severityText(finding.severity),
+                finding.code.c_str(), escaped(finding.where).c_str(), escaped(finding.sentence).c_str());
+}
+
+} // namespace
+
+int verifyProfiles(const std::vector<std::string> &operands)
+{
+    int status = ExitDone;
+    for (const std::string &operand : operands) {
+        const auto profiles = profilesOf(TextToPath(operand));
+        if (!profiles)
+            status = ExitRefused;
+        for (const std::filesystem::path &path : profiles.value_or(std::vector<std::filesystem::path>{})) {
+            try {
+                const std::vector<Finding> findings = VerifyProfileFile(path);
+                for (const Finding &finding : findings)
+                    printFinding(path, finding);
+                if (HasErrors(findings))
+                    status = ExitRefused;
+            } catch (const UserError &error) {
+                complain(PathToText(path), error.what());
+                status = ExitRefused;
+            }
+        }
+    }
+    return status;
+}
+
+
+} // namespace cli
