@@ -1,6 +1,7 @@
 #include "links/ProgramSettings.h"
 
 #include "links/ProgramTable.h"
+#include "links/SettingsMatching.h"
 #include "links/SettingsFormats.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
@@ -42,153 +43,6 @@ inline constexpr const char *Document = TRANSLATABLE(
 inline constexpr const char *NamedBy = TRANSLATABLE("messages", "%1 (%2)");
 } // namespace text
 
-void addName(std::vector<std::string> &names, const std::string &name)
-{
-    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
-        names.push_back(name);
-}
-
-// The profile at `path`, by its names too unless `pathAlone`.
-ProfileName profileAt(const std::filesystem::path &path, bool pathAlone = false)
-{
-    ProfileName profile{std::filesystem::absolute(path).lexically_normal(), fsys::IdentityOf(path)};
-    if (pathAlone)
-        return profile;
-    try {
-        const DescriptionReading reading = ReadProfileDescription(path);
-        for (const ShownName &shown : ShownNames(reading))
-            if (shown.text)
-                addName(profile.names, *shown.text);
-        addName(profile.names, reading.desc.text);
-        const DescriptionText &desc = reading.desc;
-        profile.shown = desc.asciiPart ? *desc.asciiPart : !desc.records.empty() ? desc.records.front().text : desc.text;
-        profile.sevenBitAscii = desc.asciiPart.has_value();
-    } catch (const std::exception &) {
-        // Named by its path alone.
-    }
-    return profile;
-}
-
-std::string fileNameOf(const std::string &value)
-{
-    const std::size_t slash = value.find_last_of("/\\");
-    return slash == std::string::npos ? value : value.substr(slash + 1);
-}
-
-std::string withFileName(const std::string &value, const std::string &name)
-{
-    const std::size_t slash = value.find_last_of("/\\");
-    return slash == std::string::npos ? name : value.substr(0, slash + 1) + name;
-}
-
-// RawTherapee's name for a profile in its folders.
-std::string stemOf(const std::string &fileName)
-{
-    return fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : fileName;
-}
-
-bool inFolders(const std::vector<std::filesystem::path> &folders, const std::filesystem::path &path)
-{
-    const std::filesystem::path folder = path.parent_path();
-    return !path.empty() &&
-           std::any_of(folders.begin(), folders.end(), [&](const auto &each) { return each.lexically_normal() == folder; });
-}
-
-// A setting's path as the program resolves it.
-std::optional<std::filesystem::path> resolved(const Program &program, const std::filesystem::path &settingsFile,
-                                              std::string value)
-{
-    if (program.gimpVariables && value.rfind("${gimp_dir}", 0) == 0)
-        value = PathToText(settingsFile.parent_path()) + value.substr(11);
-    std::filesystem::path path = TextToPath(value);
-    if (!program.relativeTo.empty() && !value.empty() && path.is_relative())
-        path = program.relativeTo / path;
-    if (!path.is_absolute())
-        return std::nullopt;
-    return path.lexically_normal();
-}
-
-bool pathNames(const Program &program, const std::filesystem::path &settingsFile, const std::string &value,
-               const ProfileName &profile)
-{
-    const std::optional<std::filesystem::path> path = resolved(program, settingsFile, value);
-    if (!path || profile.path.empty())
-        return false;
-    if (*path == profile.path)
-        return true;
-    return profile.identity && fsys::IdentityOf(*path) == profile.identity;
-}
-
-bool names(const Program &program, const std::filesystem::path &settingsFile, const std::string &value,
-           const ProfileName &profile)
-{
-    const std::string fileName = PathToText(profile.path.filename());
-    switch (program.naming) {
-    case Naming::Description:
-        return std::find(profile.names.begin(), profile.names.end(), value) != profile.names.end();
-    case Naming::Path: return pathNames(program, settingsFile, value, profile);
-    case Naming::FileName:
-        // darktable compares file names alone, of the profiles it lists.
-        return !fileName.empty() && fileNameOf(value) == fileName && inFolders(program.folders(settingsFile), profile.path);
-    case Naming::Stem:
-        if (value.rfind("file:", 0) == 0)
-            return pathNames(program, settingsFile, value.substr(5), profile);
-        return !fileName.empty() && value == stemOf(fileName) && inFolders(program.folders(settingsFile), profile.path);
-    }
-    return false;
-}
-
-// What a setting that named `old` says to name `now`; nothing where it
-// stays as it is.
-std::optional<std::string> renamed(const Program &program, const std::string &value, const ProfileName &old,
-                                   const ProfileName &now)
-{
-    const std::string oldName = PathToText(old.path.filename()), newName = PathToText(now.path.filename());
-    const auto asPath = [&](const std::string &path) {
-        return fileNameOf(path) == oldName ? withFileName(path, newName) : PathToText(now.path);
-    };
-    std::optional<std::string> result;
-    switch (program.naming) {
-    case Naming::Description: result = now.shown; break;
-    case Naming::Path: result = asPath(value); break;
-    case Naming::FileName: result = withFileName(value, newName); break;
-    case Naming::Stem:
-        result = value.rfind("file:", 0) == 0 ? "file:" + asPath(value.substr(5)) : stemOf(newName);
-        break;
-    }
-    if (!result || *result == value || result->empty())
-        return std::nullopt;
-    return result;
-}
-
-bool running(const Program &program, const std::vector<std::string> &programs)
-{
-    return std::any_of(programs.begin(), programs.end(), [&](const std::string &name) {
-        return std::any_of(program.processes.begin(), program.processes.end(),
-                           [&](const std::string &process) { return name.rfind(process, 0) == 0; });
-    });
-}
-
-// Settings files are small; anything larger is not one to read whole.
-constexpr std::uint64_t MaxSettingsFile = 16 << 20;
-
-std::optional<std::string> contentsOf(const fsys::InputFile &file)
-{
-    if (file.length() > MaxSettingsFile)
-        return std::nullopt;
-    std::string bytes(file.length(), '\0');
-    file.readAt(0, std::span(reinterpret_cast<std::uint8_t *>(bytes.data()), bytes.size()));
-    return bytes;
-}
-
-std::optional<std::string> contentsOf(const std::filesystem::path &path)
-{
-    try {
-        return contentsOf(fsys::InputFile(path));
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
 
 // A setting found to name the profile.
 struct Match {
@@ -221,7 +75,7 @@ public:
                 std::lock_guard lock(m_mutex);
                 Cached &cached = m_files[{&program, file}];
                 if (cached.identity != identity) {
-                    const std::optional<std::string> bytes = contentsOf(file);
+                    const std::optional<std::string> bytes = ContentsOf(file);
                     cached = {identity, bytes ? program.format->Find(*bytes) : std::vector<settings::Value>{}};
                 }
                 for (const settings::Value &value : cached.values)
@@ -242,7 +96,7 @@ private:
 std::vector<Match> matching(std::vector<Match> values, const ProfileName &profile)
 {
     values.erase(std::remove_if(values.begin(), values.end(),
-                                [&](const Match &m) { return !names(*m.program, m.file, m.value.text, profile); }),
+                                [&](const Match &m) { return !NamesProfile(*m.program, m.file, m.value.text, profile); }),
                  values.end());
     return values;
 }
@@ -282,7 +136,7 @@ void change(const std::vector<Match> &matches, const ProfileName &old, const Pro
     std::lock_guard lock(settingsChanges());
     try {
         fsys::InputFile original(file, dryRun ? fsys::InputFile::Purpose::Reading : fsys::InputFile::Purpose::Replacing);
-        const std::optional<std::string> bytes = contentsOf(original);
+        const std::optional<std::string> bytes = ContentsOf(original);
         if (!bytes)
             return;
         std::vector<std::pair<settings::Value, std::string>> changes;
@@ -290,7 +144,7 @@ void change(const std::vector<Match> &matches, const ProfileName &old, const Pro
         for (const settings::Value &value : program.format->Find(*bytes)) {
             if (std::none_of(matches.begin(), matches.end(), [&](const Match &m) { return sameSetting(m.value, value); }))
                 continue;
-            const std::optional<std::string> text = renamed(program, value.text, old, now);
+            const std::optional<std::string> text = RenamedValue(program, value.text, old, now);
             if (!text)
                 continue;
             const std::optional<std::string> encoded = program.format->Encode(*text, value);
@@ -356,10 +210,10 @@ Outcome carryAlong(const std::vector<Match> &matches, const ProfileName &old, co
     std::vector<const Program *> toldRunning;
     for (const auto &[where, those] : byFile) {
         const Program &program = *where.first;
-        if (!renamed(program, those.front().value.text, old, now))
+        if (!RenamedValue(program, those.front().value.text, old, now))
             continue;
         const std::string relinkFrom = given.value_or(relinkName(program, old));
-        const bool isRunning = running(program, programs);
+        const bool isRunning = IsRunning(program, programs);
         if (program.kind == Kind::Display && isRunning) {
             tellKWin(those, now, world, dryRun, outcome);
         } else if (isRunning) {
@@ -411,7 +265,7 @@ public:
 
     std::vector<std::string> Restore(const std::filesystem::path &path) override
     {
-        const ProfileName now = profileAt(path);
+        const ProfileName now = ProfileAt(path);
         Outcome outcome = carryAlong(m_matches, m_old, now, std::nullopt, m_world, false);
         m_carried = std::move(outcome.carried);
         for (std::string &note : leftInWork(m_work, m_old, now))
@@ -453,7 +307,7 @@ public:
     std::unique_ptr<ProfileUses> Find(const std::filesystem::path &profile) override
     {
         const std::vector<Match> values = m_values.all(m_programs);
-        ProfileName old = profileAt(profile, !byName(values));
+        ProfileName old = ProfileAt(profile, !byName(values));
         std::vector<Match> matches = matching(values, old);
         std::vector<WorkFile> work = workNaming(m_programs, old);
         if (matches.empty() && work.empty())
@@ -467,8 +321,11 @@ public:
     {
         std::vector<std::string> named;
         const std::vector<Match> values = m_values.all(m_programs);
-        for (const Match &match : matching(values, profileAt(profile, !byName(values))))
-            addName(named, Formatted(Translated(text::NamedBy), {match.program->name, labelOf(match)}));
+        for (const Match &match : matching(values, ProfileAt(profile, !byName(values)))) {
+            const std::string line = Formatted(Translated(text::NamedBy), {match.program->name, labelOf(match)});
+            if (std::find(named.begin(), named.end(), line) == named.end())
+                named.push_back(line);
+        }
         return named;
     }
 
@@ -487,7 +344,7 @@ ProfileName oldProfileFrom(const std::string &old)
         name.shown = old;
         return name;
     }
-    return profileAt(TextToPath(old));
+    return ProfileAt(TextToPath(old));
 }
 
 std::string shellQuoted(const std::string &text)
@@ -533,7 +390,7 @@ Relinked RelinkSettings(const SettingsWorld &world, const std::string &old, cons
 {
     std::vector<Program> programs = ProgramsOf(world);
     const ProfileName was = oldProfileFrom(old);
-    const ProfileName now = profileAt(current);
+    const ProfileName now = ProfileAt(current);
     const std::vector<Match> matches = matchesIn(programs, was);
     Outcome outcome = carryAlong(matches, was, now, old, world, dryRun);
     return {std::move(outcome.carried), std::move(outcome.left)};

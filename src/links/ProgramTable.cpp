@@ -2,6 +2,8 @@
 
 #include "links/ProgramTable.h"
 
+#include "links/SettingsMatching.h"
+
 #include "fs/PathText.h"
 #include "text/Translatable.h"
 
@@ -49,20 +51,6 @@ bool fileHolds(const std::filesystem::path &path, const std::string &needle, std
     return false;
 }
 
-std::optional<std::string> smallFile(const std::filesystem::path &path)
-{
-    try {
-        const fsys::InputFile file(path);
-        if (file.length() > (16 << 20))
-            return std::nullopt;
-        std::string bytes(file.length(), '\0');
-        file.readAt(0, std::span(reinterpret_cast<std::uint8_t *>(bytes.data()), bytes.size()));
-        return bytes;
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
 bool inFolder(const std::vector<std::filesystem::path> &folders, const std::filesystem::path &profile)
 {
     return std::any_of(folders.begin(), folders.end(),
@@ -81,7 +69,7 @@ std::vector<std::filesystem::path> rawTherapeeFolders(const std::filesystem::pat
     std::vector<std::filesystem::path> folders = {settingsFile.parent_path() / "iccprofiles" / "output",
                                                   "/usr/share/rawtherapee/iccprofiles/output"};
     std::filesystem::path chosen = "/usr/share/color/icc";
-    if (const std::optional<std::string> bytes = smallFile(settingsFile)) {
+    if (const std::optional<std::string> bytes = ContentsOf(settingsFile)) {
         const auto directory = settings::IniFormat(settings::IniDialect::GKeyFile, "Color Management", {{"ICCDirectory"}});
         for (const settings::Value &value : directory->Find(*bytes))
             chosen = TextToPath(value.text);
@@ -94,7 +82,7 @@ std::vector<std::filesystem::path> rawTherapeeFolders(const std::filesystem::pat
 std::vector<WorkFile> scribusDocuments(const std::filesystem::path &preferences, const ProfileName &profile)
 {
     std::vector<WorkFile> documents;
-    const std::optional<std::string> bytes = smallFile(preferences);
+    const std::optional<std::string> bytes = ContentsOf(preferences);
     if (!bytes || profile.names.empty())
         return documents;
     const auto recent = settings::XmlAttributeFormat("RECENT", "", {{"NAME"}});
@@ -103,7 +91,7 @@ std::vector<WorkFile> scribusDocuments(const std::filesystem::path &preferences,
     for (const settings::Value &entry : recent->Find(*bytes)) {
         if (documents.size() >= MaxDocuments)
             break;
-        const std::optional<std::string> document = smallFile(TextToPath(entry.text));
+        const std::optional<std::string> document = ContentsOf(TextToPath(entry.text));
         if (!document)
             continue;
         const std::vector<settings::Value> values = colours->Find(*document);
