@@ -14,6 +14,8 @@ namespace {
 
 using settings::Key;
 
+#ifndef _WIN32
+// XSane's and CUPS' files, which Windows has not.
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path &folder, const std::string &extension)
 {
     std::vector<std::filesystem::path> files;
@@ -25,6 +27,7 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path &folder, 
     std::sort(files.begin(), files.end());
     return files;
 }
+#endif
 
 // Whether the file holds `needle`, read a piece at a time: a database can
 // be large. Past `limit` bytes nothing more is looked at.
