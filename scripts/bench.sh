@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" --parallel >/dev/null
+cmake --build "$build" --parallel "$(nproc)" >/dev/null
 echo "== profile rewrite, on tmpfs and on the disk"
 TMPDIR=/dev/shm "$build/bench/rewrite_bench" "$build/src/quillet-rename"
 TMPDIR="$build" "$build/bench/rewrite_bench" "$build/src/quillet-rename"

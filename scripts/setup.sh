@@ -42,7 +42,7 @@ tests=OFF
 # Tested, any warning in our code is an error.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=$tests \
   -DQUILLET_WARNINGS_AS_ERRORS=$tests
-cmake --build "$build" --parallel
+cmake --build "$build" --parallel "$(nproc)"
 
 if [ "$mode" = run ]; then
   exec "$build/src/quillet"

@@ -21,8 +21,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DQUILLET_BUILD_APP=ON -DQUILLET_BUILD_CLI=OFF -DQUILLET_BUILD_TESTS=ON
-window_tests=(mainwindow_tests splash_tests placement_tests workflow_tests disk_watcher_tests file_list_tests laid_out_text_tests cached_groove_tests)
-cmake --build "$build" --parallel --target quillet "${window_tests[@]}"
+window_tests=(mainwindow_tests splash_tests language_tests placement_tests workflow_tests disk_watcher_tests file_list_tests
+              laid_out_text_tests cached_groove_tests)
+cmake --build "$build" --parallel "$(nproc)" --target quillet "${window_tests[@]}"
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
@@ -35,7 +36,10 @@ mkdir -p "$WINEPREFIX"
 work=$(mktemp -d)
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
-ctest --test-dir "$build" --output-on-failure -R "^($(IFS='|'; echo "${window_tests[*]}"))\$" </dev/null
+# Each window test, and those run again in English and on a screen scaled
+# twice.
+ctest --test-dir "$build" --output-on-failure \
+  -R "^($(IFS='|'; echo "${window_tests[*]}")|language_tests_english|mainwindow_scaled_tests)\$" </dev/null
 
 # ---- Renames through the window, against the Linux build -----------------
 elf="$linux_build/src/quillet-rename"

@@ -50,7 +50,7 @@ mkdir "$work/build"
   -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion \
   -- -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
      -DQT_HOST_PATH_CMAKE_DIR="$(dirname "$host_cmake")" >&2)
-cmake --build "$work/build" --parallel >&2
+cmake --build "$work/build" --parallel "$(nproc)" >&2
 rm -rf "$cache" # what an interrupted run left
 cmake --install "$work/build" >&2
 touch "$cache/.complete"

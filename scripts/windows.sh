@@ -10,11 +10,11 @@ linux_build=${1:-$root/build}
 build="$root/build-windows"
 
 bash "$root/scripts/install-packages.sh" g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest \
-  icc-profiles-free colord-data argyll
+  icc-profiles-free colord-data argyll librsvg2-bin
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=ON -DQUILLET_WARNINGS_AS_ERRORS=ON
-cmake --build "$build" --parallel
+cmake --build "$build" --parallel "$(nproc)"
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 export WINEDEBUG=-all WINEPREFIX="$build/wineprefix"
@@ -90,8 +90,8 @@ out=$(cd "$work/install" && "$wine" "$exe" --install quillet-check.icc)
 [ "$out" = "already installed: $colour_dir_shown\quillet-check.icc" ] || fail "a second --install printed '$out'"
 cp "$work/install/quillet-check.icc" "$work/install/other.icc"
 out=$(cd "$work/install" && "$wine" "$exe" --list other.icc)
-listed=$(printf 'duplicate: %s\\quillet-check.icc' "$colour_dir_shown" | sed 's/\\/\\\\/g') # as --list escapes
-[[ $out == *"$listed" ]] || fail "--list does not name the installed copy: '$out'"
+listed=$(printf 'duplicate: %s\\quillet-check.icc' "$colour_dir_shown") # a Windows path as it is
+[[ $out == *"$listed"* ]] || fail "--list does not name the installed copy: '$out'"
 rm -f "$colour_dir/quillet-check.icc"
 checks=$((checks + 3))
 

@@ -856,6 +856,18 @@
         <source>queue %1, %2</source>
         <translation>Warteschlange %1, %2</translation>
     </message>
+    <message>
+        <source>Windows allows none of &lt; &gt; : &quot; | ? * in a name</source>
+        <translation>Windows erlaubt keines von &lt; &gt; : &quot; | ? * in einem Namen</translation>
+    </message>
+    <message>
+        <source>Windows drops a dot or a space at the end of a name</source>
+        <translation>Windows lässt einen Punkt oder ein Leerzeichen am Ende eines Namens weg</translation>
+    </message>
+    <message>
+        <source>Windows keeps that name for a device</source>
+        <translation>Windows hält diesen Namen für ein Gerät frei</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>
@@ -1108,6 +1120,16 @@ beheben ließ. Rückgabewert 0, wenn kein Fehler bleibt, sonst 1.
     <message>
         <source>%1 needs an %2</source>
         <translation>%1 braucht einen %2</translation>
+    </message>
+    <message>
+        <source>
+On Windows, colord is not there: the displays and printers Windows&apos; colour management associates the
+profile with are not carried along; associate the renamed profile again in Colour Management.
+</source>
+        <translation>
+Unter Windows gibt es colord nicht: die Bildschirme und Drucker, denen die Farbverwaltung von Windows das
+Profil zuordnet, werden nicht mitgenommen; ordnen Sie das umbenannte Profil in der Farbverwaltung neu zu.
+</translation>
     </message>
 </context>
 </TS>

@@ -38,7 +38,7 @@ void printPlanned(const std::filesystem::path &path, const RenameResult &plan)
         return;
     if (const std::unique_ptr<ProfileUses> uses = users()->Find(path))
         for (const std::string &line : uses->Planned(plan.newPath, PathToText(plan.newPath.stem())))
-            std::printf("%s\n", printable(line).c_str());
+            print(stdout, printable(line) + "\n");
 }
 
 } // namespace
@@ -53,7 +53,7 @@ int renameOne(const std::string &file, const std::string &newName, bool dryRun)
     const RenameResult plan = PlanRename(path, newName);
     if (plan.outcome != RenameOutcome::Done)
         return report(file, plan);
-    std::printf("%s -> %s\n", printable(path).c_str(), printable(plan.newPath).c_str());
+    print(stdout, printable(path) + " -> " + printable(plan.newPath) + "\n");
     printPlanned(path, plan);
     return ExitDone;
 }
@@ -71,9 +71,9 @@ int relinkSettings(const std::string &old, const std::string &current, bool dryR
     changedSomething |= !dryRun && !relinked.carried.empty();
     for (const std::string &line : relinked.carried) {
         if (dryRun)
-            std::printf("%s\n", printable(line).c_str());
+            print(stdout, printable(line) + "\n");
         else
-            std::fprintf(stderr, "%s: %s\n", printable(path).c_str(), printable(line).c_str());
+            print(stderr, printable(path) + ": " + printable(line) + "\n");
     }
     for (const std::string &left : relinked.left)
         complain(current, left);
@@ -105,7 +105,7 @@ int nameFromDescriptions(const std::vector<std::string> &operands, bool dryRun)
             continue;
         }
         changedSomething |= !dryRun;
-        std::printf("%s -> %s\n", printable(path).c_str(), printable(result.newPath).c_str());
+        print(stdout, printable(path) + " -> " + printable(result.newPath) + "\n");
         if (result.outcome == RenameOutcome::RenamedNotDescribed) {
             complain(PathToText(result.newPath), result.message);
             status = std::max(status, result.moved ? ExitRenamedNotDescribed : ExitRefused);
@@ -135,12 +135,12 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
         switch (result.outcome) {
         case InstallOutcome::Installed:
             changedSomething = true;
-            std::printf("installed: %s\n", printable(result.path).c_str());
+            print(stdout, "installed: " + printable(result.path) + "\n");
             if (result.warning)
                 complain(PathToText(result.path), said(TRANSLATABLE("quillet-rename", "warning: ")) + *result.warning);
             break;
         case InstallOutcome::AlreadyInstalled:
-            std::printf("already installed: %s\n", printable(result.path).c_str());
+            print(stdout, "already installed: " + printable(result.path) + "\n");
             break;
         case InstallOutcome::Refused:
             complain(file, result.message, result.detail);
@@ -167,15 +167,15 @@ int repairProfiles(const std::vector<std::string> &operands, bool inPlace)
         }
         if (result.repaired) {
             changedSomething = true;
-            std::printf("repaired: %s\n", printable(result.path).c_str());
+            print(stdout, "repaired: " + printable(result.path) + "\n");
             for (const Finding &finding : result.fixed)
-                std::printf("fixed: %s\n", finding.code.c_str());
+                print(stdout, "fixed: " + finding.code + "\n");
         } else {
-            std::printf("nothing to repair: %s\n", printable(result.path).c_str());
+            print(stdout, "nothing to repair: " + printable(result.path) + "\n");
         }
         for (const Finding &finding : result.left)
-            std::printf("left: %s %s: %s\n", severityText(finding.severity), finding.code.c_str(),
-                        printable(finding.sentence).c_str());
+            print(stdout, std::string("left: ") + severityText(finding.severity) + " " + finding.code + ": " +
+                              printable(finding.sentence) + "\n");
         for (const std::string &note : result.notes)
             complain(file, note);
         if (HasErrors(result.left))

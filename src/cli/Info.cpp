@@ -26,7 +26,7 @@ void printJoined(const char *key, const std::vector<std::string> &items)
     for (const std::string &item : items)
         line += (line.empty() ? "" : ", ") + item;
     if (!line.empty())
-        std::printf("%s: %s\n", key, escaped(line).c_str());
+        print(stdout, std::string(key) + ": " + escaped(line) + "\n");
 }
 
 } // namespace
@@ -44,21 +44,21 @@ int showFacts(const std::vector<std::string> &operands)
             status = ExitRefused;
             continue;
         }
-        std::printf(first ? "file: %s\n" : "\nfile: %s\n", escaped(PathToText(TextToPath(operand))).c_str());
+        print(stdout, (first ? "file: " : "\nfile: ") + field(TextToPath(operand)) + "\n");
         first = false;
         for (const auto &[key, value] : FactLines(facts))
-            std::printf("%s: %s\n", key.c_str(), escaped(value).c_str());
+            print(stdout, key + ": " + escaped(value) + "\n");
 #ifdef QUILLET_HAVE_COLOUR
         try {
             for (const auto &[key, value] : FigureLines(ReadColourFigures(TextToPath(operand))))
-                std::printf("%s: %s\n", key.c_str(), escaped(value).c_str());
+                print(stdout, key + ": " + escaped(value) + "\n");
         } catch (const UserError &error) {
-            std::printf("colour: %s\n", escaped(error.what()).c_str());
+            print(stdout, "colour: " + escaped(error.what()) + "\n");
         }
 #endif
         const std::filesystem::path path = TextToPath(operand);
         for (const std::string &use : users()->Describe(path))
-            std::printf("used by: %s\n", escaped(use).c_str());
+            print(stdout, "used by: " + escaped(use) + "\n");
         printJoined("named by", users()->NamedBy(path));
         printJoined("seen by", ProgramsSeeing(ProfileLocationsHere().read, std::filesystem::absolute(path)));
     }

@@ -14,10 +14,11 @@
 #include "rename/ProfileCatalog.h"
 #include "rename/ProfilePath.h"
 #include "rename/ProfileRepair.h"
+#include "rename/SideBySide.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <future>
+#include <atomic>
 #include <iterator>
 #include <optional>
 
@@ -91,22 +92,24 @@ int listDescriptions(const std::vector<std::string> &operands)
     // loads while the folders are listed, and the folders named are listed
     // beside those programs read: none needs another.
     const std::filesystem::path cache = ProfileLocationsHere().cache;
-    // Where no thread can be had, each runs when it is waited for.
-    constexpr auto beside = std::launch::async | std::launch::deferred;
-    auto loaded = std::async(beside, [&] {
-        if (!cache.empty())
-            catalogue.loadCache(cache);
+    // Side by side where threads can be had, else one after another.
+    std::vector<std::filesystem::path> profiles;
+    std::vector<Listing> listed;
+    std::atomic<int> nextTask = 0;
+    RunSideBySide(3, [&](unsigned) {
+        for (int task; (task = nextTask++) < 3;) {
+            if (task == 0 && !cache.empty()) {
+                catalogue.loadCache(cache);
+            } else if (task == 1) {
+                for (const std::string &operand : operands)
+                    listed.push_back(listingOf(TextToPath(operand)));
+            } else if (task == 2) {
+                // All read at once, those programs read first: the first
+                // read is the first named.
+                profiles = standardProfiles();
+            }
+        }
     });
-    auto listing = std::async(beside, [&] {
-        std::vector<Listing> listed;
-        for (const std::string &operand : operands)
-            listed.push_back(listingOf(TextToPath(operand)));
-        return listed;
-    });
-    // All read at once, those programs read first: the first read is the
-    // first named.
-    std::vector<std::filesystem::path> profiles = standardProfiles();
-    std::vector<Listing> listed = listing.get();
     // Where each operand's profiles lie among them; a file named that is
     // no profile is not read (a folder's are all profiles).
     struct Listed {
@@ -128,14 +131,13 @@ int listDescriptions(const std::vector<std::string> &operands)
         where[operand] = {profiles.size(), own.size()};
         std::move(own.begin(), own.end(), std::back_inserter(profiles));
     }
-    loaded.get();
     const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(profiles);
     if (!cache.empty())
         catalogue.saveCache(cache);
 
     for (const Listed &operand : where) {
         if (operand.notAProfile) {
-            std::printf("%s\t\tunreadable: %s\n", escaped(PathToText(*operand.notAProfile)).c_str(), NotAProfileText);
+            print(stdout, field(*operand.notAProfile) + "\t\tunreadable: " + NotAProfileText + "\n");
             status = ExitRefused;
             continue;
         }
@@ -144,21 +146,21 @@ int listDescriptions(const std::vector<std::string> &operands)
             // Gone since it was listed: says why.
             std::optional<DescriptionStatus> gone;
             const DescriptionStatus &described = entries[i] ? entries[i]->description : gone.emplace(ReadDescriptionStatus(path));
-            const std::string profile = escaped(PathToText(path));
+            const std::string profile = field(path);
             if (described.readable) {
                 // A fourth field where programs would confuse the profile.
                 const auto collision = catalogue.collision(path, described.description);
                 std::string note = !collision          ? ""
                                    : !collision->other ? "\tempty"
-                                                       : "\tduplicate: " + escaped(PathToText(*collision->other));
+                                                       : "\tduplicate: " + field(*collision->other);
                 // Then where programs show another name than the one printed.
                 for (const ShownName &shown : described.elsewhere)
                     if (shown.text != described.description)
                         note += "\t" + shown.part + ": " + (shown.text ? escaped(*shown.text) : "damaged");
-                std::printf("%s\t%s\t%s%s\n", profile.c_str(), escaped(described.description).c_str(),
-                            described.matchesFileName ? "same" : "differs", note.c_str());
+                print(stdout, profile + "\t" + escaped(described.description) + "\t" +
+                                  (described.matchesFileName ? "same" : "differs") + note + "\n");
             } else {
-                std::printf("%s\t\tunreadable: %s\n", profile.c_str(), described.reason.c_str());
+                print(stdout, profile + "\t\tunreadable: " + described.reason + "\n");
                 status = ExitRefused;
             }
         }
@@ -170,8 +172,8 @@ namespace {
 
 void printFinding(const std::filesystem::path &path, const Finding &finding)
 {
-    std::printf("%s\t%s\t%s\t%s\t%s\n", escaped(PathToText(path)).c_str(), severityText(finding.severity),
-                finding.code.c_str(), escaped(finding.where).c_str(), escaped(finding.sentence).c_str());
+    print(stdout, field(path) + "\t" + severityText(finding.severity) + "\t" + finding.code + "\t" +
+                      escaped(finding.where) + "\t" + escaped(finding.sentence) + "\n");
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace cli {
 
 std::string said(const char *text)
@@ -31,7 +35,7 @@ std::string printable(const std::filesystem::path &path)
 
 void complain(const std::string &file, const std::string &message)
 {
-    std::fprintf(stderr, "%s: %s\n", printable(file).c_str(), printable(Translated(message)).c_str());
+    print(stderr, printable(file) + ": " + printable(Translated(message)) + "\n");
 }
 
 void complain(const std::string &file, const std::string &message, const std::string &detail)
@@ -49,7 +53,7 @@ ProfileUsers *users()
 int reportUses(const RenameResult &result, int status)
 {
     for (const std::string &carried : result.carriedUses)
-        std::fprintf(stderr, "%s: %s\n", printable(result.newPath).c_str(), printable(carried).c_str());
+        print(stderr, printable(result.newPath) + ": " + printable(carried) + "\n");
     for (const std::string &lost : result.lostUses)
         complain(PathToText(result.newPath), lost);
     return result.lostUses.empty() ? status : std::max(status, ExitRenamedNotDescribed);
@@ -61,10 +65,10 @@ int report(const std::string &file, const RenameResult &result)
                         (result.outcome == RenameOutcome::RenamedNotDescribed && result.moved);
     switch (result.outcome) {
     case RenameOutcome::Done:
-        std::printf("%s\n", printable(result.newPath).c_str());
+        print(stdout, printable(result.newPath) + "\n");
         return reportUses(result, ExitDone);
     case RenameOutcome::AlreadyInStep:
-        std::printf("%s: already in step\n", printable(result.newPath).c_str());
+        print(stdout, printable(result.newPath) + ": already in step\n");
         return ExitDone;
     case RenameOutcome::NothingToDo:
         complain(file, said(TRANSLATABLE("quillet-rename", "the new name is empty!")));
@@ -77,7 +81,7 @@ int report(const std::string &file, const RenameResult &result)
             complain(file, result.message);
             return ExitRefused;
         }
-        std::printf("%s\n", printable(result.newPath).c_str());
+        print(stdout, printable(result.newPath) + "\n");
         complain(PathToText(result.newPath), result.message);
         return reportUses(result, ExitRenamedNotDescribed);
     }
@@ -100,6 +104,33 @@ bool refuseNonProfile(const std::string &file)
 std::string escaped(const std::string &text)
 {
     return EscapeControlChars(text, Backslash::Escaped);
+}
+
+std::string field(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    return PathToText(std::filesystem::path(path).make_preferred());
+#else
+    return escaped(PathToText(path));
+#endif
+}
+
+void print(std::FILE *stream, const std::string &text)
+{
+#ifdef _WIN32
+    const HANDLE handle = ::GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (::GetConsoleMode(handle, &mode)) {
+        std::fflush(stream);
+        std::wstring wide(text.size(), L'\0');
+        wide.resize(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                                   wide.data(), static_cast<int>(wide.size()))));
+        DWORD written = 0;
+        ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+#endif
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 

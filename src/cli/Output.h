@@ -8,6 +8,7 @@
 #include "rename/RenameRequest.h"
 #include "text/Translatable.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +40,15 @@ std::string printable(const std::filesystem::path &path);
 
 // One field of a tab-separated line.
 std::string escaped(const std::string &text);
+
+// A path as a field: in the platform's own form, escaped as fields are
+// where it can hold what needs it (no Windows path holds a control
+// character, so a backslash there is only ever a backslash).
+std::string field(const std::filesystem::path &path);
+
+// Writes `text` to `stream` (stdout or stderr): to a Windows console as
+// wide text, which it shows whatever its code page; elsewhere as UTF-8.
+void print(std::FILE *stream, const std::string &text);
 
 // What went wrong with `file`, on standard error, in the user's language
 // where the catalogue has the message.

@@ -121,13 +121,30 @@ constexpr const char *Usage = TRANSLATABLE(
     "to repair: PATH\", and \"left: \" with what it could not mend. Exit status\n"
     "0 when no error is left, 1 otherwise.\n");
 
+// Windows keeps its own associations, by file name, which a rename does
+// not carry along yet.
+constexpr const char *OnWindows = TRANSLATABLE(
+    "quillet-rename",
+    "\nOn Windows, colord is not there: the displays and printers Windows' colour management associates the\n"
+    "profile with are not carried along; associate the renamed profile again in Colour Management.\n");
+
 constexpr const char *WithoutColord =
     TRANSLATABLE("quillet-rename", "\nThis build keeps no device assignments: it was built without sd-bus.\n");
 
 
+// What --help adds where devices' profiles are not carried along.
+const char *devicesNote()
+{
+#ifdef _WIN32
+    return OnWindows;
+#else
+    return ColordSupported() ? nullptr : WithoutColord;
+#endif
+}
+
 int usageError(const std::string &problem)
 {
-    std::fprintf(stderr, "quillet-rename: %s\n%s", problem.c_str(), said(Usage).c_str());
+    print(stderr, "quillet-rename: " + problem + "\n" + said(Usage));
     return ExitUsage;
 }
 
@@ -184,12 +201,12 @@ int run(const std::vector<std::string> &args)
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(said(Usage).c_str(), stdout);
-            if (!ColordSupported())
-                std::fputs(said(WithoutColord).c_str(), stdout);
+            print(stdout, said(Usage));
+            if (const char *note = devicesNote())
+                print(stdout, said(note));
             return ExitDone;
         } else if (arg == "--version") {
-            std::printf("quillet-rename %s\n", QUILLET_VERSION);
+            print(stdout, std::string("quillet-rename ") + QUILLET_VERSION + "\n");
             return ExitDone;
         } else if (mode != std::end(Modes)) {
             if (std::find(modes.begin(), modes.end(), &*mode) == modes.end())
@@ -263,10 +280,10 @@ int main(int argc, char **argv)
     const int status = run(arguments(argc, argv));
     // Output that did not reach its file is a failure too (a full disk).
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "quillet-rename: %s\n",
-                     Formatted(said(TRANSLATABLE("quillet-rename", "could not write the output: %1!")),
-                               {fsys::ReasonText(errno)})
-                         .c_str());
+        print(stderr, "quillet-rename: " +
+                          Formatted(said(TRANSLATABLE("quillet-rename", "could not write the output: %1!")),
+                                    {fsys::ReasonText(errno)}) +
+                          "\n");
         return changedSomething ? std::max(status, ExitDoneUnreported) : std::max(status, ExitRefused);
     }
     return status;

@@ -157,13 +157,20 @@ std::uint64_t ticksOf(const FILETIME &time)
     return std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime;
 }
 
-FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION &info)
+// The change time too, which a rewrite moves even where it puts the
+// modification time back (zero where the system does not say).
+FileIdentity identityOf(HANDLE file, const BY_HANDLE_FILE_INFORMATION &info)
 {
     // FILETIME counts 100 ns from 1601.
     constexpr std::int64_t TicksFrom1601To1970 = 116444736000000000;
+    FILE_BASIC_INFO basic{};
+    const std::int64_t changed =
+        ::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) && basic.ChangeTime.QuadPart != 0
+            ? (basic.ChangeTime.QuadPart - TicksFrom1601To1970) * 100
+            : 0;
     return {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow,
             std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow,
-            (static_cast<std::int64_t>(ticksOf(info.ftLastWriteTime)) - TicksFrom1601To1970) * 100, 0};
+            (static_cast<std::int64_t>(ticksOf(info.ftLastWriteTime)) - TicksFrom1601To1970) * 100, changed};
 }
 
 // Written too lately to be a killed run's leftover: another run may be
@@ -223,7 +230,7 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose)
         fail("could not read the file");
     if (refusalFor(held.info, ::GetFileType(held.file.value)) == std::optional<std::string>(NotARegularFile))
         throw FileIoError("could not read the file", NotARegularFile);
-    m_identity = identityOf(held.info);
+    m_identity = identityOf(held.file.value, held.info);
     if (purpose == Purpose::Replacing) {
         // Resolved once, from what was opened; where the system cannot say
         // (Wine, past MAX_PATH), the path as given, which the identity
@@ -525,7 +532,7 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path &path)
     if (!file.valid() || !::GetFileInformationByHandle(file.value, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(file.value) != FILE_TYPE_DISK)
         return std::nullopt;
-    return identityOf(info);
+    return identityOf(file.value, info);
 }
 
 std::vector<std::optional<FileIdentity>> IdentitiesIn(const std::filesystem::path &folder,

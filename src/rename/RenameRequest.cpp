@@ -123,6 +123,25 @@ std::string NameReason(int error)
     }
 }
 
+const char *WindowsNameProblem(const std::string &fileName)
+{
+    if (fileName.find_first_of("<>:\"|?*") != std::string::npos)
+        return TRANSLATABLE("messages", "Windows allows none of < > : \" | ? * in a name");
+    if (!fileName.empty() && (fileName.back() == '.' || fileName.back() == ' '))
+        return TRANSLATABLE("messages", "Windows drops a dot or a space at the end of a name");
+    // What comes before the first dot, spaces at its end dropped, is what
+    // Windows compares, in any case.
+    std::string stem = LowerStr(fileName.substr(0, fileName.find('.')));
+    stem.erase(stem.find_last_not_of(' ') + 1);
+    static constexpr const char *Devices[] = {"con", "prn", "aux", "nul"};
+    const bool device = std::any_of(std::begin(Devices), std::end(Devices), [&](const char *d) { return stem == d; }) ||
+                        (stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) &&
+                         stem[3] >= '1' && stem[3] <= '9');
+    if (device)
+        return TRANSLATABLE("messages", "Windows keeps that name for a device");
+    return nullptr;
+}
+
 std::string NewProfileName(const std::string &typed, const std::string &extension)
 {
     // Only the typed name is cut, never a path: a cut path could name
@@ -154,6 +173,10 @@ RenameResult planRename(const std::filesystem::path &profilePath, const std::str
     // killed run's leftover.
     if (newName.rfind(fsys::TemporaryPrefix, 0) == 0)
         return refused({renameText::InvalidFileName, TRANSLATABLE("messages", "the name is reserved")});
+#ifdef _WIN32
+    if (const char *problem = WindowsNameProblem(newName + LowerStr(parts.extension)))
+        return refused({renameText::InvalidFileName, problem});
+#endif
     if (const auto refusal = checkProfileFile(profilePath))
         return refused(*refusal);
     if (const auto refusal = checkRewrite(profilePath, newName))

@@ -45,6 +45,13 @@ struct RenameResult {
 // words for a taken or too long name, else the system's reason.
 std::string NameReason(int error);
 
+// Why Windows would not take `fileName` (a whole file name, extension
+// and all) as it is: a name it keeps for a device (CON, PRN, AUX, NUL,
+// COM1-COM9, LPT1-LPT9, with any extension), a character it forbids, or a
+// dot or space at the end, which it drops. Nothing where it takes it.
+// Asked on Windows only.
+const char *WindowsNameProblem(const std::string &fileName);
+
 // The name a rename gives for the typed text: cut to a short text, spaces
 // trimmed, and without the profile's `extension` typed at its end (in any
 // case), which the file keeps anyway.

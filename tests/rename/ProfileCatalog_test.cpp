@@ -10,6 +10,10 @@
 #include <chrono>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -258,9 +262,26 @@ namespace {
 bool rewriteUnseen(const std::string &path, const Bytes &bytes)
 {
     const auto identity = fsys::IdentityOf(path);
+#ifdef _WIN32
+    // MinGW's library sets a time to the second; the system keeps it to
+    // the 100 ns it has.
+    const auto handle = [&] {
+        return ::CreateFileW(TextToPath(path).c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    FILETIME before{};
+    HANDLE file = handle();
+    ::GetFileTime(file, nullptr, nullptr, &before);
+    ::CloseHandle(file);
+    WriteFileBytes(path, bytes);
+    file = handle();
+    ::SetFileTime(file, nullptr, nullptr, &before);
+    ::CloseHandle(file);
+#else
     const auto before = fs::last_write_time(path);
     WriteFileBytes(path, bytes);
     fs::last_write_time(path, before);
+#endif
     return fsys::IdentityOf(path) == identity;
 }
 

@@ -55,4 +55,35 @@ TEST(SyncProfileDescription, AnEmptyOrBlankNameIsNotWritten)
     }
 }
 
+// The names Windows refuses or changes, each with its reason; those it
+// takes pass.
+TEST(WindowsNameProblem, NamesWindowsWouldNotTakeAsTheyAre)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"CON.icc", true},     {"nul.icc", true},       {"Aux.icc", true},     {"prn .icc", true},
+        {"COM1.icc", true},    {"lpt9.x.icc", true},    {"COM0.icc", false},   {"COM10.icc", false},
+        {"Console.icc", false}, {"a<b.icc", true},       {"a>b.icc", true},     {"a:b.icc", true},
+        {"a\"b.icc", true},    {"a|b.icc", true},       {"a?.icc", true},      {"a*.icc", true},
+        {"name.", true},       {"name ", true},         {"Grün 2026.icc", false}, {"a..icc", false},
+    };
+    for (const auto &[name, refused] : cases)
+        EXPECT_EQ(WindowsNameProblem(name) != nullptr, refused) << name;
+}
+
+#ifdef _WIN32
+// Refused before anything happens, with the reason in words.
+TEST(WindowsNameProblem, ARenameToOneIsRefusedWithItsReason)
+{
+    TempDir dir;
+    const std::string path = dir.write("Foo.icc", SmallProfile("Foo"));
+    for (const char *name : {"COM1", "a?b", "nul"}) {
+        const RenameResult result = RenameProfile(TextToPath(path), name);
+        EXPECT_EQ(result.outcome, RenameOutcome::Refused) << name;
+        EXPECT_EQ(result.message, renameText::InvalidFileName) << name;
+        EXPECT_EQ(result.detail, WindowsNameProblem(std::string(name) + ".icc")) << name;
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"Foo.icc"}) << name;
+    }
+}
+#endif
+
 } // namespace
