@@ -66,3 +66,5 @@ bash "$root/scripts/package-debian.sh"
 # Wine, and checked against this build; then the window for Windows.
 bash "$root/scripts/windows.sh" "$build"
 bash "$root/scripts/windows-gui.sh" "$build"
+# The Windows zip and installer, the installer tried under Wine.
+bash "$root/scripts/windows-package.sh"

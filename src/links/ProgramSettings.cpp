@@ -131,7 +131,7 @@ void change(const std::vector<Match> &matches, const ProfileName &old, const Pro
 {
     const Program &program = *matches.front().program;
     const std::filesystem::path &file = matches.front().file;
-    const std::string where = PathToText(file);
+    const std::string where = PathToText(std::filesystem::path(file).make_preferred());
     const auto label = [&](const settings::Value &value) { return labelOf({&program, file, value}); };
     std::lock_guard lock(settingsChanges());
     try {

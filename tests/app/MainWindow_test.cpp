@@ -201,7 +201,12 @@ private slots:
         UseFreshSettings(m_config->path());
         qputenv("XDG_CACHE_HOME", (m_config->path() + "/cache").toLocal8Bit());
         // Programs' settings of each test's own.
+#ifdef Q_OS_WIN
+        qputenv("LOCALAPPDATA", QDir::toNativeSeparators(m_config->path() + "/config").toLocal8Bit());
+        qputenv("APPDATA", QDir::toNativeSeparators(m_config->path() + "/config").toLocal8Bit());
+#else
         qputenv("XDG_CONFIG_HOME", (m_config->path() + "/config").toLocal8Bit());
+#endif
         m_folder = std::make_unique<QTemporaryDir>();
         writeFile(path("Foo.icc"), SmallProfile("Foo"));
         writeFile(path("Other.ICM"), SmallProfile("Other"));
@@ -322,7 +327,8 @@ private slots:
         typeNewName("Bar");
         pressRename();
         QVERIFY(waitMessages(1));
-        QCOMPARE(m_messages, (std::vector<std::string>{"Krita (monitor profile) in " + kritarc.toStdString() +
+        QCOMPARE(m_messages, (std::vector<std::string>{"Krita (monitor profile) in " +
+                                                       QDir::toNativeSeparators(kritarc).toStdString() +
                                                        " now names the renamed profile."}));
         const std::string after = "monitorProfile=Bar\nprinterProfile=Other\n";
         QCOMPARE(readFile(kritarc), Bytes(after.begin(), after.end()));
