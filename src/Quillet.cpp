@@ -49,11 +49,9 @@ bool hasDisplay()
 #endif
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The program, from its arguments to its end.
+int run(int argc, char *argv[])
 {
-    Q_INIT_RESOURCE(translations); // a static library's resources
     ProfileReadings::reserveOpenFiles();
     const QString path = startPath(argc, argv);
     if (!hasDisplay()) {
@@ -79,4 +77,18 @@ int main(int argc, char *argv[])
     Application::setMainWindow(&window);
     ShowAfterSplash(std::move(splash), &window, deadline);
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Q_INIT_RESOURCE(translations); // a static library's resources
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &error) {
+        // The last resort: said, never a silent abort.
+        std::fprintf(stderr, "quillet: stopped by an unexpected error: %s\n", error.what());
+        return 70;
+    }
 }

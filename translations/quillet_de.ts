@@ -920,6 +920,24 @@ Dieser Build behält keine Gerätezuordnungen: er wurde ohne sd-bus gebaut.
         <translation>die Ausgabe konnte nicht geschrieben werden: %1!</translation>
     </message>
     <message>
+        <source>--sync, --list, --info, --name-from-description, --relink, --install, --verify and --repair exclude each other</source>
+        <translation>--sync, --list, --info, --name-from-description, --relink, --install, --verify und --repair schließen einander aus</translation>
+    </message>
+    <message>
+        <source>%1 needs an %2</source>
+        <translation>%1 braucht einen %2</translation>
+    </message>
+    <message>
+        <source>
+On Windows, colord is not there: the displays and printers Windows&apos; colour management associates the
+profile with are not carried along; associate the renamed profile again in Colour Management.
+</source>
+        <translation>
+Unter Windows gibt es colord nicht: die Bildschirme und Drucker, denen die Farbverwaltung von Windows das
+Profil zuordnet, werden nicht mitgenommen; ordnen Sie das umbenannte Profil in der Farbverwaltung neu zu.
+</translation>
+    </message>
+    <message>
         <source>usage: quillet-rename [--dry-run] PROFILE NEW-NAME
        quillet-rename --sync PROFILE...
        quillet-rename --list PROFILE-OR-FOLDER...
@@ -939,7 +957,8 @@ step&quot;).
 Prints the new path of each profile done. Exit status: 0 all done,
 1 refused (nothing changed), 2 renamed but the description could not be
 written or a device lost the profile, 3 done but what was done could
-not be printed (a full disk), 64 wrong usage.
+not be printed (a full disk), 64 wrong usage, 70 stopped by an
+unexpected error (said on standard error).
 
 Devices that colord assigns the profile to (displays, printers) keep it
 across the change, in the same place among their profiles. Programs that
@@ -1031,7 +1050,8 @@ Gibt den neuen Pfad jedes erledigten Profils aus. Rückgabewert: 0 alles
 erledigt, 1 abgelehnt (nichts geändert), 2 umbenannt, aber die
 Beschreibung konnte nicht geschrieben werden oder ein Gerät hat das
 Profil verloren, 3 erledigt, aber die Ausgabe darüber ging verloren (volle
-Platte), 64 falscher Aufruf.
+Platte), 64 falscher Aufruf, 70 von einem unerwarteten Fehler abgebrochen
+(auf der Standardfehlerausgabe genannt).
 
 Geräte, denen colord das Profil zuordnet (Bildschirme, Drucker), behalten
 es über die Änderung hinweg, an derselben Stelle unter ihren Profilen.
@@ -1114,22 +1134,8 @@ beheben ließ. Rückgabewert 0, wenn kein Fehler bleibt, sonst 1.
 </translation>
     </message>
     <message>
-        <source>--sync, --list, --info, --name-from-description, --relink, --install, --verify and --repair exclude each other</source>
-        <translation>--sync, --list, --info, --name-from-description, --relink, --install, --verify und --repair schließen einander aus</translation>
-    </message>
-    <message>
-        <source>%1 needs an %2</source>
-        <translation>%1 braucht einen %2</translation>
-    </message>
-    <message>
-        <source>
-On Windows, colord is not there: the displays and printers Windows&apos; colour management associates the
-profile with are not carried along; associate the renamed profile again in Colour Management.
-</source>
-        <translation>
-Unter Windows gibt es colord nicht: die Bildschirme und Drucker, denen die Farbverwaltung von Windows das
-Profil zuordnet, werden nicht mitgenommen; ordnen Sie das umbenannte Profil in der Farbverwaltung neu zu.
-</translation>
+        <source>stopped by an unexpected error: %1</source>
+        <translation>von einem unerwarteten Fehler abgebrochen: %1</translation>
     </message>
 </context>
 </TS>

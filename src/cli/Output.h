@@ -20,6 +20,7 @@ constexpr int ExitRefused = 1;
 constexpr int ExitRenamedNotDescribed = 2;
 constexpr int ExitDoneUnreported = 3;
 constexpr int ExitUsage = 64;
+constexpr int ExitUnexpected = 70;
 
 // The context of the command's own texts in the catalogue.
 inline constexpr const char *Context = "quillet-rename";

@@ -49,7 +49,8 @@ constexpr const char *Usage = TRANSLATABLE(
     "Prints the new path of each profile done. Exit status: 0 all done,\n"
     "1 refused (nothing changed), 2 renamed but the description could not be\n"
     "written or a device lost the profile, 3 done but what was done could\n"
-    "not be printed (a full disk), 64 wrong usage.\n"
+    "not be printed (a full disk), 64 wrong usage, 70 stopped by an\n"
+    "unexpected error (said on standard error).\n"
     "\n"
     "Devices that colord assigns the profile to (displays, printers) keep it\n"
     "across the change, in the same place among their profiles. Programs that\n"
@@ -277,7 +278,18 @@ int main(int argc, char **argv)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     InstallCatalogue();
-    const int status = run(arguments(argc, argv));
+    int status = ExitDone;
+    try {
+        status = run(arguments(argc, argv));
+    } catch (const std::exception &error) {
+        // The last resort: said, never a silent abort.
+        std::fflush(stdout);
+        print(stderr, "quillet-rename: " +
+                          Formatted(said(TRANSLATABLE("quillet-rename", "stopped by an unexpected error: %1")),
+                                    {error.what()}) +
+                          "\n");
+        return ExitUnexpected;
+    }
     // Output that did not reach its file is a failure too (a full disk).
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         print(stderr, "quillet-rename: " +
