@@ -33,42 +33,6 @@
         <source>properties</source>
         <translation>Eigenschaften</translation>
     </message>
-    <message>
-        <source>%1 Properties</source>
-        <translation>Eigenschaften von %1</translation>
-    </message>
-    <message>
-        <source>Location:</source>
-        <translation>Ort:</translation>
-    </message>
-    <message>
-        <source>File size:</source>
-        <translation>Dateigröße:</translation>
-    </message>
-    <message>
-        <source>%1 (%2 bytes)</source>
-        <translation>%1 (%2 Bytes)</translation>
-    </message>
-    <message>
-        <source>File created:</source>
-        <translation>Datei erstellt:</translation>
-    </message>
-    <message>
-        <source>File date:</source>
-        <translation>Dateidatum:</translation>
-    </message>
-    <message>
-        <source>File accessed:</source>
-        <translation>Letzter Zugriff:</translation>
-    </message>
-    <message>
-        <source>Permissions:</source>
-        <translation>Rechte:</translation>
-    </message>
-    <message>
-        <source>reading the profile...</source>
-        <translation>Profil wird gelesen …</translation>
-    </message>
 </context>
 <context>
     <name>FolderTree</name>
@@ -268,6 +232,61 @@
     <message>
         <source>mended in %1: %2</source>
         <translation>behoben in %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PropertiesDialog</name>
+    <message>
+        <source>%1 Properties</source>
+        <translation>Eigenschaften von %1</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Ort:</translation>
+    </message>
+    <message>
+        <source>File size:</source>
+        <translation>Dateigröße:</translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation>%1 (%2 Bytes)</translation>
+    </message>
+    <message>
+        <source>File created:</source>
+        <translation>Datei erstellt:</translation>
+    </message>
+    <message>
+        <source>File date:</source>
+        <translation>Dateidatum:</translation>
+    </message>
+    <message>
+        <source>File accessed:</source>
+        <translation>Letzter Zugriff:</translation>
+    </message>
+    <message>
+        <source>read-only</source>
+        <translation>schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>hidden</source>
+        <translation>versteckt</translation>
+    </message>
+    <message>
+        <source>Attributes:</source>
+        <translation>Attribute:</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>Permissions:</source>
+        <translation>Rechte:</translation>
+    </message>
+    <message>
+        <source>reading the profile...</source>
+        <translation>Profil wird gelesen …</translation>
     </message>
 </context>
 <context>

@@ -69,14 +69,6 @@ void sortByName(std::vector<FileRow> &rows, const QCollator &collator)
     sortByKeys(rows, [&](const QString &name) { return collator.sortKey(name); });
 }
 
-QString permissionsText(QFile::Permissions p)
-{
-    const auto bit = [&](QFile::Permission flag, char letter) { return p & flag ? QChar(letter) : QChar('-'); };
-    return QString() + bit(QFile::ReadOwner, 'r') + bit(QFile::WriteOwner, 'w') + bit(QFile::ExeOwner, 'x') +
-           bit(QFile::ReadGroup, 'r') + bit(QFile::WriteGroup, 'w') + bit(QFile::ExeGroup, 'x') +
-           bit(QFile::ReadOther, 'r') + bit(QFile::WriteOther, 'w') + bit(QFile::ExeOther, 'x');
-}
-
 // One look-up per kind of file, not per file; on the GUI thread alone.
 template <class Value, class Look>
 const Value &perSuffix(std::map<QString, Value> &known, const QString &name, Look look)
@@ -581,84 +573,10 @@ void FileListView::openItem(const QModelIndex &index)
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->rowAt(index.row()).path));
 }
 
-namespace {
-
-void addValueRow(QFormLayout &form, int at, const QString &label, const QString &value)
-{
-    auto *text = new QLabel(value);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setWordWrap(true);
-    text->setAccessibleName(label);
-    form.insertRow(at, label, text);
-}
-
-// A section's picture, rows, then table, from row `at` of the form on.
-void addPropertySection(QFormLayout &form, const PropertySection &section, int at)
-{
-    if (section.makeWidget)
-        form.insertRow(at++, section.makeWidget());
-    for (const auto &[label, value] : section.rows)
-        addValueRow(form, at++, label, value);
-    if (section.tableRows.empty())
-        return;
-    auto *table = new QTableWidget(static_cast<int>(section.tableRows.size()), section.tableHeaders.size());
-    table->setAccessibleName(section.tableName);
-    table->setHorizontalHeaderLabels(section.tableHeaders);
-    table->verticalHeader()->hide();
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int row = 0; row < table->rowCount(); ++row)
-        for (int column = 0; column < table->columnCount(); ++column)
-            table->setItem(row, column, new QTableWidgetItem(section.tableRows[static_cast<std::size_t>(row)].value(column)));
-    table->resizeColumnsToContents();
-    table->horizontalHeader()->setStretchLastSection(true);
-    form.insertRow(at++, new QLabel(section.tableName + ':'));
-    form.insertRow(at, table);
-}
-
-} // namespace
-
 void FileListView::showProperties(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    const QFileInfo info(m_model->rowAt(index.row()).path);
-    QDialog dialog(this);
-    dialog.setWindowTitle(tr("%1 Properties").arg(info.fileName()));
-    auto *form = new QFormLayout(&dialog);
-    const auto addRow = [&](const QString &label, const QString &value) { addValueRow(*form, form->rowCount(), label, value); };
-    const QLocale locale;
-    addRow(tr("Location:"), QDir::toNativeSeparators(info.absoluteFilePath()));
-    addRow(tr("File size:"),
-           tr("%1 (%2 bytes)").arg(locale.formattedDataSize(info.size()), locale.toString(info.size())));
-    addRow(tr("File created:"),
-           locale.toString(info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime()));
-    addRow(tr("File date:"), locale.toString(info.lastModified()));
-    addRow(tr("File accessed:"), locale.toString(info.lastRead()));
-    addRow(tr("Permissions:"), permissionsText(info.permissions()) + "  " + info.owner() + ":" + info.group());
-    if (m_propertiesReader) {
-        // Read on a worker: a profile may take long to check (its ID is the
-        // hash of up to 4 GiB), and the window must go on meanwhile.
-        auto *reading = new QLabel(tr("reading the profile..."));
-        form->addRow(reading);
-        QPointer<QDialog> shown(&dialog);
-        QThreadPool::globalInstance()->start([shown, reading, more = m_propertiesReader, path = info.absoluteFilePath()] {
-            PropertySection section = more(path);
-            QMetaObject::invokeMethod(qApp, [shown, reading, section = std::move(section)] {
-                if (!shown)
-                    return; // closed meanwhile
-                auto *rows = qobject_cast<QFormLayout *>(shown->layout());
-                const int at = rows->indexOf(reading);
-                int row = 0;
-                QFormLayout::ItemRole role;
-                rows->getItemPosition(at, &row, &role);
-                rows->removeRow(row);
-                addPropertySection(*rows, section, row);
-            });
-        });
-    }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    form->addRow(buttons);
+    PropertiesDialog dialog(m_model->rowAt(index.row()).path, m_propertiesReader, this);
     dialog.exec();
 }

@@ -3,6 +3,7 @@
 // by name, in report view.
 
 #include "platform/Controls.h"
+#include "platform/PropertiesDialog.h"
 
 #include <QAbstractTableModel>
 #include <QCache>
@@ -111,17 +112,6 @@ private:
     QTimer m_tellChanges;
 };
 
-// What the properties dialog shows below the file's own rows: label and
-// value rows, then a table (one row per item, under `tableHeaders`).
-struct PropertySection {
-    // A picture above the rows, made on the GUI thread; none when empty.
-    std::function<QWidget *()> makeWidget = {};
-    std::vector<std::pair<QString, QString>> rows;
-    QString tableName; // its accessible name
-    QStringList tableHeaders;
-    std::vector<QStringList> tableRows;
-};
-
 class FileListView : public QTreeView, public FileListControl {
     Q_OBJECT
 public:
@@ -133,7 +123,6 @@ public:
     // What the properties dialog (Alt+Enter, or "properties" in the
     // items' context menu) shows below the file's own rows; called on a
     // worker thread.
-    using PropertiesReader = std::function<PropertySection(const QString &path)>;
     void setPropertiesReader(PropertiesReader reader) { m_propertiesReader = std::move(reader); }
     // The items' context menu holds the view's actions (addAction); a
     // right click selects the item first, so they work on the selection.

@@ -24,7 +24,9 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QSettings>
@@ -948,8 +950,13 @@ private slots:
                         });
         QTest::keyClick(m_form->profileList(), Qt::Key_Return, Qt::AltModifier);
         QVERIFY(texts.contains(path("Many.icc")));
+#ifdef Q_OS_WIN
+        QVERIFY(texts.contains(QStringLiteral("Attributes:")));
+        QVERIFY(texts.contains(QStringLiteral("none")));
+#else
         QVERIFY(texts.contains(QStringLiteral("Permissions:")));
         QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.startsWith("rw-"); }));
+#endif
         // Below them, what the profile is, each label once.
         for (const char *fact : {"description:", "version:", "class:", "profile ID:", "File size:", "size in header:",
                                  "File date:", "date in header:", "findings:"})
@@ -1038,6 +1045,41 @@ private slots:
         QVERIFY(listed().contains("Broken (repaired).icc"));
         QCOMPARE(DescriptionOf(readFile(path("Broken (repaired).icc"))), std::string("Broken"));
         QCOMPARE(DescriptionOf(readFile(path("Broken.icc"))), std::string(""));
+    }
+
+    // However much the profile's part holds, the dialog stays within the
+    // screen, its OK button in view; what does not fit scrolls.
+    void thePropertiesFitTheScreen()
+    {
+        select("Foo.icc");
+        m_form->profileList()->setPropertiesReader([](const QString &) {
+            PropertySection many;
+            for (int i = 0; i < 80; ++i)
+                many.rows.emplace_back(QStringLiteral("row %1:").arg(i), QStringLiteral("value %1").arg(i));
+            return many;
+        });
+        QRect dialogArea, okArea, screenArea;
+        whenDialogShows(
+            [](QWidget *dialog) {
+                QStringList texts;
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    texts << label->text();
+                return texts.contains("row 79:");
+            },
+            [&](QWidget *dialog) {
+                QApplication::processEvents();
+                dialogArea = dialog->frameGeometry();
+                const QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+                okArea = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+                screenArea = dialog->screen()->availableGeometry();
+            });
+        QTest::keyClick(m_form->profileList(), Qt::Key_Return, Qt::AltModifier);
+        QVERIFY2(screenArea.contains(dialogArea), qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                                                 .arg(dialogArea.width())
+                                                                 .arg(dialogArea.height())
+                                                                 .arg(dialogArea.x())
+                                                                 .arg(dialogArea.y())));
+        QVERIFY(screenArea.contains(okArea));
     }
 
     // A slow profile keeps neither the window nor the dialog waiting.
