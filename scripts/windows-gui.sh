@@ -17,12 +17,13 @@ bash "$root/scripts/install-packages.sh" g++-mingw-w64-x86-64-posix mingw-w64-to
   librsvg2-bin qt6-l10n-tools fonts-dejavu-core xvfb xdotool python3 icc-profiles-free colord-data argyll
 
 qt=$(bash "$root/scripts/windows-qt.sh" | tail -n1)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+lcms=$(bash "$root/scripts/windows-lcms.sh" | tail -n1)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLET_LCMS2_WINDOWS="$lcms" \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DQUILLET_BUILD_APP=ON -DQUILLET_BUILD_CLI=OFF -DQUILLET_BUILD_TESTS=ON
 window_tests=(mainwindow_tests splash_tests language_tests placement_tests workflow_tests disk_watcher_tests file_list_tests
-              laid_out_text_tests cached_groove_tests)
+              laid_out_text_tests cached_groove_tests gamut_tests)
 cmake --build "$build" --parallel "$(nproc)" --target quillet "${window_tests[@]}"
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)

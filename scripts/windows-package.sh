@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows downloads, from the builds scripts/windows.sh and
 # scripts/windows-gui.sh made: dist/quillet-VERSION-windows-x86_64.zip and
-# dist/quillet-VERSION-setup.exe (NSIS). The installer is then tried under
+# dist/quillet-VERSION-setup.exe (NSIS), Little CMS's DLL beside the programs. The installer is then tried under
 # Wine in a prefix of its own, silently, for all users and for one user:
 # the files, the Start-menu entry and "Open with" are there and the
 # programs run; the uninstaller leaves none of it.
@@ -28,7 +28,7 @@ stage="$work/stage"
 cmake --install "$cli_build" --prefix "$stage" >/dev/null
 cmake --install "$gui_build" --prefix "$stage" >/dev/null
 cp "$root/docs/windows/README.txt" "$stage/"
-contents=(quillet.exe quillet-rename.exe LICENSE.txt THIRD-PARTY-NOTICES.txt README.txt)
+contents=(quillet.exe quillet-rename.exe liblcms2-2.dll LICENSE.txt THIRD-PARTY-NOTICES.txt README.txt)
 for file in "${contents[@]}"; do
   [ -f "$stage/$file" ] || { echo "windows-package: the install has no $file"; exit 1; }
 done

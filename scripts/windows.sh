@@ -12,8 +12,10 @@ build="$root/build-windows"
 bash "$root/scripts/install-packages.sh" g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest \
   icc-profiles-free colord-data argyll librsvg2-bin
 
+lcms=$(bash "$root/scripts/windows-lcms.sh" | tail -n1)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=ON -DQUILLET_WARNINGS_AS_ERRORS=ON
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_APP=OFF -DQUILLET_BUILD_TESTS=ON -DQUILLET_WARNINGS_AS_ERRORS=ON \
+  -DQUILLET_LCMS2_WINDOWS="$lcms"
 cmake --build "$build" --parallel "$(nproc)"
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
@@ -75,6 +77,20 @@ refusal() { # what, file name to make, its mode, new name
 refusal "a taken name" p.icc 644 taken
 refusal "a read-only file" p.icc 444 q
 refusal "no profile" notes.txt 644 q
+
+# The colour figures are Little CMS's on both: --info says the same of
+# each shipped profile, but for the path and who uses or sees it.
+for profile in /usr/share/color/icc/colord/*.icc /usr/share/color/argyll/ref/*.icm; do
+  [ -f "$profile" ] || continue
+  cp "$profile" "$work/info.icc"
+  facts() { grep -v -e '^file: ' -e '^used by: ' -e '^named by: ' -e '^seen by: ' | tr -d '\r'; }
+  linux_info=$("$elf" --info "$work/info.icc" | facts)
+  windows_info=$("$wine" "$exe" --info "$work/info.icc" | facts)
+  [ "$linux_info" = "$windows_info" ] ||
+    fail "--info of $(basename "$profile") differs: $(diff <(echo "$linux_info") <(echo "$windows_info") | head -5 | tr '\n' ' ')"
+  grep -q '^device white: ' <<<"$windows_info" || fail "--info of $(basename "$profile") has no colour figures"
+  checks=$((checks + 1))
+done
 
 # Installing goes to the Windows colour directory, and --list compares
 # with the profiles there.

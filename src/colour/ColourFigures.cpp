@@ -29,12 +29,20 @@ struct LittleCms {
     decltype(&::cmsGetEncodedICCversion) GetEncodedICCversion = nullptr;
     decltype(&::cmsReadRawTag) ReadRawTag = nullptr;
     decltype(&::cmsIsToneCurveLinear) IsToneCurveLinear = nullptr;
-    decltype(&::cmsOpenProfileFromFile) OpenProfileFromFile = nullptr;
+    decltype(&::cmsOpenProfileFromStream) OpenProfileFromStream = nullptr;
     decltype(&::cmsReadTag) ReadTag = nullptr;
+    // The maths library's, which Little CMS brings: the program need not
+    // load it at each start. Windows' C runtime has it anyway.
     double (*Log)(double) = nullptr;
 
     bool resolve(const fsys::SharedLibrary &library)
     {
+#ifdef _WIN32
+        Log = [](double x) { return std::log(x); };
+#else
+        if (!library.Resolve("log", Log))
+            return false;
+#endif
         return library.Resolve("cmsCloseProfile", CloseProfile) &&
                library.Resolve("cmsCreateTransform", CreateTransform) &&
                library.Resolve("cmsCreateXYZProfile", CreateXYZProfile) &&
@@ -47,13 +55,16 @@ struct LittleCms {
                library.Resolve("cmsGetEncodedICCversion", GetEncodedICCversion) &&
                library.Resolve("cmsReadRawTag", ReadRawTag) &&
                library.Resolve("cmsIsToneCurveLinear", IsToneCurveLinear) &&
-               library.Resolve("cmsOpenProfileFromFile", OpenProfileFromFile) &&
-               library.Resolve("cmsReadTag", ReadTag) && library.Resolve("log", Log);
+               library.Resolve("cmsOpenProfileFromStream", OpenProfileFromStream) &&
+               library.Resolve("cmsReadTag", ReadTag);
     }
 };
 
-#ifdef __APPLE__
+#if defined(__APPLE__)
 constexpr const char *LittleCmsLibrary = "liblcms2.2.dylib";
+#elif defined(_WIN32)
+// Beside the programs, as the Windows build installs it.
+constexpr const char *LittleCmsLibrary = "liblcms2-2.dll";
 #else
 constexpr const char *LittleCmsLibrary = "liblcms2.so.2";
 #endif
@@ -404,9 +415,28 @@ double CorrelatedColourTemperature(Chromaticity white)
     return 449 * n * n * n + 3525 * n * n + 6823.3 * n + 5520.33;
 }
 
+namespace {
+
+// Opened here, so that a name beyond ASCII reaches the system whole:
+// Little CMS's own opening takes narrow names, which Windows reads in its
+// code page. Little CMS closes the stream with the profile.
+Profile openProfile(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    std::FILE *stream = ::_wfopen(path.c_str(), L"rb");
+#else
+    std::FILE *stream = std::fopen(path.c_str(), "rb");
+#endif
+    if (!stream)
+        return Profile(nullptr);
+    return Profile(cms().OpenProfileFromStream(stream, "r"));
+}
+
+} // namespace
+
 ColourFigures ReadColourFigures(const std::filesystem::path &path)
 {
-    const Profile profile(cms().OpenProfileFromFile(path.c_str(), "r"));
+    const Profile profile = openProfile(path);
     if (!profile)
         throw UserError("Little CMS cannot read the profile!");
     ColourFigures figures;
