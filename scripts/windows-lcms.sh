@@ -20,22 +20,9 @@ fi
 "${sudo[@]}" mkdir -p "$(dirname "$cache")"
 "${sudo[@]}" chown "$(id -u):$(id -g)" "$(dirname "$cache")"
 
-# As for Qt: the source beside the binaries, "deb-src" entries added where
-# apt lists none.
-if ! apt-get source --print-uris "lcms2=$version" >/dev/null 2>&1; then
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${sudo[@]}" tee /etc/apt/sources.list.d/quillet-deb-src.sources >/dev/null
-  elif [ -f /etc/apt/sources.list ]; then
-    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-      "${sudo[@]}" tee /etc/apt/sources.list.d/quillet-deb-src.list >/dev/null
-  fi
-  "${sudo[@]}" apt-get update -qq >&2
-fi
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillet-lcms.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get source -qq "lcms2=$version" >&2)
+bash "$root/scripts/apt-source.sh" lcms2 "$version" "$work"
 source_dir=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'lcms2*' | head -n1)
 rm -rf "$cache" # what an interrupted run left
 # The library alone, as a DLL: no JPEG, TIFF or zlib, which only its

@@ -21,22 +21,9 @@ fi
 "${sudo[@]}" mkdir -p "$(dirname "$cache")"
 "${sudo[@]}" chown "$(id -u):$(id -g)" "$(dirname "$cache")"
 
-# Debian serves the source beside the binaries, but a machine often lists
-# only "deb" entries: add the matching "deb-src" ones when none exist.
-if ! apt-get source --print-uris "qt6-base=$version" >/dev/null 2>&1; then
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${sudo[@]}" tee /etc/apt/sources.list.d/quillet-deb-src.sources >/dev/null
-  elif [ -f /etc/apt/sources.list ]; then
-    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-      "${sudo[@]}" tee /etc/apt/sources.list.d/quillet-deb-src.list >/dev/null
-  fi
-  "${sudo[@]}" apt-get update -qq >&2
-fi
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillet-qt.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get source -qq "qt6-base=$version" >&2)
+bash "$root/scripts/apt-source.sh" qt6-base "$version" "$work"
 source_dir=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' | head -n1)
 
 host_cmake=$(dirname "$(dpkg -L qt6-base-dev | grep -m1 '/cmake/Qt6/Qt6Config.cmake$')")

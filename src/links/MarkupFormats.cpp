@@ -2,6 +2,7 @@
 
 #include "links/SettingsFormats.h"
 #include "links/SettingsText.h"
+#include "text/StringHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -137,28 +138,7 @@ public:
     // escaped, everything else as UTF-8.
     std::optional<std::string> Encode(std::string_view text, const Value &) const override
     {
-        std::string result;
-        for (const char c : text) {
-            const unsigned char byte = static_cast<unsigned char>(c);
-            switch (c) {
-            case '"': result += "\\\""; break;
-            case '\\': result += "\\\\"; break;
-            case '\b': result += "\\b"; break;
-            case '\f': result += "\\f"; break;
-            case '\n': result += "\\n"; break;
-            case '\r': result += "\\r"; break;
-            case '\t': result += "\\t"; break;
-            default:
-                if (byte < 0x20) {
-                    result += "\\u00";
-                    result += HexDigits[byte >> 4];
-                    result += HexDigits[byte & 0xF];
-                } else {
-                    result += c;
-                }
-            }
-        }
-        return result;
+        return CEscaped(text, ControlEscape::Unicode);
     }
 
 private:
@@ -174,6 +154,15 @@ private:
         {
             while (at < file.size() && std::isspace(static_cast<unsigned char>(file[at])))
                 ++at;
+        }
+
+        // Past the comma after an element, where there is one.
+        void separator(std::size_t &at) const
+        {
+            space(at);
+            if (at < file.size() && file[at] == ',')
+                ++at;
+            space(at);
         }
 
         // A string from its opening quote: its text, `at` past it.
@@ -222,7 +211,8 @@ private:
                             i += 6;
                         }
                     }
-                    text += DecodeEntities("&#" + std::to_string(*code) + ";");
+                    if (*code != 0 && (*code < 0xD800 || *code >= 0xE000))
+                        text += EncodeUtf8(std::u32string(1, static_cast<char32_t>(*code)));
                     break;
                 }
                 default: text += file[i];
@@ -243,10 +233,7 @@ private:
                 for (space(at); at < file.size() && file[at] != ']';) {
                     if (!value(at, depth + 1))
                         return false;
-                    space(at);
-                    if (at < file.size() && file[at] == ',')
-                        ++at;
-                    space(at);
+                    separator(at);
                 }
                 ++at;
                 return at <= file.size();
@@ -284,10 +271,7 @@ private:
                 } else if (!value(at, depth + 1)) {
                     return false;
                 }
-                space(at);
-                if (at < file.size() && file[at] == ',')
-                    ++at;
-                space(at);
+                separator(at);
             }
             ++at;
             for (Value &member : members) {

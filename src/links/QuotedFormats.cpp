@@ -82,29 +82,7 @@ public:
     // As gimp_config_string_append_escaped writes it.
     std::optional<std::string> Encode(std::string_view text, const Value &) const override
     {
-        std::string result;
-        for (const char c : text) {
-            const unsigned char byte = static_cast<unsigned char>(c);
-            switch (c) {
-            case '\b': result += "\\b"; break;
-            case '\f': result += "\\f"; break;
-            case '\n': result += "\\n"; break;
-            case '\r': result += "\\r"; break;
-            case '\t': result += "\\t"; break;
-            case '\\': result += "\\\\"; break;
-            case '"': result += "\\\""; break;
-            default:
-                if (byte < 0x20) {
-                    result += '\\';
-                    result += static_cast<char>('0' + ((byte >> 6) & 7));
-                    result += static_cast<char>('0' + ((byte >> 3) & 7));
-                    result += static_cast<char>('0' + (byte & 7));
-                } else {
-                    result += c;
-                }
-            }
-        }
-        return result;
+        return CEscaped(text, ControlEscape::Octal);
     }
 
 private:

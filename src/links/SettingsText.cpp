@@ -1,5 +1,7 @@
 #include "links/SettingsText.h"
 
+#include "text/StringHelpers.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -95,22 +97,39 @@ std::string DecodeEntities(std::string_view text)
             result += text[i];
             continue;
         }
-        if (code < 0x80) {
-            result += static_cast<char>(code);
-        } else if (code < 0x800) {
-            result += static_cast<char>(0xC0 | (code >> 6));
-            result += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            result += static_cast<char>(0xE0 | (code >> 12));
-            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            result += static_cast<char>(0xF0 | (code >> 18));
-            result += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        result += EncodeUtf8(std::u32string(1, static_cast<char32_t>(code)));
         i = semicolon;
+    }
+    return result;
+}
+
+std::string CEscaped(std::string_view text, ControlEscape control)
+{
+    std::string result;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': result += "\\\""; break;
+        case '\\': result += "\\\\"; break;
+        case '\b': result += "\\b"; break;
+        case '\f': result += "\\f"; break;
+        case '\n': result += "\\n"; break;
+        case '\r': result += "\\r"; break;
+        case '\t': result += "\\t"; break;
+        default:
+            if (byte >= 0x20) {
+                result += c;
+            } else if (control == ControlEscape::Unicode) {
+                result += "\\u00";
+                result += HexDigits[byte >> 4];
+                result += HexDigits[byte & 0xF];
+            } else {
+                result += '\\';
+                result += static_cast<char>('0' + ((byte >> 6) & 7));
+                result += static_cast<char>('0' + ((byte >> 3) & 7));
+                result += static_cast<char>('0' + (byte & 7));
+            }
+        }
     }
     return result;
 }

@@ -25,6 +25,12 @@ std::size_t Utf8Length(std::string_view text, std::size_t at);
 
 bool HasControl(std::string_view text);
 
+// A string's text with C's escapes for the quote, the backslash and the
+// control characters that have them; the others as JSON writes them
+// (\u00XX) or as GIMP does (octal).
+enum class ControlEscape { Unicode, Octal };
+std::string CEscaped(std::string_view text, ControlEscape control);
+
 // XML's entities and character references read.
 std::string DecodeEntities(std::string_view text);
 
