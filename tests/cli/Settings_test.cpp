@@ -21,18 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeText(const std::string &path, const std::string &text)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The command in a home of its own.
 class Home {
 public:
@@ -71,7 +59,7 @@ public:
             ::_exit(127);
         }
         // Until the system names it so.
-        for (int i = 0; i < 200 && readText("/proc/" + std::to_string(m_pid) + "/comm") != name + "\n"; ++i)
+        for (int i = 0; i < 200 && ReadFileText("/proc/" + std::to_string(m_pid) + "/comm") != name + "\n"; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~RunningAs() { stop(); }
@@ -93,7 +81,7 @@ TEST(CommandSettings, ARenameCarriesKritaAlongAndSaysSo)
 {
     Home home;
     const std::string profile = home.profile(".local/share/color/icc", "Old Name");
-    writeText(home.path(".config/kritarc"), "monitorProfile=Old Name\n");
+    WriteFileText(home.path(".config/kritarc"), "monitorProfile=Old Name\n");
     const std::string renamed = home.path(".local/share/color/icc/New.icc");
 
     const CommandResult plan = home.run({"--dry-run", profile, "New"});
@@ -111,7 +99,7 @@ TEST(CommandSettings, ARenameCarriesKritaAlongAndSaysSo)
     EXPECT_EQ(done.out, renamed + "\n");
     EXPECT_EQ(done.err, renamed + ": Krita (monitor profile) in " + home.path(".config/kritarc") +
                             " now names the renamed profile.\n");
-    EXPECT_EQ(readText(home.path(".config/kritarc")), "monitorProfile=New\n");
+    EXPECT_EQ(ReadFileText(home.path(".config/kritarc")), "monitorProfile=New\n");
 }
 
 // Krita running would write its settings back on closing: the rename says
@@ -121,7 +109,7 @@ TEST(CommandSettings, ARunningProgramIsLeftToTheRelinkItNames)
     Home home;
     TempDir programs;
     const std::string profile = home.profile(".local/share/color/icc", "Old");
-    writeText(home.path(".config/kritarc"), "monitorProfile=Old\n");
+    WriteFileText(home.path(".config/kritarc"), "monitorProfile=Old\n");
     RunningAs krita(programs, "krita");
 
     const CommandResult done = home.run({profile, "New"});
@@ -129,14 +117,14 @@ TEST(CommandSettings, ARunningProgramIsLeftToTheRelinkItNames)
     EXPECT_EQ(done.exitStatus, 2) << done.err;
     EXPECT_EQ(done.err, renamed + ": Krita is running and would write its old settings back when it closes: close Krita, "
                                   "then run quillet-rename --relink Old " + renamed + ".\n");
-    EXPECT_EQ(readText(home.path(".config/kritarc")), "monitorProfile=Old\n");
+    EXPECT_EQ(ReadFileText(home.path(".config/kritarc")), "monitorProfile=Old\n");
 
     const CommandResult refused = home.run({"--relink", "Old", renamed});
     EXPECT_EQ(refused.exitStatus, 2) << "still running";
     krita.stop();
     const CommandResult relinked = home.run({"--relink", "Old", renamed});
     EXPECT_EQ(relinked.exitStatus, 0) << relinked.err;
-    EXPECT_EQ(readText(home.path(".config/kritarc")), "monitorProfile=New\n");
+    EXPECT_EQ(ReadFileText(home.path(".config/kritarc")), "monitorProfile=New\n");
     EXPECT_EQ(home.run({"--relink", renamed}).exitStatus, 64);
     EXPECT_EQ(home.run({"--relink", "Old", home.path("gone.icc")}).exitStatus, 1);
 }

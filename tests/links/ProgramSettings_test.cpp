@@ -24,14 +24,12 @@ namespace fs = std::filesystem;
 
 std::string readText(const fs::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadFileText(PathToText(path));
 }
 
 void writeText(const fs::path &path, const std::string &text)
 {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    WriteFileText(PathToText(path), text);
 }
 
 // Each {KEY} in `pattern` replaced by its value.

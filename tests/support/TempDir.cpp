@@ -79,3 +79,15 @@ void WriteFileBytes(const std::string &path, const std::vector<std::uint8_t> &by
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }
+
+std::string ReadFileText(const std::string &path)
+{
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+void WriteFileText(const std::string &path, const std::string &text)
+{
+    std::filesystem::create_directories(fromText(path).parent_path());
+    WriteFileBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}

@@ -24,3 +24,6 @@ private:
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string &path);
 void WriteFileBytes(const std::string &path, const std::vector<std::uint8_t> &bytes);
+// The same as text (UTF-8 paths); the written file's folders are made.
+std::string ReadFileText(const std::string &path);
+void WriteFileText(const std::string &path, const std::string &text);
