@@ -43,7 +43,6 @@ inline constexpr const char *Document = TRANSLATABLE(
 inline constexpr const char *NamedBy = TRANSLATABLE("messages", "%1 (%2)");
 } // namespace text
 
-
 // A setting found to name the profile.
 struct Match {
     const Program *program;
@@ -347,11 +346,16 @@ ProfileName oldProfileFrom(const std::string &old)
     return ProfileAt(TextToPath(old));
 }
 
+// Quoted for the platform's shell: POSIX quotes, or Windows' double ones
+// (its names hold no double quote).
 std::string shellQuoted(const std::string &text)
 {
     if (!text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@%+=:,./-_") ==
                              std::string::npos)
         return text;
+#ifdef _WIN32
+    return "\"" + text + "\"";
+#endif
     std::string quoted = "'";
     for (const char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -362,7 +366,8 @@ std::string shellQuoted(const std::string &text)
 
 std::string RelinkCommand(const std::string &old, const std::filesystem::path &current)
 {
-    return "quillet-rename --relink " + shellQuoted(old) + " " + shellQuoted(PathToText(current));
+    return "quillet-rename --relink " + shellQuoted(old) + " " +
+           shellQuoted(PathToText(std::filesystem::path(current).make_preferred()));
 }
 
 SettingsWorld SettingsWorldHere()
