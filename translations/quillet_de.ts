@@ -887,6 +887,10 @@
         <source>Windows keeps that name for a device</source>
         <translation>Windows hält diesen Namen für ein Gerät frei</translation>
     </message>
+    <message>
+        <source>Windows knows the profiles here by their file names: after the rename, associate it with its devices again in Colour Management</source>
+        <translation>Windows kennt die Profile hier an ihren Dateinamen: ordnen Sie es nach dem Umbenennen seinen Geräten in der Farbverwaltung neu zu</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>

@@ -135,6 +135,9 @@ void MainWindow::connectWidgets()
     connect(allProfilesButton(), &QPushButton::clicked, this, [this] { openInstallFolder(m_systemFolder); });
     connect(m_renamePanel, &RenamePanel::exitRequested, this, &QWidget::close);
     workflow.setProfileUsers(m_profileUsers.get());
+#ifdef Q_OS_WIN
+    workflow.setKnownByFileName({ProfileLocationsHere().forEveryone});
+#endif
     workflow.setRunner([this](std::function<RenameResult()> work, std::function<void(RenameResult)> done) {
         inBackground(std::move(work), std::move(done));
     });

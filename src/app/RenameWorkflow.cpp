@@ -6,6 +6,8 @@
 #include "text/AsciiView.h"
 #include "text/StringHelpers.h"
 
+#include <algorithm>
+
 bool RenameWorkflow::acceptsFile(const std::filesystem::path &path)
 {
     return IsProfilePath(path);
@@ -44,8 +46,16 @@ void RenameWorkflow::selectionChanged()
 void RenameWorkflow::newNameEdited()
 {
     const std::u32string name = DecodeUtf8(NewProfileName(m_controls.newName->text(), m_selection.extension));
-    const bool note = m_textDescription && !m_selection.name.empty() && !IsAscii(name);
-    m_controls.asciiNote->setCaption(note ? Formatted(Translated(AsciiPartShows), {AsciiView(name)}) : std::string());
+    std::string caption;
+    if (m_textDescription && !m_selection.name.empty() && !IsAscii(name))
+        caption = Formatted(Translated(AsciiPartShows), {AsciiView(name)});
+    // Said before the rename: afterwards the devices have lost it.
+    const std::filesystem::path folder = m_selection.path.parent_path().lexically_normal();
+    if (!m_selection.name.empty() &&
+        std::any_of(m_knownByFileName.begin(), m_knownByFileName.end(),
+                    [&](const std::filesystem::path &known) { return known.lexically_normal() == folder; }))
+        caption += (caption.empty() ? "" : "\n") + Translated(KnownByFileName);
+    m_controls.asciiNote->setCaption(caption);
 }
 
 void RenameWorkflow::rename()

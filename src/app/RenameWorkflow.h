@@ -34,12 +34,19 @@ struct ProfileSelection {
     std::filesystem::path path; // the file's real path on disk
 };
 
+inline constexpr const char *KnownByFileName =
+    TRANSLATABLE("messages", "Windows knows the profiles here by their file names: after the rename, associate it with "
+                             "its devices again in Colour Management");
+
 class RenameWorkflow {
 public:
     void bindControls(RenameControls controls) { m_controls = std::move(controls); }
     // Those who use profiles by their identity (colord), kept across a
     // rename; none by default. Asked from the runner's thread.
     void setProfileUsers(ProfileUsers *users) { m_users = users; }
+    // Folders whose profiles the system knows by file name (Windows'
+    // colour directory): a profile there is renamed with a word first.
+    void setKnownByFileName(std::vector<std::filesystem::path> folders) { m_knownByFileName = std::move(folders); }
     // How a rename's work runs: `work` on some thread, then `done` with its
     // result back on this one. At once where none is set (the tests).
     using Runner = std::function<void(std::function<RenameResult()> work, std::function<void(RenameResult)> done)>;
@@ -68,4 +75,5 @@ private:
     bool m_renaming = false;
     ProfileSelection m_selection;
     bool m_textDescription = false; // the selected profile's description is v2
+    std::vector<std::filesystem::path> m_knownByFileName;
 };

@@ -164,6 +164,24 @@ TEST(Selection, NoteShowsWhatV2ReadersWillShowOfTheTypedName)
     EXPECT_EQ(type("Caf\xC3\xA9"), "") << "v4 keeps the whole name";
 }
 
+// A profile where the system knows profiles by file name is renamed with
+// that said first, beside the ASCII note where there is one.
+TEST(Selection, NoteSaysWhereTheSystemKnowsProfilesByFileName)
+{
+    TempDir dir, other;
+    dir.write("v2.icc", SmallProfile("v2"));
+    other.write("elsewhere.icc", SmallProfile("elsewhere"));
+    Panel panel(dir.path());
+    panel.workflow.setKnownByFileName({TextToPath(dir.path())});
+    panel.select(dir.file("v2.icc"));
+    EXPECT_EQ(panel.asciiNote.caption, KnownByFileName);
+    panel.edit.setText("Caf\xC3\xA9");
+    panel.workflow.newNameEdited();
+    EXPECT_EQ(panel.asciiNote.caption, Formatted(AsciiPartShows, {"Cafe"}) + "\n" + KnownByFileName);
+    panel.select(other.file("elsewhere.icc"));
+    EXPECT_EQ(panel.asciiNote.caption, "");
+}
+
 // ---- Rename --------------------------------------------------------------
 
 struct RenameCase {
