@@ -54,7 +54,7 @@ void RenameWorkflow::newNameEdited()
     if (!m_selection.name.empty() &&
         std::any_of(m_knownByFileName.begin(), m_knownByFileName.end(),
                     [&](const std::filesystem::path &known) { return known.lexically_normal() == folder; }))
-        caption += (caption.empty() ? "" : "\n") + Translated(KnownByFileName);
+        caption += (caption.empty() ? "" : "\n") + Translated(renameText::KnownByFileName);
     m_controls.asciiNote->setCaption(caption);
 }
 

@@ -34,10 +34,6 @@ struct ProfileSelection {
     std::filesystem::path path; // the file's real path on disk
 };
 
-inline constexpr const char *KnownByFileName =
-    TRANSLATABLE("messages", "Windows knows the profiles here by their file names: after the rename, associate it with "
-                             "its devices again in Colour Management");
-
 class RenameWorkflow {
 public:
     void bindControls(RenameControls controls) { m_controls = std::move(controls); }

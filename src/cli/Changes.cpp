@@ -48,6 +48,11 @@ int renameOne(const std::string &file, const std::string &newName, bool dryRun)
     if (refuseNonProfile(file))
         return ExitRefused;
     const std::filesystem::path path = TextToPath(file);
+#ifdef _WIN32
+    std::error_code error;
+    if (std::filesystem::equivalent(path.parent_path(), ProfileLocationsHere().forEveryone, error))
+        complain(file, renameText::KnownByFileName);
+#endif
     if (!dryRun)
         return report(file, RenameProfile(path, newName, users()));
     const RenameResult plan = PlanRename(path, newName);

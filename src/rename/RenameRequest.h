@@ -18,6 +18,10 @@ inline constexpr const char *FileNotFound = TRANSLATABLE("messages", "file not f
 inline constexpr const char *NotWriteable = TRANSLATABLE("messages", "file is not writeable!");
 inline constexpr const char *CouldNotRename = TRANSLATABLE("messages", "could not rename the file!");
 inline constexpr const char *InvalidFileName = TRANSLATABLE("messages", "invalid file name!");
+// Said before a rename in Windows' colour directory.
+inline constexpr const char *KnownByFileName =
+    TRANSLATABLE("messages", "Windows knows the profiles here by their file names: after the rename, associate it with "
+                             "its devices again in Colour Management");
 } // namespace renameText
 
 enum class RenameOutcome {

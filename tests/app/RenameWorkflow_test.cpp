@@ -174,10 +174,10 @@ TEST(Selection, NoteSaysWhereTheSystemKnowsProfilesByFileName)
     Panel panel(dir.path());
     panel.workflow.setKnownByFileName({TextToPath(dir.path())});
     panel.select(dir.file("v2.icc"));
-    EXPECT_EQ(panel.asciiNote.caption, KnownByFileName);
+    EXPECT_EQ(panel.asciiNote.caption, renameText::KnownByFileName);
     panel.edit.setText("Caf\xC3\xA9");
     panel.workflow.newNameEdited();
-    EXPECT_EQ(panel.asciiNote.caption, Formatted(AsciiPartShows, {"Cafe"}) + "\n" + KnownByFileName);
+    EXPECT_EQ(panel.asciiNote.caption, Formatted(AsciiPartShows, {"Cafe"}) + "\n" + renameText::KnownByFileName);
     panel.select(other.file("elsewhere.icc"));
     EXPECT_EQ(panel.asciiNote.caption, "");
 }
