@@ -340,7 +340,7 @@ void ProfileCatalog::forget(std::span<const std::filesystem::path> profiles)
 void ProfileCatalog::forgetLocked(const std::string &key)
 {
     if (const auto found = m_entries.find(key); found != m_entries.end()) {
-        unindex(found->first, *found->second);
+        unindex(*found);
         m_entries.erase(found);
         m_changed = true;
     }
@@ -378,28 +378,31 @@ ProfileCatalog::Entry ProfileCatalog::storeLocked(std::string path, Entry entry,
     if (slot && slot->stamp == entry->stamp && slot->stamp.inode != 0)
         return slot;
     if (slot)
-        unindex(key, *slot);
+        unindex(*stored);
     if (entry->description.readable)
-        m_byDescription[TrimSpaces(entry->description.description)].push_back(&key);
+        m_byDescription[TrimSpaces(entry->description.description)].push_back(&*stored);
     if (m_contentIndexed)
         m_byContent[copyKey(key, *entry)].insert(key);
     slot = std::move(entry);
     return slot;
 }
 
-void ProfileCatalog::unindex(const std::string &key, const CatalogEntry &entry)
+void ProfileCatalog::unindex(const Stored &stored)
 {
-    if (entry.description.readable) {
-        const auto same = m_byDescription.find(TrimSpaces(entry.description.description));
+    const auto &[key, entry] = stored;
+    if (entry->description.readable) {
+        const auto same = m_byDescription.find(TrimSpaces(entry->description.description));
         if (same != m_byDescription.end()) {
-            std::erase(same->second, &key);
+            // A folder is mostly forgotten in the order it was read.
+            if (const auto at = std::find(same->second.begin(), same->second.end(), &stored); at != same->second.end())
+                same->second.erase(at);
             if (same->second.empty())
                 m_byDescription.erase(same);
         }
     }
     if (!m_contentIndexed)
         return;
-    if (const auto same = m_byContent.find(copyKey(key, entry)); same != m_byContent.end()) {
+    if (const auto same = m_byContent.find(copyKey(key, *entry)); same != m_byContent.end()) {
         same->second.erase(key);
         if (same->second.empty())
             m_byContent.erase(same);
@@ -412,24 +415,29 @@ std::optional<Collision> ProfileCatalog::collision(const std::filesystem::path &
     const std::string trimmed = TrimSpaces(description);
     if (trimmed.empty())
         return Collision{};
+    const std::string self = PathToText(profile);
+    // The same file under another name (a link) is no other profile:
+    // compared as each was read, not looked at again, so that a name
+    // shared by thousands costs no more than one shared by two.
+    std::optional<FileStamp> identity;
+    if (const Entry known = knownAt(self); known && known->stamp.inode != 0)
+        identity = known->stamp;
+    else
+        identity = fsys::IdentityOf(profile);
+    const auto sameFile = [&](const FileStamp &other) {
+        return identity && other.inode != 0 && other.device == identity->device && other.inode == identity->inode;
+    };
+    const std::string copyKey = copy ? PathToText(*copy) : std::string();
     // First read, first named: the folders programs read come before the
     // one shown.
-    const std::string self = PathToText(profile);
-    std::vector<std::string> others;
-    {
-        const std::shared_lock lock(m_mutex);
-        const auto found = m_byDescription.find(trimmed);
-        if (found == m_byDescription.end())
-            return std::nullopt;
-        for (const std::string *other : found->second)
-            if (*other != self)
-                others.push_back(*other);
-    }
-    std::error_code ignored;
-    for (const std::string &other : others) {
-        const std::filesystem::path path = TextToPath(other);
-        if (path != copy && !std::filesystem::equivalent(path, profile, ignored))
-            return Collision{path};
+    const std::shared_lock lock(m_mutex);
+    const auto found = m_byDescription.find(trimmed);
+    if (found == m_byDescription.end())
+        return std::nullopt;
+    for (const Stored *other : found->second) {
+        const auto &[key, entry] = *other;
+        if (key != self && !(copy && key == copyKey) && !sameFile(entry->stamp))
+            return Collision{TextToPath(key)};
     }
     return std::nullopt;
 }

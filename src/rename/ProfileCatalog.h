@@ -99,6 +99,8 @@ public:
                                                 const Entry &asRead = nullptr) const;
 
 private:
+    // An entry where m_entries keeps it, with its key.
+    using Stored = std::unordered_map<std::string, Entry>::value_type;
     // What reading a profile comes to, decided outside the lock from what
     // was known of it: kept as it is, stored (read now or as an earlier
     // run read it), or forgotten, the file gone.
@@ -125,8 +127,8 @@ private:
     void reserveLocked(std::size_t total);
     void forgetLocked(const std::string &key);
     std::string cacheName() const;
-    // `key`: the entry's own, as m_entries holds it.
-    void unindex(const std::string &key, const CatalogEntry &entry);
+    // `stored`: the entry's own place in m_entries.
+    void unindex(const Stored &stored);
 
     const Headers m_headers;
     mutable std::shared_mutex m_mutex;
@@ -138,9 +140,9 @@ private:
     // m_loadedFrom: a save there would write another cache than its own.
     bool m_changed = false;
     std::filesystem::path m_loadedFrom;
-    // In the order read; each the key of its entry, which stays where it
-    // is while the entry does.
-    std::unordered_map<std::string, std::vector<const std::string *>> m_byDescription;
+    // In the order read; each the stored key and entry, which stay where
+    // they are while the entry does: a collision is found in place.
+    std::unordered_map<std::string, std::vector<const Stored *>> m_byDescription;
     // By folder, size and description, each set in path order: a copy is
     // looked for among the few of one folder that could be one.
     // Made when a copy is first looked for: a list never needs it.

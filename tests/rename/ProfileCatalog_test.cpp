@@ -194,6 +194,46 @@ TEST(ProfileCatalog, CollisionsFollowTheFiles)
     EXPECT_FALSE(empty->other);
 }
 
+// One file under two names is one profile, whichever name is read first
+// and whether the one asked about was read at all; a second file of the
+// same bytes is another, however many share the name.
+TEST(ProfileCatalog, TheSameFileUnderAnotherNameIsNoOther)
+{
+    TempDir programs, shown;
+    const std::string original = programs.write("Original.icc", SmallProfile("Photo Rag"));
+    const std::string twin = programs.write("Twin.icc", SmallProfile("Photo Rag"));
+    const std::string hard = shown.file("Hard.icc"), soft = shown.file("Soft.icc"), unread = shown.file("Unread.icc");
+    std::error_code noLinks;
+    fs::create_hard_link(original, hard, noLinks);
+    if (!noLinks)
+        fs::create_symlink(original, soft, noLinks);
+    if (!noLinks)
+        fs::create_symlink(original, unread, noLinks);
+    if (noLinks)
+        GTEST_SKIP() << "no links here: " << noLinks.message();
+    ProfileCatalog catalogue;
+    catalogue.read(original);
+    catalogue.read(hard);
+    catalogue.read(soft);
+    catalogue.read(twin);
+    const std::string twinSeen = PathToText(TextToPath(twin));
+    struct Case {
+        std::string asked, collidesWith;
+    };
+    const Case cases[] = {
+        {original, twinSeen}, {hard, twinSeen}, {soft, twinSeen}, {unread, twinSeen},
+        {twin, PathToText(TextToPath(original))},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(other(catalogue.collision(c.asked, "Photo Rag")), c.collidesWith) << c.asked;
+    fs::remove(twin);
+    catalogue.read(twin);
+    for (const std::string &asked : {original, hard, soft, unread})
+        EXPECT_EQ(other(catalogue.collision(asked, "Photo Rag")), "") << asked << ", the twin gone";
+    EXPECT_EQ(other(catalogue.collision(shown.file("Elsewhere.icc"), "Photo Rag")), PathToText(TextToPath(original)))
+        << "a file that is not there yet collides with every one of that name";
+}
+
 TEST(ProfileCatalog, ACopyIsTheSameBytesInThatFolder)
 {
     TempDir installed, elsewhere;
