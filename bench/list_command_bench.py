@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Prints how long `quillet-rename --list` takes: for one file when the
-folders programs read hold many profiles that all share one description
-(the case that was quadratic), at 10,000 and 100,000; and for a folder of
-10,000 profiles, with and without 10,000 installed, on a first run and
-on a later one (its cache warm), beside the Little CMS lister over the
-same folders, on tmpfs and on the disk. Alternating runs, medians.
-Asserts nothing.
+"""Prints how long `quillet-rename --list FOLDER` takes beside the Little
+CMS lister over the same folders, and how much memory it holds, with real
+profiles (Debian's, copied): at 1,000, 10,000 and 100,000; with every
+description its own and with the shipped profiles' descriptions repeated;
+with and without 10,000 installed; on a first run (no cache) and a later
+one; on tmpfs and on the disk. Alternating runs, medians. Each row says
+its goal and whether it is met. Asserts nothing.
 
-Usage: list_command_bench.py QUILLET-RENAME [LCMS-LISTER [DISK-FOLDER]]"""
+Usage: list_command_bench.py QUILLET-RENAME LCMS-LISTER [DISK-FOLDER]"""
 import os
 import shutil
 import struct
@@ -16,92 +16,135 @@ import sys
 import tempfile
 import time
 
+SHIPPED = "/usr/share/color/icc"
+SIZES = (1000, 10000, 100000)
+INSTALLED = 10000
+RATIO_GOAL = 1.0
+MEMORY_GOAL_MIB = 40
 
-def profile(description):
-    text = description.encode()
-    desc = b"desc\0\0\0\0" + struct.pack(">I", len(text) + 1) + text + b"\0" * 79
-    header = bytearray(128)
-    header[8:12] = b"\x02\x10\0\0"
-    header[12:24] = b"mntrRGB XYZ "
-    header[36:40] = b"acsp"
-    body = bytes(header) + struct.pack(">I", 1) + struct.pack(">4sII", b"desc", 144, len(desc)) + desc
+
+def shipped_profiles():
+    found = []
+    for folder, _, names in os.walk(SHIPPED):
+        for name in sorted(names):
+            if name.lower().endswith((".icc", ".icm")):
+                with open(os.path.join(folder, name), "rb") as f:
+                    data = f.read()
+                if len(data) >= 132 and data[36:40] == b"acsp":
+                    found.append((os.path.splitext(name)[0], data))
+    return found
+
+
+def described(data, text):
+    """The profile with its description replaced by `text`: a new tag at
+    the end that the tag table points to, of the type the version uses;
+    the ID cleared, since the bytes change."""
+    count = struct.unpack_from(">I", data, 128)[0]
+    entries = [struct.unpack_from(">4sII", data, 132 + 12 * i) for i in range(count)]
+    if not any(signature == b"desc" for signature, _, _ in entries):
+        return None
+    if data[8] >= 4:
+        utf16 = text.encode("utf-16-be")
+        tag = b"mluc\0\0\0\0" + struct.pack(">II4sII", 1, 12, b"enUS", len(utf16), 28) + utf16
+    else:
+        ascii = text.encode("ascii")
+        tag = b"desc\0\0\0\0" + struct.pack(">I", len(ascii) + 1) + ascii + b"\0" * 79
+    body = bytearray(data)
     body += b"\0" * (-len(body) % 4)
-    return struct.pack(">I", len(body)) + body[4:]
+    offset = len(body)
+    body += tag
+    body += b"\0" * (-len(body) % 4)
+    for i, (signature, _, _) in enumerate(entries):
+        if signature == b"desc":
+            struct.pack_into(">4sII", body, 132 + 12 * i, b"desc", offset, len(tag))
+    struct.pack_into(">I", body, 0, len(body))
+    body[84:100] = b"\0" * 16
+    return bytes(body)
 
 
-def seconds(argv, env=None):
+def fill(folder, count, profiles, unique):
+    os.makedirs(folder)
+    for i in range(count):
+        stem, data = profiles[i % len(profiles)]
+        if unique:
+            data = described(data, "%s %d" % (stem, i))
+        with open(os.path.join(folder, "p%06d.icc" % i), "wb") as f:
+            f.write(data)
+
+
+def run(argv, env=None):
+    """Seconds and peak memory (MiB) of one run."""
     started = time.monotonic()
-    subprocess.run(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.monotonic() - started
+    child = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(child.pid, 0)
+    return time.monotonic() - started, usage.ru_maxrss / 1024
 
 
 def median(values):
     return sorted(values)[len(values) // 2]
 
 
-def against_lister(command, lister, where):
+def verdict(met):
+    return "met" if met else "missed"
+
+
+def bench(command, lister, where, profiles, misses):
+    medium = "tmpfs" if where == "/dev/shm" else "disk"
     home = tempfile.mkdtemp(prefix="quillet-bench-", dir=where)
     try:
-        folder = os.path.join(home, "profiles")
-        installed = os.path.join(home, ".local", "share", "icc")
-        os.makedirs(folder)
-        os.makedirs(installed)
-        for i in range(10000):
-            with open(os.path.join(folder, "Profile %d.icc" % i), "wb") as f:
-                f.write(profile("Profile %d" % i))
-        for with_installed in (False, True):
-            if with_installed:
-                for i in range(10000):
-                    with open(os.path.join(installed, "Installed %d.icc" % i), "wb") as f:
-                        f.write(profile("Installed %d" % i))
-            cache = os.path.join(home, "cache")
-            env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                       XDG_CACHE_HOME=cache, XDG_DATA_DIRS="/nonexistent")
-            listing = [command, "--list", folder]
-            yardstick = [lister, folder] + ([installed] if with_installed else [])
-            firsts, laters, listers = [], [], []
-            for _ in range(5):
-                shutil.rmtree(cache, ignore_errors=True)
-                firsts.append(seconds(listing, env))
-                laters.append(seconds(listing, env))
-                listers.append(seconds(yardstick))
-            alone = [lister, folder]
-            alone_time = median([seconds(alone) for _ in range(5)]) if with_installed else median(listers)
-            print("%-6s --list of 10,000%s: first run %.3f s, later %.3f s; Little CMS lister %.3f s (folder alone "
-                  "%.3f s): ratios %.2f first, %.2f later against the folder alone (goal: 1.0 or less)"
-                  % ("tmpfs" if where == "/dev/shm" else "disk", " with 10,000 installed" if with_installed else "",
-                     median(firsts), median(laters), median(listers), alone_time,
-                     median(firsts) / median(listers), median(laters) / alone_time))
+        installed_home = os.path.join(home, "with")
+        installed = os.path.join(installed_home, "icc")
+        fill(installed, INSTALLED, profiles, False)
+        for count in SIZES:
+            for unique in (True, False):
+                folder = os.path.join(home, "profiles")
+                fill(folder, count, profiles, unique)
+                kind = "own descriptions" if unique else "repeated descriptions"
+                for with_installed in (False, True):
+                    cache = os.path.join(home, "cache")
+                    env = dict(os.environ, HOME=home, XDG_CACHE_HOME=cache, XDG_DATA_DIRS="/nonexistent",
+                               XDG_DATA_HOME=installed_home if with_installed else os.path.join(home, "none"))
+                    listing = [command, "--list", folder]
+                    yardstick = [lister, folder] + ([installed] if with_installed else [])
+                    firsts, laters, listers, memory = [], [], [], []
+                    for _ in range(3 if count >= 100000 else 5):
+                        shutil.rmtree(cache, ignore_errors=True)
+                        seconds, mib = run(listing, env)
+                        firsts.append(seconds)
+                        memory.append(mib)
+                        laters.append(run(listing, env)[0])
+                        listers.append(run(yardstick)[0])
+                    yard = median(listers)
+                    case = "%-5s --list of %s, %s%s" % (medium, format(count, ","), kind,
+                                                        ", 10,000 installed" if with_installed else "")
+                    for run_kind, times in (("first run", firsts), ("later run", laters)):
+                        ratio = median(times) / yard
+                        row = "%s, %s: %.3f s; Little CMS lister %.3f s: ratio %.2f (goal: %.1f or less) %s" % (
+                            case, run_kind, median(times), yard, ratio, RATIO_GOAL, verdict(ratio <= RATIO_GOAL))
+                        print(row, flush=True)
+                        if ratio > RATIO_GOAL:
+                            misses.append(row)
+                    if count >= 100000:
+                        peak = max(memory)
+                        row = "%s: most memory held %.1f MiB (goal: %d MiB or less) %s" % (
+                            case, peak, MEMORY_GOAL_MIB, verdict(peak <= MEMORY_GOAL_MIB))
+                        print(row, flush=True)
+                        if peak > MEMORY_GOAL_MIB:
+                            misses.append(row)
+                shutil.rmtree(folder)
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
 
 def main():
-    command = sys.argv[1]
-    if len(sys.argv) > 2:
-        for where in ["/dev/shm"] + sys.argv[3:4]:
-            if os.path.isdir(where):
-                against_lister(command, sys.argv[2], where)
-    data = profile("Same")
-    for count in (10000, 100000):
-        home = tempfile.mkdtemp(prefix="quillet-bench-")
-        installed = os.path.join(home, ".local", "share", "icc")
-        os.makedirs(installed)
-        for i in range(count):
-            with open(os.path.join(installed, "p%d.icc" % i), "wb") as f:
-                f.write(data)
-        listed = os.path.join(home, "one.icc")
-        with open(listed, "wb") as f:
-            f.write(data)
-        times = []
-        for _ in range(3):
-            started = time.monotonic()
-            subprocess.run([command, "--list", listed], env=dict(os.environ, HOME=home,
-                           XDG_CACHE_HOME=os.path.join(home, "cache")), capture_output=True)
-            times.append(time.monotonic() - started)
-        print("--list FILE with %d installed profiles of one description: %.2f s (median of 3)"
-              % (count, sorted(times)[1]))
-        shutil.rmtree(home)
+    command, lister = sys.argv[1], sys.argv[2]
+    profiles = shipped_profiles()
+    print("%d profiles from %s, copied" % (len(profiles), SHIPPED))
+    misses = []
+    for where in ["/dev/shm"] + sys.argv[3:4]:
+        if os.path.isdir(where):
+            bench(command, lister, where, profiles, misses)
+    print("%d of the --list goals missed" % len(misses))
 
 
 if __name__ == "__main__":

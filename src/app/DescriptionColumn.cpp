@@ -75,8 +75,7 @@ QVariant DescriptionColumn::data(const FileRow &row, int role)
     // Where programs show another name than the one in the column; in
     // step, the 7-bit form the ASCII part holds.
     for (const ShownName &shown : read->elsewhere)
-        if (shown.text != read->description)
-            notes << QString::fromStdString(ShownNameNote(shown));
+        notes << QString::fromStdString(ShownNameNote(shown));
     if (read->matchesFileName && read->sevenBitPart) {
         const std::string sevenBit = AsciiView(DecodeUtf8(read->description));
         if (sevenBit != read->description)

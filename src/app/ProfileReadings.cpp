@@ -31,7 +31,7 @@ DescribedFile describe(const std::filesystem::path &path, ProfileCatalog::Entry 
 {
     DescribedFile described{std::move(entry), {}, {}, {}, {}};
     if (!described.entry) // gone meanwhile: the reason, as a reader would meet it
-        described.entry = std::make_shared<CatalogEntry>(CatalogEntry{{}, ReadDescriptionStatus(path), std::nullopt});
+        described.entry = std::make_shared<CatalogEntry>(CatalogEntry{{}, ReadDescriptionStatus(path), nullptr});
     if (!described.entry->description.readable || !file)
         return described;
     if (file->length() <= MaxVerifiedInTheList) {

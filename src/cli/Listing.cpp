@@ -155,8 +155,7 @@ int listDescriptions(const std::vector<std::string> &operands)
                                                        : "\tduplicate: " + field(*collision->other);
                 // Then where programs show another name than the one printed.
                 for (const ShownName &shown : described.elsewhere)
-                    if (shown.text != described.description)
-                        note += "\t" + shown.part + ": " + (shown.text ? escaped(*shown.text) : "damaged");
+                    note += "\t" + shown.part + ": " + (shown.text ? escaped(*shown.text) : "damaged");
                 print(stdout, profile + "\t" + escaped(described.description) + "\t" +
                                   (described.matchesFileName ? "same" : "differs") + note + "\n");
             } else {

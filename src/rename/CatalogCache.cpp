@@ -118,8 +118,9 @@ std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view l
     entry.description.description = std::move(*text[7]);
     entry.description.reason = std::move(*text[8]);
     if (has(HasHeader))
-        entry.header = HeaderFacts{std::move(*text[9]),  std::move(*text[10]), std::move(*text[11]),
-                                   std::move(*text[12]), std::move(*text[13]), std::move(*text[14])};
+        entry.header = std::make_shared<const HeaderFacts>(HeaderFacts{std::move(*text[9]), std::move(*text[10]),
+                                                                       std::move(*text[11]), std::move(*text[12]),
+                                                                       std::move(*text[13]), std::move(*text[14])});
     for (std::size_t i = FieldCount; i < fields.size(); ++i) {
         std::optional<std::string> shown = unescaped(fields[i]);
         if (!shown)
@@ -133,6 +134,7 @@ std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view l
         name.sevenBit = name.part == "ascii" && entry.description.sevenBitPart;
         entry.description.elsewhere.push_back(std::move(name));
     }
+    KeepOnlyOtherNames(entry.description); // an earlier run kept them all
     return std::pair{std::move(*text[0]), std::move(entry)};
 }
 

@@ -22,10 +22,19 @@ DescriptionStatus statusOf(const std::filesystem::path &path, Read readDescripti
     // Every place counts: programs differ in which they show.
     status.elsewhere = PartsNotShowing(read, SplitProfilePath(path).name);
     status.matchesFileName = status.elsewhere.empty();
+    // A place showing the description itself says nothing more, and
+    // thousands of profiles would hold each name three times over.
+    KeepOnlyOtherNames(status);
     return status;
 }
 
 } // namespace
+
+void KeepOnlyOtherNames(DescriptionStatus &status)
+{
+    std::erase_if(status.elsewhere, [&](const ShownName &shown) { return shown.text == status.description; });
+    status.elsewhere.shrink_to_fit();
+}
 
 std::string ShownNameNote(const ShownName &shown)
 {

@@ -19,7 +19,8 @@ struct DescriptionStatus {
     // A v2 text description, whose ASCII part holds only the 7-bit form
     // of a name beyond ASCII.
     bool sevenBitPart = false;
-    // Where programs show another name than the file's, and what.
+    // Where programs show another name than the file's and than the
+    // description, and what.
     std::vector<ShownName> elsewhere;
     std::string reason; // when not readable
 };
@@ -29,6 +30,9 @@ inline constexpr const char *AsciiPartShows = TRANSLATABLE("messages", "programs
 inline constexpr const char *ReadersShow = TRANSLATABLE("messages", "%1 show: %2");
 inline constexpr const char *ReadersShowRecord = TRANSLATABLE("messages", "%1 show in %2: %3");
 inline constexpr const char *ReadersShowNothing = TRANSLATABLE("messages", "%1 show no name: the tag cannot be read");
+
+// Lets go of the places in `status.elsewhere` that show its description.
+void KeepOnlyOtherNames(DescriptionStatus &status);
 
 // What `shown` says, in a sentence for the user.
 std::string ShownNameNote(const ShownName &shown);

@@ -31,12 +31,12 @@ std::optional<FileStamp> stampOf(const std::filesystem::path &path)
     return stamp;
 }
 
-std::optional<HeaderFacts> headerOf(const fsys::InputFile &file)
+std::shared_ptr<const HeaderFacts> headerOf(const fsys::InputFile &file)
 {
     try {
-        return ReadHeaderFacts(file);
+        return std::make_shared<const HeaderFacts>(ReadHeaderFacts(file));
     } catch (const UserError &) {
-        return std::nullopt; // the description's reason says why
+        return nullptr; // the description's reason says why
     }
 }
 
@@ -145,7 +145,7 @@ ProfileCatalog::Reading ProfileCatalog::readingOf(const std::filesystem::path &p
         return {current, Reading::Then::Keep};
     if (file)
         return {entryOf(*file, profile), Reading::Then::StoreRead};
-    auto entry = std::make_shared<CatalogEntry>(CatalogEntry{*stamp, {}, std::nullopt});
+    auto entry = std::make_shared<CatalogEntry>(CatalogEntry{*stamp, {}, nullptr});
     entry->description.reason = unopened;
     return {std::move(entry), Reading::Then::StoreRead};
 }
@@ -165,7 +165,7 @@ ProfileCatalog::Entry ProfileCatalog::settleLocked(std::string key, Reading read
 ProfileCatalog::Entry ProfileCatalog::entryOf(const fsys::InputFile &file, const std::filesystem::path &profile) const
 {
     auto entry =
-        std::make_shared<CatalogEntry>(CatalogEntry{file.identity(), ReadDescriptionStatus(file, profile), std::nullopt});
+        std::make_shared<CatalogEntry>(CatalogEntry{file.identity(), ReadDescriptionStatus(file, profile), nullptr});
     if (m_headers == Headers::Read)
         entry->header = headerOf(file);
     return entry;

@@ -32,7 +32,9 @@ using FileStamp = fsys::FileIdentity;
 struct CatalogEntry {
     FileStamp stamp;
     DescriptionStatus description;
-    std::optional<HeaderFacts> header; // nothing when the header cannot be read
+    // Nothing when the header cannot be read, or was not; held apart, as
+    // most catalogues read none.
+    std::shared_ptr<const HeaderFacts> header;
 };
 
 class ProfileCatalog {

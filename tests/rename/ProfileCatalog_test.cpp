@@ -47,7 +47,7 @@ TEST(ProfileCatalog, AFileIsReadAgainOnlyWhenItChanged)
     const ProfileCatalog::Entry first = catalogue.read(foo);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->description.description, "Foo");
-    EXPECT_TRUE(first->header.has_value());
+    EXPECT_TRUE(first->header);
     EXPECT_EQ(catalogue.read(foo), first) << "unchanged: the same entry, not read again";
 
     rewrite(foo, SmallProfile("Bar"));
