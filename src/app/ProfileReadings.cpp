@@ -23,16 +23,28 @@ constexpr std::size_t BatchSize = 64;
 // "verify"): the list reads many files.
 constexpr std::uintmax_t MaxVerifiedInTheList = 16 << 20;
 
-// The rest of what the window shows of a file, its entry read: `file`,
-// when it could be opened, is what was read.
+// The entry as read, or, the file gone meanwhile, the reason as a reader
+// would meet it.
+ProfileCatalog::Entry entryOrReason(ProfileCatalog::Entry entry, const std::filesystem::path &path)
+{
+    return entry ? entry : std::make_shared<CatalogEntry>(CatalogEntry{{}, ReadDescriptionStatus(path), nullptr});
+}
+
+// Whether more is shown of a file than its entry: `file`, when it could
+// be opened, is what was read.
+bool describedFurther(const ProfileCatalog::Entry &entry, const fsys::InputFile *file)
+{
+    return entry->description.readable && file;
+}
+
+// The rest of what the window shows of a file, its entry read, with the
+// settings that name it.
 DescribedFile describe(const std::filesystem::path &path, ProfileCatalog::Entry entry, const fsys::InputFile *file,
                        ProfileCatalog &catalogue, const std::vector<std::filesystem::path> &installFolders,
-                       ProfileUsers *users)
+                       ProfileUsers *users, std::vector<std::string> namedBy)
 {
     DescribedFile described{std::move(entry), {}, {}, {}, {}};
-    if (!described.entry) // gone meanwhile: the reason, as a reader would meet it
-        described.entry = std::make_shared<CatalogEntry>(CatalogEntry{{}, ReadDescriptionStatus(path), nullptr});
-    if (!described.entry->description.readable || !file)
+    if (!describedFurther(described.entry, file))
         return described;
     if (file->length() <= MaxVerifiedInTheList) {
         try {
@@ -44,10 +56,9 @@ DescribedFile describe(const std::filesystem::path &path, ProfileCatalog::Entry 
             // read above; a file cut short meanwhile is read again
         }
     }
-    if (users) {
+    if (users)
         described.usedBy = users->Describe(path);
-        described.namedBy = users->NamedBy(path);
-    }
+    described.namedBy = std::move(namedBy);
     for (const std::filesystem::path &folder : installFolders) {
         if (const auto copy = catalogue.copyIn(path, folder, described.entry)) {
             described.installedAs = PathToText(*copy);
@@ -179,17 +190,29 @@ void ProfileReadings::readBatch(std::vector<FileRow> rows)
             } catch (const UserError &) {
             }
         }
-        const std::vector<ProfileCatalog::Entry> entries = catalogue->read(opened);
+        const std::vector<ProfileCatalog::Entry> opens = catalogue->read(opened);
+        std::vector<ProfileCatalog::Entry> entries(rows.size());
+        std::vector<std::filesystem::path> further;
+        for (std::size_t i = 0, nextOpened = 0; i < rows.size(); ++i) {
+            const fsys::InputFile *file = files[i] ? &*files[i] : nullptr;
+            entries[i] = entryOrReason(file ? opens[nextOpened++] : catalogue->read(paths[i]), paths[i]);
+            if (describedFurther(entries[i], file))
+                further.push_back(paths[i]);
+        }
+        std::vector<std::vector<std::string>> namedBy =
+            users ? users->NamedBy(further) : std::vector<std::vector<std::string>>(further.size());
         std::vector<std::pair<QString, Cached>> read;
         read.reserve(rows.size());
-        for (std::size_t i = 0, nextOpened = 0; i < rows.size(); ++i) {
+        for (std::size_t i = 0, nextFurther = 0; i < rows.size(); ++i) {
             if (m_stopping)
                 return;
             const fsys::InputFile *file = files[i] ? &*files[i] : nullptr;
-            ProfileCatalog::Entry entry = file ? entries[nextOpened++] : catalogue->read(paths[i]);
+            std::vector<std::string> named;
+            if (describedFurther(entries[i], file))
+                named = std::move(namedBy[nextFurther++]);
             read.emplace_back(rows[i].path, Cached{rows[i].modified, rows[i].size,
-                                                   describe(paths[i], std::move(entry), file, *catalogue, folders,
-                                                            users.get())});
+                                                   describe(paths[i], std::move(entries[i]), file, *catalogue, folders,
+                                                            users.get(), std::move(named))});
         }
         QMetaObject::invokeMethod(
             this, [this, read = std::move(read)]() mutable { stored(std::move(read)); }, Qt::QueuedConnection);

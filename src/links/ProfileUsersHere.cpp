@@ -3,6 +3,7 @@
 #include "links/ColordUsers.h"
 #include "links/ProgramSettings.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -74,11 +75,12 @@ public:
         return lines;
     }
 
-    std::vector<std::string> NamedBy(const std::filesystem::path &profile) override
+    using ProfileUsers::NamedBy;
+    std::vector<std::vector<std::string>> NamedBy(std::span<const std::filesystem::path> profiles) override
     {
-        std::vector<std::string> lines = m_first->NamedBy(profile);
-        for (std::string &line : m_second->NamedBy(profile))
-            lines.push_back(std::move(line));
+        std::vector<std::vector<std::string>> lines = m_first->NamedBy(profiles), more = m_second->NamedBy(profiles);
+        for (std::size_t i = 0; i < lines.size() && i < more.size(); ++i)
+            std::move(more[i].begin(), more[i].end(), std::back_inserter(lines[i]));
         return lines;
     }
 

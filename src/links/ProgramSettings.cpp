@@ -316,14 +316,20 @@ public:
 
     std::vector<std::string> Describe(const std::filesystem::path &) override { return {}; }
 
-    std::vector<std::string> NamedBy(const std::filesystem::path &profile) override
+    using ProfileUsers::NamedBy;
+    std::vector<std::vector<std::string>> NamedBy(std::span<const std::filesystem::path> profiles) override
     {
-        std::vector<std::string> named;
+        std::vector<std::vector<std::string>> named(profiles.size());
         const std::vector<Match> values = m_values.all(m_programs);
-        for (const Match &match : matching(values, ProfileAt(profile, !byName(values)))) {
-            const std::string line = Formatted(Translated(text::NamedBy), {match.program->name, labelOf(match)});
-            if (std::find(named.begin(), named.end(), line) == named.end())
-                named.push_back(line);
+        if (values.empty())
+            return named;
+        const bool byPath = !byName(values);
+        for (std::size_t i = 0; i < profiles.size(); ++i) {
+            for (const Match &match : matching(values, ProfileAt(profiles[i], byPath))) {
+                const std::string line = Formatted(Translated(text::NamedBy), {match.program->name, labelOf(match)});
+                if (std::find(named[i].begin(), named[i].end(), line) == named[i].end())
+                    named[i].push_back(line);
+            }
         }
         return named;
     }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,15 @@ public:
     // The devices that use it, one line each ("display DELL U2720Q
     // (default)").
     virtual std::vector<std::string> Describe(const std::filesystem::path &profile) = 0;
-    // The programs' settings that name it, one each ("Krita (monitor
-    // profile)").
-    virtual std::vector<std::string> NamedBy(const std::filesystem::path &profile)
+    // The programs' settings that name each of `profiles`, in their
+    // order, one line each ("Krita (monitor profile)"): the settings are
+    // looked at once for all of them, not for each of a folder's rows.
+    virtual std::vector<std::vector<std::string>> NamedBy(std::span<const std::filesystem::path> profiles)
     {
-        (void)profile;
-        return {};
+        return std::vector<std::vector<std::string>>(profiles.size());
+    }
+    std::vector<std::string> NamedBy(const std::filesystem::path &profile)
+    {
+        return NamedBy(std::span(&profile, 1)).front();
     }
 };

@@ -327,7 +327,14 @@ TEST(ProgramSettings, PlansAndNamesWithoutChanging)
         << joinedLines(planned);
     EXPECT_TRUE(anyHas(planned, "Inkscape (display profile)")) << joinedLines(planned);
     EXPECT_EQ(readText(home.root() / ".config/kritarc"), kritarc);
-    EXPECT_TRUE(home.users()->NamedBy(home.profile(".local/share/icc", "Other")).empty());
+    const fs::path other = home.profile(".local/share/icc", "Other");
+    EXPECT_TRUE(home.users()->NamedBy(other).empty());
+    const std::vector<fs::path> many{other, profile, other};
+    EXPECT_EQ(users->NamedBy(many), (std::vector<std::vector<std::string>>{
+                                        {},
+                                        {"Krita (monitor profile)", "Krita (printer profile)", "Inkscape (display profile)"},
+                                        {}}))
+        << "many at once, each its own";
 }
 
 // A settings file that cannot be replaced safely is left whole and named.
