@@ -3,6 +3,8 @@
 // shows the descriptions of the rows in view (read on worker threads),
 // over the time of a plain directory scan with stat of the same folder.
 
+#include "Verdict.h"
+
 #include "app/DescriptionColumn.h"
 #include "app/MainWindow.h"
 #include "platform/Application.h"
@@ -112,8 +114,8 @@ int main(int argc, char **argv)
     }
     std::printf("plain scan with stat: %.1f ms, window list: %.1f ms (medians of 7)\n", median(scans) / 1e6,
                 median(lists) / 1e6);
-    std::printf("window list / plain scan: %.2f (goal: at most 5); descriptions read for the rows in view: %d\n",
-                median(lists) / median(scans), described);
+    std::printf("window list / plain scan: %.2f (goal: 5 or less) %s; descriptions read for the rows in view: %d\n",
+                median(lists) / median(scans), Verdict(median(lists) / median(scans) <= 5), described);
 
     // For comparison: every description of the folder read at once.
     FileListModel all;
@@ -149,7 +151,7 @@ int main(int argc, char **argv)
         indexing.reset();
         closes.push_back(static_cast<double>(timer.nsecsElapsed()));
     }
-    std::printf("closing the window while 5000 installed profiles are indexed: %.1f ms (median of 5; goal: under 200)\n",
-                median(closes) / 1e6);
+    std::printf("closing the window while 5000 installed profiles are indexed: %.1f ms (median of 5; goal: under 200) %s\n",
+                median(closes) / 1e6, Verdict(median(closes) / 1e6 < 200));
     return 0;
 }

@@ -144,7 +144,7 @@ def main():
     for where in ["/dev/shm"] + sys.argv[3:4]:
         if os.path.isdir(where):
             bench(command, lister, where, profiles, misses)
-    print("%d of the --list goals missed" % len(misses))
+    print("--list goals missed: %d" % len(misses))
 
 
 if __name__ == "__main__":

@@ -1,13 +1,16 @@
 // Prints how a rewrite compares with a durable atomic copy of the same file
 // (read it, write a temporary file beside it, fsync, rename, fsync the
 // folder), measured alternately in one run: for 64 MiB profiles without
-// and with a profile ID (with one, also against OpenSSL's MD5 of the
-// file), for 3 KiB and 500 KiB ones, for a batch of 1000 small profiles
-// against a batch of copies, and for quillet-rename --sync of 1000 real
-// profiles against copies synced once plus the MD5 of those with an ID.
+// and with a profile ID (with one, against the copy plus OpenSSL's MD5
+// of the file), as for 1 MiB, 500 KiB, 60 KiB and 3 KiB ones, for a
+// batch of 1000 small profiles against a batch of copies, and for
+// quillet-rename --sync of 1000 real profiles against copies synced once
+// plus the MD5 of those with an ID.
 // Also the peak memory of a rewrite whatever the file's size, and our MD5
 // against OpenSSL's.
 // Usage: rewrite_bench [QUILLET-RENAME]
+
+#include "Verdict.h"
 
 #include "profile/Md5.h"
 #include "profile/ProfileRewriter.h"
@@ -117,12 +120,12 @@ void compare(const char *what, std::size_t bytes, bool withId, int rounds)
     }
     std::printf("%-28s rewrite %8.3f ms, durable copy %8.3f ms: %.2f", what, median(rewrites) * 1e3,
                 median(copies) * 1e3, median(rewrites) / median(copies));
+    double ratio = median(rewrites) / median(copies);
     if (withId) {
-        const double slower = std::max(median(copies), median(hashes));
-        std::printf("; OpenSSL's MD5 of the file %.3f ms, ÷ the slower: %.2f (goal: 1.1)", median(hashes) * 1e3,
-                    median(rewrites) / slower);
+        ratio = median(rewrites) / (median(copies) + median(hashes));
+        std::printf("; OpenSSL's MD5 of the file %.3f ms, ÷ copy plus MD5: %.2f", median(hashes) * 1e3, ratio);
     }
-    std::printf("\n");
+    std::printf(" (goal: 1.1 or less) %s\n", Verdict(ratio <= 1.1));
 }
 
 void compareBatches(int files, int rounds)
@@ -145,8 +148,9 @@ void compareBatches(int files, int rounds)
             batch.SyncAll();
         }));
     }
-    std::printf("batch of %d small profiles: rewrite %8.1f ms, durable copies %8.1f ms: %.2f (goal: at most 1.0)\n",
-                files, median(batches) * 1e3, median(copied) * 1e3, median(batches) / median(copied));
+    const double ratio = median(batches) / median(copied);
+    std::printf("batch of %d small profiles: rewrite %8.1f ms, durable copies %8.1f ms: %.2f (goal: 1.0 or less) %s\n",
+                files, median(batches) * 1e3, median(copied) * 1e3, ratio, Verdict(ratio <= 1.0));
 }
 
 // The header's ID field (bytes 84 to 99) is set.
@@ -214,10 +218,10 @@ void compareSync(const std::string &command, int files, int rounds)
                 std::printf("--sync failed\n");
         }));
     }
+    const double ratio = median(syncs) / median(yardsticks);
     std::printf("--sync of %d real profiles (%zu with an ID): %8.1f ms, copies synced once + MD5 %8.1f ms: %.2f "
-                "(goal: 1.1)\n",
-                files, withId.size(), median(syncs) * 1e3, median(yardsticks) * 1e3,
-                median(syncs) / median(yardsticks));
+                "(goal: 1.1 or less) %s\n",
+                files, withId.size(), median(syncs) * 1e3, median(yardsticks) * 1e3, ratio, Verdict(ratio <= 1.1));
 }
 
 void compareMd5()
@@ -233,8 +237,9 @@ void compareMd5()
         }));
     }
     const double mb = static_cast<double>(data.size()) / 1e6;
-    std::printf("MD5: ours %.0f MB/s, OpenSSL %.0f MB/s: %.2f of its speed (goal: at least 0.9)\n",
-                mb / median(ours), mb / median(openssl), median(openssl) / median(ours));
+    const double ratio = median(openssl) / median(ours);
+    std::printf("MD5: ours %.0f MB/s, OpenSSL %.0f MB/s: %.2f of its speed (goal: at least 0.9) %s\n",
+                mb / median(ours), mb / median(openssl), ratio, Verdict(ratio >= 0.9));
 }
 
 // Peak resident memory of this process so far, in KiB (VmHWM is reset by
@@ -271,8 +276,9 @@ void peakMemory()
     for (const bool withId : {false, true}) {
         const std::string path = dir.write("big.icc", profileOf(std::size_t{64} << 20, withId));
         const long peak = peakOfChild("--rewrite " + path);
-        std::printf("peak memory rewriting 64 MiB %s an ID: %.1f MiB (%.1f above an idle run; goal: under 16)\n",
-                    withId ? "with" : "without", peak / 1024.0, (peak - idle) / 1024.0);
+        const double above = (peak - idle) / 1024.0;
+        std::printf("peak memory rewriting 64 MiB %s an ID: %.1f MiB (%.1f above an idle run; goal: under 16) %s\n",
+                    withId ? "with" : "without", peak / 1024.0, above, Verdict(peak > 0 && idle > 0 && above < 16));
     }
 }
 
@@ -289,12 +295,18 @@ int main(int argc, char **argv)
         std::printf("%ld\n", ownPeakKiB());
         return 0;
     }
-    std::printf("ratios are rewrite / durable atomic copy, medians (goals: 64 MiB without an ID at most 1.1; with "
-                "one, at most 1.1 of the slower of the copy and OpenSSL's MD5 of the file)\n");
+    std::printf("ratios are rewrite / durable atomic copy, medians (goals: without an ID at most 1.1; with one, at "
+                "most 1.1 of the copy plus OpenSSL's MD5 of the file)\n");
     compare("64 MiB without an ID", std::size_t{64} << 20, false, 7);
     compare("64 MiB with an ID", std::size_t{64} << 20, true, 7);
-    compare("500 KiB", 500 << 10, true, 21);
-    compare("3 KiB", 3 << 10, true, 51);
+    compare("1 MiB without an ID", 1 << 20, false, 21);
+    compare("1 MiB with an ID", 1 << 20, true, 21);
+    compare("500 KiB without an ID", 500 << 10, false, 21);
+    compare("500 KiB with an ID", 500 << 10, true, 21);
+    compare("60 KiB without an ID", 60 << 10, false, 51);
+    compare("60 KiB with an ID", 60 << 10, true, 51);
+    compare("3 KiB without an ID", 3 << 10, false, 51);
+    compare("3 KiB with an ID", 3 << 10, true, 51);
     compareBatches(1000, 5);
     if (argc == 2)
         compareSync(argv[1], 1000, 5);

@@ -35,6 +35,7 @@ try:
             proc.terminate()
             proc.wait(10)
     print("start until the main window is shown, less MinSplashTime: median %.3f s, best %.3f s "
-          "(5 runs, 20 000 files in the last folder; goal: under 0.5 s)" % (statistics.median(times), min(times)))
+          "(5 runs, 20 000 files in the last folder; goal: under 0.5 s) %s"
+          % (statistics.median(times), min(times), "met" if statistics.median(times) < 0.5 else "missed"))
 finally:
     shutil.rmtree(home, ignore_errors=True)

@@ -8,6 +8,8 @@
 // (in the user's profile folder). Asserts nothing.
 // Usage: window_latency_bench LCMS-LISTER [LARGEST]
 
+#include "Verdict.h"
+
 #include "app/DescriptionColumn.h"
 #include "app/MainWindow.h"
 #include "app/ProfileReadings.h"
@@ -143,15 +145,16 @@ int main(int argc, char **argv)
             }
             std::sort(fills.begin(), fills.end());
             opening.filled = fills[1];
-            std::printf("%6d profiles, %4d installed: longest stall %.1f ms (goal: 16 or less), filled in %.2f s",
-                        count, installedCount, opening.longestGap * 1e3, opening.filled);
+            std::printf("%6d profiles, %4d installed: longest stall %.1f ms (goal: 16 or less) %s, filled in %.2f s",
+                        count, installedCount, opening.longestGap * 1e3, Verdict(opening.longestGap <= 0.016),
+                        opening.filled);
             if (!lister.isEmpty()) {
                 QStringList folders{folder.path()};
                 if (installedCount)
                     folders << installed;
                 const double yardstick = listerSeconds(lister, folders);
-                std::printf(", Little CMS lister %.2f s: ratio %.2f (goal: 1.2 or less)", yardstick,
-                            opening.filled / yardstick);
+                std::printf(", Little CMS lister %.2f s: ratio %.2f (goal: 1.2 or less) %s", yardstick,
+                            opening.filled / yardstick, Verdict(opening.filled / yardstick <= 1.2));
             }
             std::printf("\n");
             std::fflush(stdout);
