@@ -5,7 +5,9 @@
 // every profile with its description, beside the Little CMS lister over
 // the same folder: the longest stall and the median fill of three
 // openings, each with an empty cache and no settings, as on a first start
-// (in the user's profile folder). Asserts nothing.
+// (in the user's profile folder). Then the longest a Page Down or a page
+// step of the scroll bar took, handled and painted, through 10,000 copies
+// of one profile. Asserts nothing.
 // Usage: window_latency_bench LCMS-LISTER [LARGEST]
 
 #include "Verdict.h"
@@ -22,7 +24,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,17 +34,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-void writeProfiles(const QString &folder, int count, const char *stem)
+// Each named after itself, or, `copies`, all of one description.
+void writeProfiles(const QString &folder, int count, const char *stem, bool copies = false)
 {
     QDir().mkpath(folder);
     for (int i = 0; i < count; ++i) {
         const std::string name = std::string(stem) + " " + std::to_string(i);
-        WriteFileBytes(folder.toStdString() + "/" + name + ".icc", SmallProfile(name));
+        WriteFileBytes(folder.toStdString() + "/" + name + ".icc", SmallProfile(copies ? stem : name));
     }
 }
 
@@ -64,6 +70,13 @@ struct Opening {
     double longestGap = 0; // seconds
     double filled = 0;
 };
+
+// Whether `form`'s list holds `rows`, each described.
+bool filled(MainWindow &form, int rows)
+{
+    const FileListModel *model = form.profileList()->fileModel();
+    return !model->isListing() && model->rowCount() == rows && !form.descriptionColumn()->reading();
+}
 
 // Opens `folder` in a new window once the installed profiles are indexed,
 // probing the event loop until every row is described.
@@ -95,15 +108,47 @@ Opening open(const QString &folder, int rows)
         probe.start();
         form.folderTree()->setPath(folder);
     });
-    FileListModel *model = form.profileList()->fileModel();
     while (!done) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        done = total.isValid() && !model->isListing() && model->rowCount() == rows &&
-               !form.descriptionColumn()->reading();
+        done = total.isValid() && filled(form, rows);
     }
     result.filled = static_cast<double>(total.nsecsElapsed()) / 1e9;
     probe.stop();
     return result;
+}
+
+// The longest one step took, handled and painted, paging down through
+// `folder` by the keyboard and back up by the scroll bar, every row
+// described already.
+double longestPageStep(const QString &folder, int rows)
+{
+    MainWindow form;
+    form.resize(1400, 900);
+    form.show();
+    form.folderTree()->setPath(folder);
+    while (!filled(form, rows))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    FileListView *view = form.profileList();
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QApplication::processEvents();
+    double longest = 0;
+    const auto step = [&](const std::function<void()> &take) {
+        QElapsedTimer timer;
+        timer.start();
+        take();
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        longest = std::max(longest, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    };
+    for (int press = 0; press < 200; ++press)
+        step([&] {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(view, &down);
+        });
+    for (int press = 0; press < 200; ++press)
+        step([&] { view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub); });
+    return longest;
 }
 
 } // namespace
@@ -160,5 +205,12 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
+    QTemporaryDir copies, cache, settings;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    writeProfiles(copies.path(), 10000, "Same", true);
+    const double longest = longestPageStep(copies.path(), 10000);
+    std::printf("paging through 10,000 copies of one profile: longest step %.1f ms (goal: 16 or less) %s\n",
+                longest * 1e3, Verdict(longest <= 0.016));
     return 0;
 }
