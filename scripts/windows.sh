@@ -104,6 +104,14 @@ out=$(cd "$work/install" && "$wine" "$exe" --install quillet-check.icc)
 cmp -s "$colour_dir/quillet-check.icc" "$work/install/quillet-check.icc" || fail "--install: no same copy in $colour_dir"
 out=$(cd "$work/install" && "$wine" "$exe" --install quillet-check.icc)
 [ "$out" = "already installed: $colour_dir_shown\quillet-check.icc" ] || fail "a second --install printed '$out'"
+# The colour system copies it, never over another file of that name.
+cp /usr/share/color/icc/colord/sRGB.icc "$work/install/quillet-taken.icc"
+cp /usr/share/color/icc/colord/Gamma5000K.icc "$colour_dir/quillet-taken.icc"
+said=$(cd "$work/install" && "$wine" "$exe" --install quillet-taken.icc 2>&1) && fail "--install over another file succeeded"
+[[ $said == *"a file of that name exists already"* ]] || fail "--install over another file said '$said'"
+cmp -s "$colour_dir/quillet-taken.icc" /usr/share/color/icc/colord/Gamma5000K.icc ||
+  fail "--install replaced another file of that name"
+rm -f "$colour_dir/quillet-taken.icc"
 cp "$work/install/quillet-check.icc" "$work/install/other.icc"
 out=$(cd "$work/install" && "$wine" "$exe" --list other.icc)
 listed=$(printf 'duplicate: %s\\quillet-check.icc' "$colour_dir_shown") # a Windows path as it is
@@ -114,7 +122,7 @@ said=$("$wine" "$exe" "$colour_dir_shown\quillet-check.icc" quillet-checked 2>&1
   fail "a rename in the colour directory said '$said'"
 [ -f "$colour_dir/quillet-checked.icc" ] || fail "the rename in the colour directory was not done"
 rm -f "$colour_dir/quillet-check.icc" "$colour_dir/quillet-checked.icc"
-checks=$((checks + 4))
+checks=$((checks + 5))
 
 echo "windows: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -233,6 +233,10 @@
         <source>mended in %1: %2</source>
         <translation>behoben in %1: %2</translation>
     </message>
+    <message>
+        <source>install</source>
+        <translation>installieren</translation>
+    </message>
 </context>
 <context>
     <name>PropertiesDialog</name>
@@ -961,6 +965,10 @@ Profil zuordnet, werden nicht mitgenommen; ordnen Sie das umbenannte Profil in d
 </translation>
     </message>
     <message>
+        <source>stopped by an unexpected error: %1</source>
+        <translation>von einem unerwarteten Fehler abgebrochen: %1</translation>
+    </message>
+    <message>
         <source>usage: quillet-rename [--dry-run] PROFILE NEW-NAME
        quillet-rename --sync PROFILE...
        quillet-rename --list PROFILE-OR-FOLDER...
@@ -1031,8 +1039,9 @@ carried along, 1 when PROFILE is no profile, 2 when something was left.
 With --install, copies each profile where colour-managed programs find
 it: the user&apos;s profile folder ($XDG_DATA_HOME/icc, ~/.local/share/icc),
 or with --system the one for all users (/usr/local/share/color/icc); on
-Windows both are the colour directory (spool\drivers\color), where the
-profile is registered too.
+Windows both are the colour directory (spool\drivers\color), into which
+Windows&apos; colour system copies and registers the profile, also for a user
+who may not write there.
 Prints &quot;installed: PATH&quot;, &quot;already installed: PATH&quot; (the same bytes
 under any name), or why not; a profile that programs would confuse with
 another is installed with a warning. Never replaces a file and never
@@ -1131,8 +1140,9 @@ Mit --install wird jedes Profil dorthin kopiert, wo farbverwaltete
 Programme es finden: in den Profilordner des Benutzers ($XDG_DATA_HOME/icc,
 ~/.local/share/icc) oder mit --system in den für alle Benutzer
 (/usr/local/share/color/icc); unter Windows ist beides das
-Farbverzeichnis (spool\drivers\color), wo das Profil auch registriert
-wird.
+Farbverzeichnis (spool\drivers\color), in das die Farbverwaltung von
+Windows das Profil kopiert und registriert, auch für einen Benutzer, der
+dort nicht schreiben darf.
 Gibt &quot;installed: PFAD&quot;, &quot;already installed: PFAD&quot; (dieselben Bytes unter
 irgendeinem Namen) oder den Grund dagegen aus; ein Profil, das Programme
 mit einem anderen verwechseln würden, wird mit einer Warnung installiert.
@@ -1155,10 +1165,6 @@ selbst. Gibt &quot;repaired: PFAD&quot; und &quot;fixed: CODE&quot; für jeden b
 aus, oder &quot;nothing to repair: PFAD&quot;, und &quot;left: &quot; mit dem, was sich nicht
 beheben ließ. Rückgabewert 0, wenn kein Fehler bleibt, sonst 1.
 </translation>
-    </message>
-    <message>
-        <source>stopped by an unexpected error: %1</source>
-        <translation>von einem unerwarteten Fehler abgebrochen: %1</translation>
     </message>
 </context>
 </TS>

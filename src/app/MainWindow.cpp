@@ -115,10 +115,12 @@ void MainWindow::createItemActions()
         auto *action = new QAction(text, profileList());
         connect(action, &QAction::triggered, this, act);
         profileList()->addAction(action);
+        return action;
     };
     add(tr("use the description as the new name"), [&workflow] { workflow.useDescriptionAsName(); });
-    add(tr("install for me"), [this] { installForMe(); });
-    add(tr("install for all users"), [this] { installForAllUsers(); });
+    m_installForMe = add(tr("install for me"), [this] { installForMe(); });
+    m_installForAllUsers = add(tr("install for all users"), [this] { installForAllUsers(); });
+    offerInstalls();
     add(tr("verify"), [this] { verifySelected(); });
     add(tr("repair to a copy"), [this] { repairSelected(RepairWhere::NewFile); });
     add(tr("repair in place"), [this] { repairSelected(RepairWhere::InPlace); });
@@ -177,6 +179,17 @@ void MainWindow::setInstallFolders(std::filesystem::path forMe, std::filesystem:
 {
     m_userFolder = std::move(forMe);
     m_systemFolder = std::move(forEveryone);
+    offerInstalls();
+}
+
+// One folder for everyone (Windows' colour directory): one install.
+void MainWindow::offerInstalls()
+{
+    if (!m_installForMe) // the actions come after the folders
+        return;
+    const bool oneFolder = m_userFolder == m_systemFolder;
+    m_installForMe->setText(oneFolder ? tr("install") : tr("install for me"));
+    m_installForAllUsers->setVisible(!oneFolder);
 }
 
 void MainWindow::openInstallFolder(const std::filesystem::path &folder)

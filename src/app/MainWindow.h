@@ -23,6 +23,7 @@ class MainWindow;
 class DescriptionColumn;
 class ProfileReadings;
 class FolderTree;
+class QAction;
 class QPushButton;
 class QSplitter;
 
@@ -83,6 +84,7 @@ private:
     void createWidgets();
     void createColumns();
     void createItemActions();
+    void offerInstalls();
     void connectWidgets();
     void restorePlacement();
     void savePlacement();
@@ -105,6 +107,7 @@ private:
     std::shared_ptr<ProfileUsers> m_profileUsers; // colord, asked when needed, and programs' settings
     std::filesystem::path m_userFolder;
     std::filesystem::path m_systemFolder;
+    QAction *m_installForMe = nullptr, *m_installForAllUsers = nullptr;
     QStringList m_systemInstallCommand;
     std::function<bool()> m_isAdministrator = &Application::isAdministrator;
     QSize m_fittedFrame{-1, -1}; // the frame the window was last fitted with

@@ -70,9 +70,16 @@ ProfileLocations ProfileLocationsHere();
 // runs for another; nothing otherwise, and never where there is no root.
 std::optional<unsigned> UserRootActsFor();
 
-// Tells the system of a profile just installed to `path`, where it keeps
-// a register of its own (Windows); the reason when it refuses.
-std::optional<std::string> RegisterInstalledProfile(const std::filesystem::path &path);
+// Whether the system itself copies a profile into `folder` and registers
+// it (Windows' colour directory, where the colour system installs for a
+// user who may not write there), rather than Quillet copying it.
+bool SystemInstallsInto(const std::filesystem::path &folder);
+// Has the system install `profile` under its own file name; the reason
+// when it refuses.
+std::optional<std::string> InstallThroughSystem(const std::filesystem::path &profile);
+// Has the system take back the profile it installed at `installed`, the
+// file too.
+void UninstallThroughSystem(const std::filesystem::path &installed);
 
 // Installing for all users needs an administrator's consent asked for
 // by another program (pkexec), not the process's own rights alone.

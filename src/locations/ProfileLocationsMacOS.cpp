@@ -28,11 +28,18 @@ SettingsFolders SettingsFoldersHere()
     return {folder, preferences, preferences};
 }
 
-// ColorSync finds new files in its folders itself.
-std::optional<std::string> RegisterInstalledProfile(const std::filesystem::path &)
+// ColorSync finds new files in its folders itself: Quillet copies the file.
+bool SystemInstallsInto(const std::filesystem::path &)
 {
-    return std::nullopt;
+    return false;
 }
+
+std::optional<std::string> InstallThroughSystem(const std::filesystem::path &)
+{
+    return "this system installs no profiles itself";
+}
+
+void UninstallThroughSystem(const std::filesystem::path &) {}
 
 bool InstallForEveryoneAsksForConsent()
 {

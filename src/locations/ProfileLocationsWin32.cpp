@@ -1,7 +1,7 @@
 // Windows: one colour directory for everyone (normally
 // %WINDIR%\System32\spool\drivers\color), which the colour system
 // registers profiles in; there is no folder of the user's own, so both
-// installs go there, as far as the user may write it.
+// installs go there, and the colour system copies the file itself.
 
 #include "locations/ProfileLocations.h"
 
@@ -52,16 +52,25 @@ SettingsFolders SettingsFoldersHere()
     return {profile, roaming, local.empty() ? roaming : local};
 }
 
-// A file already in the colour directory is only registered, not copied;
-// one anywhere else is none of the colour system's business.
-std::optional<std::string> RegisterInstalledProfile(const std::filesystem::path &path)
+bool SystemInstallsInto(const std::filesystem::path &folder)
 {
     std::error_code error;
-    if (!std::filesystem::equivalent(path.parent_path(), colourDirectory(), error))
+    return std::filesystem::equivalent(folder, colourDirectory(), error);
+}
+
+// The colour system copies the file (never over another) and registers it.
+std::optional<std::string> InstallThroughSystem(const std::filesystem::path &profile)
+{
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(profile, error).make_preferred();
+    if (::InstallColorProfileW(nullptr, (error ? profile : whole).c_str()))
         return std::nullopt;
-    if (::InstallColorProfileW(nullptr, std::filesystem::path(path).make_preferred().c_str()))
-        return std::nullopt;
-    return "the colour system did not register it (error " + std::to_string(::GetLastError()) + ")";
+    return "the colour system did not install it (error " + std::to_string(::GetLastError()) + ")";
+}
+
+void UninstallThroughSystem(const std::filesystem::path &installed)
+{
+    ::UninstallColorProfileW(nullptr, std::filesystem::path(installed).make_preferred().c_str(), TRUE);
 }
 
 bool InstallForEveryoneAsksForConsent()

@@ -50,11 +50,18 @@ SettingsFolders SettingsFoldersHere()
     return XdgSettingsFolders(variable, homeFolder());
 }
 
-// colord watches its folders and finds a new file itself.
-std::optional<std::string> RegisterInstalledProfile(const std::filesystem::path &)
+// colord watches its folders and finds a new file itself: Quillet copies the file.
+bool SystemInstallsInto(const std::filesystem::path &)
 {
-    return std::nullopt;
+    return false;
 }
+
+std::optional<std::string> InstallThroughSystem(const std::filesystem::path &)
+{
+    return "this system installs no profiles itself";
+}
+
+void UninstallThroughSystem(const std::filesystem::path &) {}
 
 bool InstallForEveryoneAsksForConsent()
 {

@@ -9,6 +9,7 @@
 #include "rename/RenameRequest.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace {
@@ -110,17 +111,30 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
     if (const auto copy = InstalledProfiles({folder}).CopyOf(*from))
         return {InstallOutcome::AlreadyInstalled, *copy};
 
+    const std::filesystem::path target = folder / profile.filename();
+    const bool bySystem = SystemInstallsInto(folder);
     std::error_code error;
-    makeFolders(folder, audience, error);
+    if (!bySystem)
+        makeFolders(folder, audience, error);
     if (error)
         return refused("could not make the folder " + PathToText(folder) + ": " + fsys::ReasonText(error.value()));
-    const std::filesystem::path target = folder / profile.filename();
     try {
-        if (const int taken = fsys::CopyToNewFile(*from, target))
+        if (bySystem) {
+            // The system copies from the path, not from the file checked:
+            // the compare below tells whether they are the same.
+            if (fsys::FileExists(target))
+                return refused(NameReason(EEXIST));
+            if (const auto refusal = InstallThroughSystem(profile))
+                return refused(*refusal);
+        } else if (const int taken = fsys::CopyToNewFile(*from, target)) {
             return refused(NameReason(taken));
+        }
         // What was written is what was checked, byte for byte.
         if (!fsys::SameBytes(*from, fsys::InputFile(target))) {
-            std::filesystem::remove(target, error);
+            if (bySystem)
+                UninstallThroughSystem(target);
+            else
+                std::filesystem::remove(target, error);
             return refused(TRANSLATABLE("messages", "the profile changed while it was copied"));
         }
     } catch (const UserError &failure) {
@@ -130,7 +144,5 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
     InstallResult result{InstallOutcome::Installed, target};
     if (const auto collision = programProfiles.collision(profile, description))
         result.warning = CollisionNote(*collision);
-    else if (const auto unregistered = RegisterInstalledProfile(target))
-        result.warning = *unregistered;
     return result;
 }

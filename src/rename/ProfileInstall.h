@@ -51,7 +51,8 @@ inline constexpr const char *NotYoursToRead = TRANSLATABLE("messages", "the user
 
 // Copies a readable profile into `folder` (made when missing) under its
 // own name, mode 0644, from the file as it was checked, and compares what
-// was written. `programProfiles` (the folders programs read) tells what
+// was written; where the system installs into `folder` itself (Windows),
+// the system copies it. `programProfiles` (the folders programs read) tells what
 // programs would confuse it with; `onBehalfOf`, the user root installs it for.
 InstallResult InstallProfile(const std::filesystem::path &profile, const std::filesystem::path &folder,
                              const ProfileCatalog &programProfiles, InstallFor audience = InstallFor::User,

@@ -687,6 +687,35 @@ private slots:
     }
 #endif
 
+    // Where the user's folder is everyone's (Windows' colour directory),
+    // the menu offers one install, which installs there.
+    void oneFolderForEveryoneHasOneInstall()
+    {
+        const auto offered = [&] {
+            QStringList shown;
+            for (const QAction *action : m_form->profileList()->actions())
+                if (action->isVisible())
+                    shown << action->text();
+            return shown;
+        };
+        QTemporaryDir user, everyone;
+        const std::filesystem::path mine = TextToPath(user.path().toStdString());
+        m_form->setInstallFolders(mine, TextToPath(everyone.path().toStdString()));
+        QVERIFY2(offered().contains("install for me") && offered().contains("install for all users") &&
+                     !offered().contains("install"),
+                 qPrintable(offered().join(", ")));
+        m_form->setInstallFolders(mine, mine);
+        QVERIFY2(offered().contains("install") && !offered().contains("install for me") &&
+                     !offered().contains("install for all users"),
+                 qPrintable(offered().join(", ")));
+        select("Foo.icc");
+        for (QAction *action : m_form->profileList()->actions())
+            if (action->text() == "install")
+                action->trigger();
+        const QString installed = QDir::toNativeSeparators(user.filePath("Foo.icc"));
+        QTRY_COMPARE(m_messages, (std::vector<std::string>{"installed: " + installed.toStdString()}));
+    }
+
     void aMissingStartPathIsSaidInTheWindow()
     {
         const QString folder = m_form->folderTree()->path();
