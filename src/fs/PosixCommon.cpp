@@ -1,20 +1,17 @@
-// What every POSIX system shares; PosixCommon.h names the rest.
+// Reading, listing and folders on every POSIX system; PosixCommon.h names
+// the rest.
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "fs/PosixCommon.h"
+#include "fs/PosixTemporary.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <map>
 #include <mutex>
-#include <random>
-#include <set>
-#include <stdexcept>
 #include <utility>
 
 #include <dirent.h>
@@ -32,17 +29,6 @@ namespace {
 using posix::RetryOnInterrupt;
 using posix::UniqueFd;
 
-void writeAll(int fd, const std::uint8_t *data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, data, size); });
-        if (written < 0)
-            throw FileIoError("could not write the file", errno);
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
-
 void readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> into)
 {
     std::size_t done = 0;
@@ -58,88 +44,6 @@ void readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> into)
     }
 }
 
-// Short, whatever the profile's name: a name of 255 bytes leaves no room
-// for a suffix to it.
-std::string randomName()
-{
-    static std::mutex guard;
-    static std::mt19937_64 generator{std::random_device{}()};
-    const std::lock_guard lock(guard);
-    return TemporaryName(generator());
-}
-
-// Changed too lately to be a killed run's leftover, by its status-change
-// time, which a rename or an exchange sets too.
-bool changedLately(const struct stat &info)
-{
-    return std::time(nullptr) - info.st_ctime < LitterMinimumAge();
-}
-
-bool isMemberOf(gid_t group)
-{
-    if (group == ::getegid())
-        return true;
-    const int count = ::getgroups(0, nullptr);
-    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
-    const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
-}
-
-// What keeps a file from being replaced by one that has all it has.
-std::optional<std::string> refusalFor(const struct stat &info)
-{
-    if (!S_ISREG(info.st_mode))
-        return NotARegularFile;
-    // The other names would keep the old profile.
-    if (info.st_nlink > 1)
-        return "it has other hard links";
-    if (::geteuid() == 0)
-        return std::nullopt;
-    if (info.st_uid != ::geteuid())
-        return "it belongs to another user";
-    if (!isMemberOf(info.st_gid))
-        return "its group is not one of the user's";
-    return std::nullopt;
-}
-
-// Removes `name` if it is a replacement file that a killed rewrite left:
-// ours by exact name and owner, with no other name, not the file being
-// rewritten, no writer holds its lock, and nothing has changed it for a
-// while (another run may have swapped a newer save out under such a name
-// for a moment).
-bool removeIfLitter(int directoryFd, const char *name, const struct stat &rewritten)
-{
-    if (!IsTemporaryName(name))
-        return false;
-    const UniqueFd fd(::openat(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    // A file with other names is somebody's, whatever this name says.
-    return fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-           info.st_uid == ::geteuid() && !(info.st_dev == rewritten.st_dev && info.st_ino == rewritten.st_ino) &&
-           !changedLately(info) && !posix::LockedByAnother(fd.get()) && ::unlinkat(directoryFd, name, 0) == 0;
-}
-
-// Every leftover of the folder, once per folder and process: a batch's
-// sweep, which reads the whole folder.
-void sweepFolder(int directoryFd, const struct stat &folder, const struct stat &rewritten)
-{
-    static std::mutex guard;
-    static std::set<std::pair<dev_t, ino_t>> cleaned;
-    {
-        const std::lock_guard lock(guard);
-        if (!cleaned.insert({folder.st_dev, folder.st_ino}).second)
-            return;
-    }
-    UniqueFd listFd(::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR *list = listFd ? ::fdopendir(listFd.get()) : nullptr;
-    if (!list)
-        return;
-    listFd.release(); // the list owns it now
-    while (const dirent *entry = ::readdir(list))
-        removeIfLitter(directoryFd, entry->d_name, rewritten);
-    ::closedir(list);
-}
-
 FileIdentity identityOf(const struct stat &info)
 {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
@@ -148,24 +52,18 @@ FileIdentity identityOf(const struct stat &info)
             std::int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec};
 }
 
-// Owner and group first: a change of owner clears the set-id bits that
-// fchmod sets. The ACL comes with the extended attributes, after the mode.
-void keepMetadata(int from, int to, const struct stat &original)
-{
-    struct stat made {};
-    if (::fstat(to, &made) != 0)
-        throw FileIoError("could not write the file", errno);
-    if ((made.st_uid != original.st_uid || made.st_gid != original.st_gid) &&
-        ::fchown(to, original.st_uid, original.st_gid) != 0)
-        throw FileIoError("could not write the file", "its owner and group cannot be kept");
-    if (::fchmod(to, original.st_mode & 07777) != 0)
-        throw FileIoError("could not write the file", errno);
-    std::string failed;
-    if (!posix::CopyExtendedAttributes(from, to, failed))
-        throw FileIoError("could not write the file", "its extended attribute " + failed + " cannot be kept");
-}
-
 } // namespace
+
+void posix::WriteAll(int fd, const std::uint8_t *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, data, size); });
+        if (written < 0)
+            throw FileIoError("could not write the file", errno);
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
 
 int posix::OpenFolderByWalk(const std::string &path)
 {
@@ -186,137 +84,6 @@ int posix::OpenFolderByWalk(const std::string &path)
     }
     return fd;
 }
-
-// For a new file beside the original: its permission bits always (without
-// the set-id bits, which a copy must not carry), its owner, group and
-// extended attributes (the ACL among them) where they can be kept. Where
-// the owner cannot be given, the file is the user's, with the same bits.
-void keepMetadataWherePossible(int from, int to, const struct stat &original)
-{
-    struct stat made {};
-    if (::fstat(to, &made) != 0)
-        throw FileIoError("could not write the file", errno);
-    if (made.st_uid != original.st_uid || made.st_gid != original.st_gid) {
-        if (::fchown(to, original.st_uid, original.st_gid) != 0)
-            (void)::fchown(to, static_cast<uid_t>(-1), original.st_gid); // the group, where the user is in it
-    }
-    if (::fchmod(to, original.st_mode & 0777) != 0)
-        throw FileIoError("could not write the file", errno);
-    std::string failed;
-    posix::CopyExtendedAttributes(from, to, failed);
-}
-
-// Unnamed where the system can make one, which a crash or a kill cannot
-// leave behind; else named at once.
-class TemporaryFile {
-public:
-    // In the folder `directoryFd`, which must outlive it. A replacement
-    // of the file `replacedName` (`replaced`) is named after it where it can be.
-    explicit TemporaryFile(int directoryFd, const std::string &replacedName = {},
-                           const struct stat *replaced = nullptr)
-        : m_directoryFd(directoryFd), m_replaced(replaced),
-          m_ownName(replaced ? TemporaryNameFor(replacedName) : std::string())
-    {
-        m_fd.reset(posix::OpenUnnamedFile(directoryFd));
-        if (!m_fd && m_replaced)
-            m_fd.reset(createOwnName());
-        if (!m_fd)
-            m_fd.reset(posix::CreateNamedFile(directoryFd, m_name));
-        if (!m_fd)
-            throw FileIoError("could not write the file", errno);
-        if (!posix::LockForWriting(m_fd.get())) {
-            const int error = errno;
-            removeName(); // no destructor runs for a constructor that throws
-            throw FileIoError("could not write the file", error);
-        }
-    }
-    ~TemporaryFile() { removeName(); }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-
-    int fd() const { return m_fd.get(); }
-    const std::string &name() const { return m_name; }
-
-    // An unnamed file gets a temporary name, for an exchange.
-    void giveTemporaryName()
-    {
-        if (m_name.empty() && m_replaced)
-            takeOwnName([&] { return posix::NameUnnamedFile(m_fd.get(), m_directoryFd, m_ownName); });
-        for (int attempt = 0; m_name.empty(); ++attempt) {
-            std::string name = randomName();
-            if (posix::NameUnnamedFile(m_fd.get(), m_directoryFd, name))
-                m_name = std::move(name);
-            else if (errno != EEXIST || attempt == 100)
-                throw FileIoError("could not write the file", errno);
-        }
-    }
-
-    // Gives the file the name `name`, never replacing a file: 0, or the
-    // system's error number (EEXIST where the name is taken).
-    int moveTo(const std::string &name)
-    {
-        if (m_name.empty())
-            return posix::NameUnnamedFile(m_fd.get(), m_directoryFd, name) ? 0 : errno;
-        if (!posix::RenameNoReplaceAt(m_directoryFd, m_name.c_str(), name.c_str()))
-            return errno;
-        m_name.clear();
-        return 0;
-    }
-
-    // The name is no longer ours to remove (it was swapped in, or stranded).
-    void forgetName() { m_name.clear(); }
-
-    // Closes, which drops the lock, reporting a late write error.
-    void close()
-    {
-        if (::close(m_fd.release()) != 0 && errno != EINTR)
-            throw FileIoError("could not write the file", errno);
-    }
-
-private:
-    // Gives the file the own name by `take` (false with errno set where it
-    // could not): what a killed rewrite left there goes first; anything
-    // else there (a live run's file) keeps it, and a random name is taken.
-    template <class Take>
-    void takeOwnName(Take take)
-    {
-        if (take() || (errno == EEXIST && removeIfLitter(m_directoryFd, m_ownName.c_str(), *m_replaced) && take()))
-            m_name = m_ownName;
-    }
-    int createOwnName()
-    {
-        int fd = -1;
-        takeOwnName([&] {
-            fd = ::openat(m_directoryFd, m_ownName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            return fd >= 0;
-        });
-        return fd;
-    }
-    void removeName() noexcept
-    {
-        m_fd.reset();
-        if (!m_name.empty())
-            ::unlinkat(m_directoryFd, m_name.c_str(), 0);
-    }
-
-    int m_directoryFd;
-    const struct stat *m_replaced;
-    std::string m_ownName;
-    UniqueFd m_fd;
-    std::string m_name; // while it has one that is ours
-};
-
-struct InputFile::Held {
-    UniqueFd fd;
-    UniqueFd directoryFd; // when opened for replacing
-    std::string name;     // within that folder, links resolved
-    struct stat info {};
-};
-
-struct HeldFolder::Held {
-    UniqueFd fd;
-    std::string resolved; // its path, links resolved
-};
 
 HeldFolder::HeldFolder(const std::filesystem::path &folder) : m_held(std::make_unique<Held>())
 {
@@ -474,216 +241,6 @@ void InputFile::doneReading(std::uint64_t offset, std::uint64_t length) const
     posix::DropCached(m_held->fd.get(), offset, length);
 }
 
-// Folders a batch keeps open for its final sync, well within the usual
-// limit of 1024 open files.
-constexpr std::size_t MaxHeldFolders = 64;
-
-struct FolderSyncs::Pending {
-    std::mutex guard; // replacements of one batch may be committed side by side
-    std::set<std::pair<dev_t, ino_t>> seen;
-    std::vector<UniqueFd> folders;
-};
-
-FolderSyncs::FolderSyncs() : m_pending(std::make_unique<Pending>()) {}
-
-FolderSyncs::~FolderSyncs()
-{
-    SyncAll();
-}
-
-void FolderSyncs::SyncAll() noexcept
-{
-    const std::lock_guard lock(m_pending->guard);
-    for (const UniqueFd &fd : m_pending->folders)
-        ::fsync(fd.get());
-    m_pending->folders.clear();
-    m_pending->seen.clear();
-}
-
-ReplacementFile::ReplacementFile(const InputFile &original, Target target) : m_original(original)
-{
-    const InputFile::Held &held = *original.m_held;
-    if (!held.directoryFd)
-        throw std::logic_error("the file was opened for reading only");
-    if (target == Target::Beside) {
-        m_temporary = std::make_unique<TemporaryFile>(held.directoryFd.get());
-        keepMetadataWherePossible(held.fd.get(), m_temporary->fd(), held.info);
-    } else {
-        // Replacing needs only the folder's write permission; the file's
-        // own must still count, as it would for writing in place.
-        if (::faccessat(held.directoryFd.get(), held.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
-            throw FileIoError("could not open the file", errno);
-        if (const auto refusal = refusalFor(held.info))
-            throw FileIoError("could not write the file", *refusal);
-        m_temporary = std::make_unique<TemporaryFile>(held.directoryFd.get(), held.name, &held.info);
-        keepMetadata(held.fd.get(), m_temporary->fd(), held.info);
-    }
-    // About the new file's size where it is small: a larger buffer would
-    // cost a mapping of its own.
-    m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, original.length() + 1024)));
-}
-
-ReplacementFile::~ReplacementFile() = default;
-
-// The disk writes each chunk while the next one is made (and hashed).
-void ReplacementFile::advance(std::uint64_t written)
-{
-    m_written += written;
-    if (m_written - m_writeBackFrom >= WriteBufferSize) {
-        posix::StartWriteBack(m_temporary->fd(), m_writeBackFrom, m_written - m_writeBackFrom);
-        m_writeBackFrom = m_written;
-    }
-}
-
-void ReplacementFile::writeThrough(const std::uint8_t *data, std::size_t size)
-{
-    writeAll(m_temporary->fd(), data, size);
-    advance(size);
-}
-
-void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std::uint64_t length)
-{
-    flush();
-    const long long copied = posix::CopyRange(from.m_held->fd.get(), offset, m_temporary->fd(), length);
-    const std::uint64_t done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
-    advance(done);
-    copyThroughBuffer(from, offset + done, length - done); // what the system could not
-}
-
-void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
-{
-    if (overwriteBuffered(offset, bytes))
-        return;
-    flush();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = RetryOnInterrupt([&] {
-            return ::pwrite(m_temporary->fd(), bytes.data() + done, bytes.size() - done,
-                            static_cast<off_t>(offset + done));
-        });
-        if (written < 0)
-            throw FileIoError("could not write the file", errno);
-        done += static_cast<std::size_t>(written);
-    }
-}
-
-void ReplacementFile::commit(FolderSyncs *batch)
-{
-    const InputFile::Held &held = *m_original.m_held;
-    const int directoryFd = held.directoryFd.get();
-    flush();
-    if (::fsync(m_temporary->fd()) != 0)
-        throw FileIoError("could not write the file", errno);
-
-    m_temporary->giveTemporaryName();
-    const auto result = posix::ReplaceIfUnchanged(directoryFd, m_temporary->name(), held.name, held.info);
-    const int error = errno;
-    if (result != posix::ReplaceResult::Replaced) {
-        std::string reason;
-        switch (result) {
-        case posix::ReplaceResult::Changed:
-            reason = "it was moved or replaced meanwhile, and is left as it is";
-            break;
-        case posix::ReplaceResult::Unsupported:
-            reason = CannotReplaceSafely;
-            break;
-        case posix::ReplaceResult::Stranded:
-            // The other file is under our temporary name now: it stays
-            // there, and the user is told where.
-            reason = "it was replaced meanwhile, and the newer file could not be put back: it is now " +
-                     m_temporary->name() + " in the same folder";
-            m_temporary->forgetName();
-            break;
-        default:
-            reason = ReasonText(error);
-        }
-        m_temporary.reset(); // nothing of ours is left
-        throw FileIoError("could not write the file", reason);
-    }
-    m_temporary->forgetName();
-    // The lock goes only now: until the rename the file was in use.
-    m_temporary->close();
-    m_temporary.reset();
-    struct stat folder {};
-    if (batch && ::fstat(directoryFd, &folder) == 0)
-        sweepFolder(directoryFd, folder, held.info);
-    syncFolder(directoryFd, batch);
-}
-
-// Best effort: the rename is done and cannot be taken back. In a batch,
-// the folder is kept to be synced once at its end.
-void ReplacementFile::syncFolder(int directoryFd, FolderSyncs *batch)
-{
-    struct stat folder {};
-    if (!batch || ::fstat(directoryFd, &folder) != 0) {
-        ::fsync(directoryFd);
-        return;
-    }
-    FolderSyncs::Pending &pending = *batch->m_pending;
-    const std::lock_guard lock(pending.guard);
-    if (pending.seen.count({folder.st_dev, folder.st_ino}))
-        return;
-    // Within the open-file limit: past the budget a folder is synced now,
-    // and again for each later replacement in it.
-    UniqueFd kept(pending.folders.size() < MaxHeldFolders ? ::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0) : -1);
-    if (!kept) {
-        ::fsync(directoryFd);
-        return;
-    }
-    pending.seen.insert({folder.st_dev, folder.st_ino});
-    pending.folders.push_back(std::move(kept));
-}
-
-namespace {
-
-// The folder a new file `path` is made in.
-UniqueFd openFolderOf(const std::filesystem::path &path)
-{
-    const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
-    UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory)
-        throw FileIoError("could not write the file", errno);
-    return directory;
-}
-
-} // namespace
-
-int ReplacementFile::commitAs(const std::string &name, FolderSyncs *batch)
-{
-    const int directoryFd = m_original.m_held->directoryFd.get();
-    flush();
-    if (::fsync(m_temporary->fd()) != 0)
-        throw FileIoError("could not write the file", errno);
-    const int error = m_temporary->moveTo(name);
-    if (error != 0) {
-        m_temporary.reset(); // nothing of ours is left
-        return error;
-    }
-    m_temporary->close();
-    m_temporary.reset();
-    syncFolder(directoryFd, batch);
-    return 0;
-}
-
-int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
-{
-    const UniqueFd directory = openFolderOf(to);
-    TemporaryFile temporary(directory.get());
-    if (::fchmod(temporary.fd(), 0644) != 0)
-        throw FileIoError("could not write the file", errno);
-    const long long copied = posix::CopyRange(from.m_held->fd.get(), 0, temporary.fd(), from.length());
-    const std::uint64_t done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
-    detail::CopyInChunks(from, done, from.length() - done, [&](const std::uint8_t *data, std::size_t size) {
-        writeAll(temporary.fd(), data, size);
-    });
-    if (::fsync(temporary.fd()) != 0)
-        throw FileIoError("could not write the file", errno);
-    const int error = temporary.moveTo(to.filename().string());
-    if (error == 0)
-        ::fsync(directory.get());
-    return error;
-}
-
 struct PrivateFolder::Held {
     UniqueFd fd;
 };
@@ -748,7 +305,7 @@ void PrivateFolder::write(const std::string &name, std::span<const std::uint8_t>
     TemporaryFile temporary(directory);
     if (::fchmod(temporary.fd(), 0600) != 0)
         throw FileIoError("could not write the file", errno);
-    writeAll(temporary.fd(), bytes.data(), bytes.size());
+    posix::WriteAll(temporary.fd(), bytes.data(), bytes.size());
     temporary.giveTemporaryName();
     if (::renameat(directory, temporary.name().c_str(), directory, name.c_str()) != 0)
         throw FileIoError("could not write the file", errno);
@@ -813,59 +370,6 @@ bool FileExists(const std::filesystem::path &path)
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-namespace {
-
-// Whether the file system of the device `device`, on which lies `folder`,
-// can exchange two names: asked once per device and process. Where it
-// cannot be told, yes, asked again next time, and the replacement finds
-// out.
-bool canExchangeOn(dev_t device, const std::filesystem::path &folder)
-{
-    static std::mutex guard;
-    static std::map<dev_t, bool> known;
-    {
-        const std::lock_guard lock(guard);
-        if (const auto found = known.find(device); found != known.end())
-            return found->second;
-    }
-    const UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory)
-        return true; // the rewrite says why
-    const std::optional<bool> can = posix::CanExchange(directory.get());
-    if (!can)
-        return true;
-    const std::lock_guard lock(guard);
-    known[device] = *can;
-    return *can;
-}
-
-} // namespace
-
-Replaceability CheckReplaceable(const std::filesystem::path &path)
-{
-    // The open file's status: a FUSE file system (bindfs) answers a stat
-    // by path from a cache that may still count the name a rename has
-    // just removed.
-    struct stat info {};
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if ((fd ? ::fstat(fd.get(), &info) : ::stat(path.c_str(), &info)) != 0 || S_ISDIR(info.st_mode))
-        return {};
-    const int denied = ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
-    if (denied != 0 && denied != EACCES)
-        return {true, ReasonText(denied)}; // EROFS: "read-only file system"
-    if ((info.st_mode & S_IWUSR) == 0)
-        return {true, ""}; // the mark itself
-    if (denied != 0)
-        return {true, ReasonText(EACCES)};
-    if (auto refusal = refusalFor(info))
-        return {true, std::move(refusal)};
-    // Known before anything is done: a rename must not go ahead of a
-    // rewrite that the file system would refuse.
-    if (!canExchangeOn(info.st_dev, path.has_parent_path() ? path.parent_path() : "."))
-        return {true, CannotReplaceSafely};
-    return {true, std::nullopt};
-}
-
 int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to)
 {
     if (from == to)
@@ -903,31 +407,6 @@ void ReserveOpenFiles(int count)
 }
 
 namespace posix {
-
-ReplaceResult ReplaceAfterCheck(int directoryFd, const std::string &temporary, const std::string &name,
-                                const struct stat &original)
-{
-    struct stat current {};
-    if (::fstatat(directoryFd, name.c_str(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
-        current.st_dev != original.st_dev || current.st_ino != original.st_ino)
-        return ReplaceResult::Changed;
-    return ::renameat(directoryFd, temporary.c_str(), directoryFd, name.c_str()) == 0 ? ReplaceResult::Replaced
-                                                                                     : ReplaceResult::Failed;
-}
-
-int CreateNamedFile(int directoryFd, std::string &name)
-{
-    for (int attempt = 0;; ++attempt) {
-        name = randomName();
-        const int fd = ::openat(directoryFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST || attempt == 100) {
-            name.clear(); // none was made
-            return -1;
-        }
-    }
-}
 
 bool RenameByLinkAt(int directoryFd, const char *from, const char *to)
 {

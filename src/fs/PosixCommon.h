@@ -1,7 +1,11 @@
 #pragma once
 // What differs between the POSIX systems: one implementation file each,
-// chosen by the build (PosixLinux.cpp, PosixGeneric.cpp). The
-// shared code is PosixCommon.cpp.
+// chosen by the build (PosixLinux.cpp, PosixGeneric.cpp). The shared
+// code is PosixCommon.cpp (reading, listing, folders), PosixReplace.cpp
+// (replacing and copying) and PosixTemporary.cpp (temporary files), which
+// share what is declared last here.
+
+#include "fs/FileSystem.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -125,4 +129,23 @@ bool RenameNoReplaceAt(int directoryFd, const char *from, const char *to);
 // for those without an atomic call.
 bool RenameByLinkAt(int directoryFd, const char *from, const char *to);
 
+// Writes all of it, as many calls as it takes.
+void WriteAll(int fd, const std::uint8_t *data, std::size_t size);
+
 } // namespace fsys::posix
+
+namespace fsys {
+
+struct InputFile::Held {
+    posix::UniqueFd fd;
+    posix::UniqueFd directoryFd; // when opened for replacing
+    std::string name;     // within that folder, links resolved
+    struct stat info {};
+};
+
+struct HeldFolder::Held {
+    posix::UniqueFd fd;
+    std::string resolved; // its path, links resolved
+};
+
+} // namespace fsys
