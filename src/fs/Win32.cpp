@@ -1,25 +1,25 @@
-// Windows: UTF-16 paths (with the \\?\ prefix past MAX_PATH), a hidden
-// replacement file beside the original swapped in by ReplaceFileW, which
-// keeps the original's attributes, ACL and creation time.
+// Windows: UTF-16 paths (with the \\?\ prefix past MAX_PATH), files read
+// and folders listed; Win32Replace.cpp replaces them.
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "fs/Win32Common.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <random>
-#include <stdexcept>
+#include <span>
+#include <vector>
 
 #include <windows.h>
 
 namespace fsys {
 
-namespace {
+using namespace win32;
 
-constexpr const wchar_t *TempPrefix = L".quillet-"; // as TemporaryPrefix, for the wide search
+namespace win32 {
 
-// Windows' error codes in the words the POSIX build uses.
 int errnoFor(DWORD error)
 {
     switch (error) {
@@ -43,12 +43,11 @@ int errnoFor(DWORD error)
     }
 }
 
-[[noreturn]] void fail(const char *action, DWORD error = ::GetLastError())
+[[noreturn]] void fail(const char *action, DWORD error)
 {
     throw FileIoError(action, errnoFor(error));
 }
 
-// The system's form of a path: UTF-16, absolute and prefixed past MAX_PATH.
 std::wstring nativePath(const std::filesystem::path &path)
 {
     std::error_code ignored;
@@ -60,27 +59,7 @@ std::wstring nativePath(const std::filesystem::path &path)
     return L"\\\\?\\" + full;
 }
 
-struct Handle {
-    HANDLE value = INVALID_HANDLE_VALUE;
-    Handle() = default;
-    explicit Handle(HANDLE h) : value(h) {}
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    ~Handle() { reset(); }
-    void reset() noexcept
-    {
-        if (value != INVALID_HANDLE_VALUE)
-            ::CloseHandle(value);
-        value = INVALID_HANDLE_VALUE;
-    }
-    bool valid() const { return value != INVALID_HANDLE_VALUE; }
-};
-
-// Others may read, write and rename the file meanwhile, as on POSIX; the
-// identity check at the end tells whether it is still ours to replace.
-constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-HANDLE openExisting(const std::wstring &path, DWORD access, DWORD share = ShareAll)
+HANDLE openExisting(const std::wstring &path, DWORD access, DWORD share)
 {
     return ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -98,27 +77,6 @@ std::wstring randomName()
     const std::lock_guard lock(guard);
     const std::string name = TemporaryName(generator());
     return std::wstring(name.begin(), name.end()); // ASCII
-}
-
-void readFully(HANDLE file, std::uint64_t offset, std::span<std::uint8_t> into)
-{
-    std::size_t done = 0;
-    while (done < into.size()) {
-        OVERLAPPED at{};
-        const std::uint64_t position = offset + done;
-        at.Offset = static_cast<DWORD>(position);
-        at.OffsetHigh = static_cast<DWORD>(position >> 32);
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, 1u << 30));
-        DWORD got = 0;
-        if (!::ReadFile(file, into.data() + done, want, &got, &at)) {
-            if (::GetLastError() == ERROR_HANDLE_EOF)
-                throw FileIoError("could not read the file", EIO);
-            fail("could not read the file");
-        }
-        if (got == 0) // the file shrank behind our back
-            throw FileIoError("could not read the file", EIO);
-        done += got;
-    }
 }
 
 void writeFully(HANDLE file, const std::uint8_t *data, std::size_t size, const std::uint64_t *offset)
@@ -146,7 +104,6 @@ std::optional<std::string> refusalFor(const BY_HANDLE_FILE_INFORMATION &info, DW
     return std::nullopt;
 }
 
-// The folder of a native path.
 std::wstring folderOf(const std::wstring &path)
 {
     return path.substr(0, path.find_last_of(L'\\'));
@@ -155,6 +112,31 @@ std::wstring folderOf(const std::wstring &path)
 std::uint64_t ticksOf(const FILETIME &time)
 {
     return std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime;
+}
+
+} // namespace win32
+
+namespace {
+
+void readFully(HANDLE file, std::uint64_t offset, std::span<std::uint8_t> into)
+{
+    std::size_t done = 0;
+    while (done < into.size()) {
+        OVERLAPPED at{};
+        const std::uint64_t position = offset + done;
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(file, into.data() + done, want, &got, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                throw FileIoError("could not read the file", EIO);
+            fail("could not read the file");
+        }
+        if (got == 0) // the file shrank behind our back
+            throw FileIoError("could not read the file", EIO);
+        done += got;
+    }
 }
 
 // The change time too, which a rewrite moves even where it puts the
@@ -173,51 +155,7 @@ FileIdentity identityOf(HANDLE file, const BY_HANDLE_FILE_INFORMATION &info)
             (static_cast<std::int64_t>(ticksOf(info.ftLastWriteTime)) - TicksFrom1601To1970) * 100, changed};
 }
 
-// Written too lately to be a killed run's leftover: another run may be
-// between closing its replacement and swapping it in.
-bool writtenLately(const FILETIME &written)
-{
-    FILETIME now{};
-    ::GetSystemTimeAsFileTime(&now);
-    constexpr std::uint64_t TicksPerSecond = 10'000'000;
-    return ticksOf(now) < ticksOf(written) + std::uint64_t(LitterMinimumAge()) * TicksPerSecond;
-}
-
-// Removes what killed rewrites left in the folder: ours by exact name, not
-// written lately, and open nowhere (a live one shares nothing).
-void removeLitter(const std::wstring &folder)
-{
-    WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileW((folder + L"\\" + TempPrefix + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        // The pattern exactly: a user's own ".quillet-notes" is not ours.
-        const std::wstring name = found.cFileName;
-        if (!std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; }) ||
-            !IsTemporaryName(std::string(name.begin(), name.end())) || writtenLately(found.ftLastWriteTime))
-            continue;
-        const std::wstring path = folder + L"\\" + name;
-        // A file with other names is somebody's, whatever this name says.
-        Handle held(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (held.valid() && ::GetFileInformationByHandle(held.value, &info) && info.nNumberOfLinks == 1) {
-            FILE_DISPOSITION_INFO disposition{TRUE};
-            ::SetFileInformationByHandle(held.value, FileDispositionInfo, &disposition, sizeof disposition);
-        }
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-}
-
 } // namespace
-
-struct InputFile::Held {
-    Handle file;
-    std::wstring path; // links resolved, when opened for replacing
-    std::wstring folder;
-    BY_HANDLE_FILE_INFORMATION info{};
-};
 
 InputFile::InputFile(const std::filesystem::path &path, Purpose purpose)
     : m_held(std::make_unique<Held>()), m_prefixSize(prefixFor(purpose))
@@ -283,194 +221,6 @@ void InputFile::doneReading(std::uint64_t, std::uint64_t) const
 void InputFile::readFromSystem(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
     readFully(m_held->file.value, offset, into);
-}
-
-struct FolderSyncs::Pending {};
-
-FolderSyncs::FolderSyncs() : m_pending(std::make_unique<Pending>()) {}
-FolderSyncs::~FolderSyncs() = default;
-// Replacements are written through already; folders have nothing to sync.
-void FolderSyncs::SyncAll() noexcept {}
-
-// Hidden, and shared with nobody while it is open, so that a sweep's open
-// fails on it. ReplaceFileW needs it closed, for the moment before the
-// swap; the sweep passes by a file written lately too.
-class TemporaryFile {
-public:
-    // In `folder`; `share` what a later step of ours needs shared.
-    explicit TemporaryFile(const std::wstring &folder, DWORD share = 0)
-    {
-        for (int attempt = 0;; ++attempt) {
-            const std::wstring path = folder + L"\\" + randomName();
-            m_handle.value = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, CREATE_NEW,
-                                           FILE_ATTRIBUTE_HIDDEN, nullptr);
-            if (m_handle.valid()) {
-                m_path = path;
-                return;
-            }
-            if (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
-                fail("could not write the file");
-        }
-    }
-    ~TemporaryFile()
-    {
-        m_handle.reset();
-        if (!m_path.empty())
-            ::DeleteFileW(m_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-
-    HANDLE handle() const { return m_handle.value; }
-    const std::wstring &path() const { return m_path; }
-
-    // Gives the file the attributes `attributes` (it was hidden so far).
-    void setAttributes(DWORD attributes)
-    {
-        FILE_BASIC_INFO basic{}; // times left as they are
-        basic.FileAttributes = attributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN} ? attributes : FILE_ATTRIBUTE_NORMAL;
-        if (!::SetFileInformationByHandle(m_handle.value, FileBasicInfo, &basic, sizeof basic))
-            fail("could not write the file");
-    }
-    void close() { m_handle.reset(); }
-    // The name is no longer ours to remove: the file was given its own.
-    void forgetName() { m_path.clear(); }
-
-private:
-    Handle m_handle;
-    std::wstring m_path;
-};
-
-ReplacementFile::ReplacementFile(const InputFile &original, Target target) : m_original(original)
-{
-    const InputFile::Held &held = *original.m_held;
-    if (held.path.empty())
-        throw std::logic_error("the file was opened for reading only");
-    if (target == Target::Beside) {
-        // Open until it has its name: the move needs the deletion shared.
-        m_temporary = std::make_unique<TemporaryFile>(held.folder, FILE_SHARE_DELETE);
-        m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, original.length() + 1024)));
-        return;
-    }
-    if (held.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        throw FileIoError("could not open the file", EACCES);
-    {
-        Handle writable(openExisting(held.path, GENERIC_WRITE));
-        if (!writable.valid())
-            fail("could not open the file");
-    }
-    if (const auto refusal = refusalFor(held.info, FILE_TYPE_DISK))
-        throw FileIoError("could not write the file", *refusal);
-    removeLitter(held.folder);
-    m_temporary = std::make_unique<TemporaryFile>(held.folder);
-    m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, original.length() + 1024)));
-}
-
-ReplacementFile::~ReplacementFile() = default;
-
-void ReplacementFile::advance(std::uint64_t written)
-{
-    m_written += written;
-}
-
-// Always at an offset: writeAt moves a synchronous handle's file pointer.
-void ReplacementFile::writeThrough(const std::uint8_t *data, std::size_t size)
-{
-    writeFully(m_temporary->handle(), data, size, &m_written);
-    advance(size);
-}
-
-void ReplacementFile::copyFrom(const InputFile &from, std::uint64_t offset, std::uint64_t length)
-{
-    flush();
-    copyThroughBuffer(from, offset, length);
-}
-
-void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
-{
-    if (overwriteBuffered(offset, bytes))
-        return;
-    flush();
-    writeFully(m_temporary->handle(), bytes.data(), bytes.size(), &offset);
-}
-
-void ReplacementFile::commit(FolderSyncs *)
-{
-    const InputFile::Held &held = *m_original.m_held;
-    flush();
-    if (!::FlushFileBuffers(m_temporary->handle()))
-        fail("could not write the file");
-    // The profile's own attributes, whatever ReplaceFileW takes from which
-    // file (Wine keeps the replacement's, hidden and all).
-    m_temporary->setAttributes(held.info.dwFileAttributes);
-    m_temporary->close();
-
-    // The name must still be the file that was read.
-    BY_HANDLE_FILE_INFORMATION current{};
-    {
-        Handle now(openExisting(held.path, FILE_READ_ATTRIBUTES));
-        if (!now.valid() || !::GetFileInformationByHandle(now.value, &current) || !sameFile(current, held.info)) {
-            m_temporary.reset(); // nothing of ours is left
-            throw FileIoError("could not write the file", "it was moved or replaced meanwhile, and is left as it is");
-        }
-    }
-    const std::wstring &temporary = m_temporary->path();
-    if (::ReplaceFileW(held.path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                       nullptr)) {
-        m_temporary->forgetName();
-        return;
-    }
-    // No other way in: a move would put the replacement over the profile
-    // without its ACL. Only where ReplaceFileW removed the profile and then
-    // failed does the whole replacement take the free name.
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && ::GetFileAttributesW(held.path.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        ::MoveFileExW(temporary.c_str(), held.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        m_temporary->forgetName();
-        return;
-    }
-    m_temporary.reset();
-    fail("could not write the file", error);
-}
-
-int ReplacementFile::commitAs(const std::string &name, FolderSyncs *)
-{
-    const InputFile::Held &held = *m_original.m_held;
-    flush();
-    if (!::FlushFileBuffers(m_temporary->handle()))
-        fail("could not write the file");
-    // Without MOVEFILE_REPLACE_EXISTING a taken name is refused. The new
-    // file inherits the folder's ACL, as a file made there does.
-    const std::wstring target = held.folder + L"\\" + std::filesystem::path(std::u8string(name.begin(), name.end())).wstring();
-    if (!::MoveFileExW(m_temporary->path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        const int error = errnoFor(::GetLastError());
-        m_temporary.reset();
-        return error;
-    }
-    m_temporary->forgetName();
-    m_temporary->setAttributes(held.info.dwFileAttributes);
-    m_temporary.reset();
-    return 0;
-}
-
-int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
-{
-    const std::wstring target = nativePath(to);
-    // Open until it has its name: the move needs the deletion shared.
-    TemporaryFile temporary(folderOf(target), FILE_SHARE_DELETE);
-    std::uint64_t at = 0;
-    detail::CopyInChunks(from, 0, from.length(), [&](const std::uint8_t *data, std::size_t size) {
-        writeFully(temporary.handle(), data, size, &at);
-        at += size;
-    });
-    if (!::FlushFileBuffers(temporary.handle()))
-        fail("could not write the file");
-    // Without MOVEFILE_REPLACE_EXISTING a taken name is refused.
-    if (!::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
-        return errnoFor(::GetLastError());
-    temporary.forgetName();
-    temporary.setAttributes(FILE_ATTRIBUTE_NORMAL);
-    return 0;
 }
 
 // The folder under %LOCALAPPDATA%, which only the user and the system may
@@ -563,27 +313,6 @@ bool FileExists(const std::filesystem::path &path)
 {
     const DWORD attributes = ::GetFileAttributesW(nativePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-Replaceability CheckReplaceable(const std::filesystem::path &path)
-{
-    const std::wstring native = nativePath(path);
-    const DWORD attributes = ::GetFileAttributesW(native.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return {};
-    // The read-only attribute says it all, as does a denying ACL.
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-        return {true, ""};
-    {
-        Handle writable(openExisting(native, GENERIC_WRITE));
-        if (!writable.valid() && ::GetLastError() == ERROR_ACCESS_DENIED)
-            return {true, ""};
-    }
-    Handle file(openExisting(native, FILE_READ_ATTRIBUTES));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || !::GetFileInformationByHandle(file.value, &info))
-        return {true, ReasonText(errnoFor(::GetLastError()))};
-    return {true, refusalFor(info, ::GetFileType(file.value))};
 }
 
 namespace {
