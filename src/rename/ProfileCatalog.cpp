@@ -357,12 +357,6 @@ const std::string &ProfileCatalog::folderOf(const std::string &key) const
     return m_lastFolder;
 }
 
-ProfileCatalog::CopyKey ProfileCatalog::contentKey(const std::string &folder, const CatalogEntry &entry)
-{
-    return {folder, entry.stamp.size, entry.description.readable,
-            entry.description.readable ? entry.description.description : std::string()};
-}
-
 ProfileCatalog::CopyKey ProfileCatalog::copyKey(const std::string &key, const CatalogEntry &entry) const
 {
     return contentKey(folderOf(key), entry);
@@ -438,66 +432,6 @@ std::optional<Collision> ProfileCatalog::collision(const std::filesystem::path &
         const auto &[key, entry] = *other;
         if (key != self && !(copy && key == copyKey) && !sameFile(entry->stamp))
             return Collision{TextToPath(key)};
-    }
-    return std::nullopt;
-}
-
-void ProfileCatalog::indexContent() const
-{
-    if (m_contentIndexed.load(std::memory_order_acquire))
-        return;
-    const std::unique_lock lock(m_mutex);
-    if (m_contentIndexed)
-        return;
-    for (const auto &[key, entry] : m_entries)
-        if (entry)
-            m_byContent[copyKey(key, *entry)].insert(key);
-    m_contentIndexed.store(true, std::memory_order_release);
-}
-
-std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesystem::path &profile,
-                                                            const std::filesystem::path &folder,
-                                                            const Entry &asRead) const
-{
-    indexContent();
-    try {
-        const std::string in = PathToText((folder / "").parent_path());
-        std::vector<std::string> candidates;
-        // The same bytes have the same description: where the profile is
-        // known as it is, only those of its description could be a copy,
-        // and where there are none, the profile need not be opened.
-        const Entry known = asRead ? asRead : knownAt(PathToText(profile));
-        if (known && known->stamp.inode != 0 && (asRead || fsys::IdentityOf(profile) == known->stamp)) {
-            const std::shared_lock lock(m_mutex);
-            const auto same = m_byContent.find(contentKey(in, *known));
-            if (same == m_byContent.end())
-                return std::nullopt;
-            // A profile in that folder is its own copy: no need to compare
-            // it with itself byte for byte.
-            if (same->second.count(PathToText(profile)))
-                return profile;
-            candidates.assign(same->second.begin(), same->second.end());
-        }
-        const fsys::InputFile wanted(profile);
-        if (!known || wanted.identity() != known->stamp) {
-            candidates.clear();
-            const std::shared_lock lock(m_mutex);
-            const auto from = m_byContent.lower_bound({in, wanted.length(), false, ""});
-            const auto to = m_byContent.lower_bound({in, wanted.length() + 1, false, ""});
-            for (auto same = from; same != to; ++same)
-                candidates.insert(candidates.end(), same->second.begin(), same->second.end());
-            std::sort(candidates.begin(), candidates.end());
-        }
-        for (const std::string &candidate : candidates) {
-            const std::filesystem::path path = TextToPath(candidate);
-            try {
-                if (fsys::SameBytes(wanted, fsys::InputFile(path)))
-                    return path;
-            } catch (const UserError &) {
-                // one that cannot be read is no copy
-            }
-        }
-    } catch (const UserError &) {
     }
     return std::nullopt;
 }
