@@ -220,9 +220,8 @@ void ProfileReadings::readBatch(std::vector<FileRow> rows)
 }
 
 // Batches arrive faster than the GUI thread takes them while it lays out
-// or paints a list of 100,000: dozens, 5 ms of work, would follow in one
-// pass of the event loop. They wait, and a pass takes what fits in its
-// share of time.
+// or paints a long list: dozens would follow in one pass of the event
+// loop. They wait, and a pass takes what fits in its share of time.
 void ProfileReadings::stored(std::vector<std::pair<QString, Cached>> read)
 {
     m_arrived.push_back(std::move(read));
@@ -251,7 +250,7 @@ void ProfileReadings::show(const FileRows &rows)
 {
     // What was known of files still shown stays; the rest goes once the
     // new rows are all looked at. The smaller of the two goes into the
-    // larger: a node at a time, 18,000 took 17 ms. What both hold is
+    // larger, which moves a node at a time. What both hold is
     // checked against the file where it is used, so either will do.
     if (m_cache.size() > m_leftBehind.size())
         m_leftBehind.swap(m_cache);
@@ -269,7 +268,7 @@ void ProfileReadings::show(const FileRows &rows)
         catalogue->reserve(total);
     });
     // The rows handed over before the sort go on a worker: letting go of
-    // 100,000 took 3.5 ms.
+    // a long list is work too.
     if (m_toRead)
         m_workers.start([gone = std::move(m_toRead)] {});
     m_toRead = rows;

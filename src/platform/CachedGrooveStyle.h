@@ -1,7 +1,7 @@
 #pragma once
 // A style whose scroll bars' grooves are drawn from a cache. Fusion fills
-// each groove with a gradient at every paint of a bar: 0.7 ms for a list's
-// bar, twice per paint of a list with both bars. What it draws depends on
+// each groove with a gradient at every paint of a bar, twice per paint of
+// a list with both bars, a good part of the paint. What it draws depends on
 // the bar's size, orientation, state and palette alone, so a pixmap drawn
 // once for each serves until one of them changes.
 

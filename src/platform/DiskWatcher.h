@@ -1,7 +1,7 @@
 #pragma once
 // What changes on disk in the folder shown and in its files, watched on a
 // thread of its own: the system walks all of a folder's entries when a
-// watch is put on it (some 10 ms at 100,000).
+// watch is put on it, which a large folder makes long.
 
 #include <QObject>
 #include <QSet>

@@ -129,8 +129,8 @@ void FileListModel::read(const QString &folder, Filter accept)
         }
         if (superseded())
             return;
-        // The columns start on the rows while they are sorted (100,000
-        // take some 70 ms); a few are sorted at once.
+        // The columns start on the rows while a long list is sorted; a
+        // short one is sorted at once.
         if (listing->rows.size() >= FoundEarlyFrom) {
             auto found = std::make_shared<const std::vector<FileRow>>(listing->rows);
             QMetaObject::invokeMethod(
@@ -222,9 +222,8 @@ void FileListModel::markChanged(int column, int first, int last)
         m_tellChanges.start();
 }
 
-// A tree view looks at each row of a range it is told of (12 ms for a
-// column of 100,000): a long range goes a slice at a time, each a
-// fraction of a millisecond.
+// A tree view looks at each row of a range it is told of: a long range
+// goes a slice at a time, so that no pass of the event loop waits for all.
 void FileListModel::tellChanges()
 {
     constexpr int SliceRows = 2048;

@@ -55,7 +55,7 @@ public:
     };
     // Room for `total` profiles in all, made at once: growing by doubling
     // would stop every reader, now and then, for a rehash of all that is
-    // known (16 ms at 100,000).
+    // known.
     void reserve(std::size_t total);
     // The entries of many, read as read() does, at one lock to look them
     // up and one to store them: threads reading side by side would
