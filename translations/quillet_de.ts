@@ -40,10 +40,6 @@
         <source>show hidden folders</source>
         <translation>versteckte Ordner zeigen</translation>
     </message>
-    <message>
-        <source>invalid folder: %1</source>
-        <translation>ungültiger Ordner: %1</translation>
-    </message>
 </context>
 <context>
     <name>GamutDiagram</name>

@@ -62,18 +62,18 @@ GamutDiagram::GamutDiagram(ColourFigures figures, QWidget *parent) : QWidget(par
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-const std::array<QColor, 3> &GamutDiagram::ReferenceColours()
+const std::array<QColor, 3> &GamutDiagram::referenceColours()
 {
     static const std::array<QColor, 3> colours = {QColor(0, 110, 255), QColor(0, 170, 60), QColor(230, 30, 30)};
     return colours;
 }
 
-QColor GamutDiagram::LocusColour()
+QColor GamutDiagram::locusColour()
 {
     return QColor(70, 70, 70);
 }
 
-void GamutDiagram::SetReferenceShown(std::size_t index, bool shown)
+void GamutDiagram::setReferenceShown(std::size_t index, bool shown)
 {
     m_shown.at(index) = shown;
     update();
@@ -111,7 +111,7 @@ void GamutDiagram::paintChromaticity(QPainter &painter, const QRectF &area) cons
     QPolygonF locus;
     for (const LocusPoint &point : SpectralLocus())
         locus << at(point.x, point.y);
-    painter.setPen(QPen(LocusColour(), 1.5));
+    painter.setPen(QPen(locusColour(), 1.5));
     painter.drawPolygon(locus); // closed by the line of purples
 
     if (!m_figures.gamut.empty()) {
@@ -129,7 +129,7 @@ void GamutDiagram::paintChromaticity(QPainter &painter, const QRectF &area) cons
         QPolygonF triangle;
         for (const Chromaticity &c : ReferenceSpaces()[i].primaries)
             triangle << at(c.x, c.y);
-        painter.setPen(QPen(ReferenceColours()[i], 1.6));
+        painter.setPen(QPen(referenceColours()[i], 1.6));
         painter.drawPolygon(triangle);
     }
     if (m_figures.whitePoint) {
@@ -164,9 +164,9 @@ GamutView::GamutView(ColourFigures figures, QWidget *parent)
         auto *shown = new QCheckBox(QString::fromUtf8(ReferenceSpaces()[i].name));
         shown->setChecked(true);
         QPalette colours = shown->palette();
-        colours.setColor(QPalette::WindowText, GamutDiagram::ReferenceColours()[i]);
+        colours.setColor(QPalette::WindowText, GamutDiagram::referenceColours()[i]);
         shown->setPalette(colours);
-        connect(shown, &QCheckBox::toggled, m_diagram, [this, i](bool on) { m_diagram->SetReferenceShown(i, on); });
+        connect(shown, &QCheckBox::toggled, m_diagram, [this, i](bool on) { m_diagram->setReferenceShown(i, on); });
         legend->addWidget(shown);
     }
     legend->addStretch();
@@ -176,7 +176,7 @@ GamutView::GamutView(ColourFigures figures, QWidget *parent)
         const QString path =
             QFileDialog::getSaveFileName(this, tr("export image"), QString(), tr("PNG images (*.png)"));
         if (!path.isEmpty())
-            ExportTo(path);
+            exportTo(path);
     });
     legend->addWidget(exportButton);
     auto *column = new QVBoxLayout(this);
@@ -185,7 +185,7 @@ GamutView::GamutView(ColourFigures figures, QWidget *parent)
     column->addLayout(legend);
 }
 
-bool GamutView::ExportTo(const QString &path) const
+bool GamutView::exportTo(const QString &path) const
 {
     return m_diagram->grab().save(path, "PNG");
 }

@@ -18,10 +18,10 @@ public:
 
     // The colours of the three reference outlines, in ReferenceSpaces()'
     // order, and of the spectral locus.
-    static const std::array<QColor, 3> &ReferenceColours();
-    static QColor LocusColour();
+    static const std::array<QColor, 3> &referenceColours();
+    static QColor locusColour();
 
-    void SetReferenceShown(std::size_t index, bool shown);
+    void setReferenceShown(std::size_t index, bool shown);
     QSize sizeHint() const override;
 
 protected:
@@ -42,9 +42,9 @@ class GamutView : public QWidget {
 public:
     explicit GamutView(ColourFigures figures, QWidget *parent = nullptr);
 
-    GamutDiagram *Diagram() const { return m_diagram; }
+    GamutDiagram *diagram() const { return m_diagram; }
     // Saves the diagram as PNG at `path`; false when it could not.
-    bool ExportTo(const QString &path) const;
+    bool exportTo(const QString &path) const;
 
 private:
     GamutDiagram *m_diagram;

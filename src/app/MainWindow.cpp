@@ -206,11 +206,8 @@ void MainWindow::restorePlacement()
     loadColumnLayout(this, profileList()->header());
     if (lastFolder.empty())
         lastFolder = firstFolder().toStdString();
-    try {
-        folderTree()->setPath(QString::fromStdString(lastFolder));
-    } catch (const UserError &) {
-        // A folder that has gone since: the tree stays at its root.
-    }
+    // A folder that has gone since: the tree stays at its root.
+    folderTree()->setPath(QString::fromStdString(lastFolder));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -374,17 +371,10 @@ QString MainWindow::firstFolder()
 bool MainWindow::openPath(const QString &path)
 {
     const QFileInfo info(path);
-    try {
-        if (info.isDir()) {
-            folderTree()->setPath(info.absoluteFilePath());
-            return true;
-        }
-        if (!info.exists())
-            return false;
-        folderTree()->setPath(info.absolutePath());
-    } catch (const UserError &) {
+    if (info.isDir())
+        return folderTree()->setPath(info.absoluteFilePath());
+    if (!info.exists() || !folderTree()->setPath(info.absolutePath()))
         return false;
-    }
     // Selected, so that the rename panel is ready.
     return profileList()->selectPath(info.absoluteFilePath());
 }

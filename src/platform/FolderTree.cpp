@@ -9,7 +9,6 @@
 #include <QSortFilterProxyModel>
 
 #include "platform/FocusFrame.h"
-#include "text/UserError.h"
 
 // Dot-folders stay out of the way, as in file managers, unless asked for
 // or on the way to the folder shown (~/.local/share/icc is where the
@@ -105,18 +104,19 @@ bool FolderTree::showsHiddenFolders() const
     return m_folders->showHidden();
 }
 
-void FolderTree::setPath(const QString &path)
+bool FolderTree::setPath(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isDir())
-        throw UserError(tr("invalid folder: %1").arg(path).toStdString());
+        return false;
     m_folders->reveal(info.absoluteFilePath());
     const QModelIndex index = m_folders->mapFromSource(m_model->index(info.absoluteFilePath()));
     if (!index.isValid())
-        throw UserError(tr("invalid folder: %1").arg(path).toStdString());
+        return false;
     setCurrentIndex(index);
     m_revealing = true;
     revealCurrent();
+    return true;
 }
 
 void FolderTree::revealCurrent()

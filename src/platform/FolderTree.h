@@ -15,9 +15,9 @@ public:
     // The selected folder's full path, or empty.
     QString path() const;
     // Expands down to `path`, selects it and scrolls it into view, also
-    // as the folders above it are read; throws UserError when it names
-    // no folder.
-    void setPath(const QString &path);
+    // as the folders above it are read; false, going nowhere, when it
+    // names no folder.
+    bool setPath(const QString &path);
     bool showsHiddenFolders() const;
     void goUp();
 

@@ -65,15 +65,15 @@ private slots:
         GamutDiagram diagram(srgbLike());
         diagram.resize(600, 320);
         const QImage image = render(diagram, scale);
-        QVERIFY(pixelsNear(image, GamutDiagram::LocusColour()) > 100 * scale);
-        for (const QColor &colour : GamutDiagram::ReferenceColours())
+        QVERIFY(pixelsNear(image, GamutDiagram::locusColour()) > 100 * scale);
+        for (const QColor &colour : GamutDiagram::referenceColours())
             QVERIFY2(pixelsNear(image, colour) > 40 * scale, qPrintable(colour.name()));
 
         // Switched off, a reference's outline is gone, the others stay.
-        diagram.SetReferenceShown(1, false);
+        diagram.setReferenceShown(1, false);
         const QImage without = render(diagram, scale);
-        QVERIFY(pixelsNear(without, GamutDiagram::ReferenceColours()[1]) < pixelsNear(image, GamutDiagram::ReferenceColours()[1]) / 4);
-        QVERIFY(pixelsNear(without, GamutDiagram::ReferenceColours()[0]) > 40 * scale);
+        QVERIFY(pixelsNear(without, GamutDiagram::referenceColours()[1]) < pixelsNear(image, GamutDiagram::referenceColours()[1]) / 4);
+        QVERIFY(pixelsNear(without, GamutDiagram::referenceColours()[0]) > 40 * scale);
     }
 
     void exportsAPng()
@@ -82,11 +82,11 @@ private slots:
         GamutView view(srgbLike());
         view.resize(640, 380);
         const QString path = dir.filePath("gamut.png");
-        QVERIFY(view.ExportTo(path));
+        QVERIFY(view.exportTo(path));
         const QImage saved(path);
         QVERIFY(!saved.isNull());
-        QCOMPARE(saved.width(), view.Diagram()->width() * int(view.Diagram()->devicePixelRatioF()));
-        QVERIFY(pixelsNear(saved, GamutDiagram::LocusColour()) > 100);
+        QCOMPARE(saved.width(), view.diagram()->width() * int(view.diagram()->devicePixelRatioF()));
+        QVERIFY(pixelsNear(saved, GamutDiagram::locusColour()) > 100);
     }
 
     // scripts/screenshot.sh runs this to make docs/gamut.png.
@@ -97,7 +97,7 @@ private slots:
             QSKIP("makes the README's picture when QUILLET_GAMUT_SCREENSHOT names where");
         GamutView view(ReadColourFigures("/usr/share/color/icc/colord/AdobeRGB1998.icc"));
         view.resize(720, 400);
-        QVERIFY(view.ExportTo(path));
+        QVERIFY(view.exportTo(path));
     }
 };
 

@@ -913,10 +913,14 @@ private slots:
         expectPanelReset();
     }
 
-    void invalidFolderRaises()
+    void anInvalidFolderGoesNowhere()
     {
-        QVERIFY_THROWS_EXCEPTION(UserError, m_form->folderTree()->setPath(path("missing")));
-        QVERIFY_THROWS_EXCEPTION(UserError, m_form->folderTree()->setPath(path("Foo.icc")));
+        const QString before = m_form->folderTree()->path();
+        QVERIFY(!m_form->folderTree()->setPath(path("missing")));
+        QVERIFY(!m_form->folderTree()->setPath(path("Foo.icc")));
+        QCOMPARE(m_form->folderTree()->path(), before);
+        QDir(m_folder->path()).mkdir("there");
+        QVERIFY(m_form->folderTree()->setPath(path("there")));
     }
 
     void refreshKeyRereadsTheFolder()
