@@ -27,9 +27,10 @@ namespace cli {
 namespace {
 
 // The profiles an operand stands for: a folder's own, sorted, or itself;
-// or why they cannot be listed.
+// or why they cannot be listed. Their paths as text: a folder of
+// thousands would otherwise hold each path's parts as paths of their own.
 struct Listing {
-    std::vector<std::filesystem::path> profiles;
+    std::vector<std::string> profiles;
     std::string problem;
 };
 
@@ -42,21 +43,19 @@ Listing listingOf(const std::filesystem::path &operand)
         if (error && error != std::errc::no_such_file_or_directory)
             return {{}, Formatted(said(TRANSLATABLE("quillet-rename", "could not read it: %1!")),
                                   {fsys::ReasonText(error.value())})};
-        return {{operand}, {}};
+        return {{PathToText(operand)}, {}};
     }
-    std::vector<std::filesystem::path> profiles;
+    std::vector<std::string> profiles;
     std::filesystem::directory_iterator entries(operand, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         std::error_code ignored;
         if (!entries->is_directory(ignored) && IsProfilePath(entries->path()))
-            profiles.push_back(entries->path());
+            profiles.push_back(PathToText(entries->path()));
     }
     if (error)
         return {{}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(error.value())})};
-    // One folder's: their order is that of their names, compared whole,
-    // which is quicker than component by component.
-    std::sort(profiles.begin(), profiles.end(),
-              [](const std::filesystem::path &a, const std::filesystem::path &b) { return a.native() < b.native(); });
+    // One folder's: their order is that of their names.
+    std::sort(profiles.begin(), profiles.end());
     return {std::move(profiles), {}};
 }
 
@@ -68,7 +67,11 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
         complain(PathToText(operand), listing.problem);
         return std::nullopt;
     }
-    return std::move(listing.profiles);
+    std::vector<std::filesystem::path> profiles;
+    profiles.reserve(listing.profiles.size());
+    for (const std::string &profile : listing.profiles)
+        profiles.push_back(TextToPath(profile));
+    return profiles;
 }
 
 } // namespace
@@ -93,7 +96,7 @@ int listDescriptions(const std::vector<std::string> &operands)
     // beside those programs read: none needs another.
     const std::filesystem::path cache = ProfileLocationsHere().cache;
     // Side by side where threads can be had, else one after another.
-    std::vector<std::filesystem::path> profiles;
+    std::vector<std::string> profiles;
     std::vector<Listing> listed;
     std::atomic<int> nextTask = 0;
     RunSideBySide(3, [&](unsigned) {
@@ -106,7 +109,8 @@ int listDescriptions(const std::vector<std::string> &operands)
             } else if (task == 2) {
                 // All read at once, those programs read first: the first
                 // read is the first named.
-                profiles = standardProfiles();
+                for (const std::filesystem::path &profile : standardProfiles())
+                    profiles.push_back(PathToText(profile));
             }
         }
     });
@@ -114,17 +118,17 @@ int listDescriptions(const std::vector<std::string> &operands)
     // no profile is not read (a folder's are all profiles).
     struct Listed {
         std::size_t first = 0, count = 0;
-        const std::filesystem::path *notAProfile = nullptr;
+        const std::string *notAProfile = nullptr;
     };
     std::vector<Listed> where(operands.size());
     for (std::size_t operand = 0; operand < operands.size(); ++operand) {
-        std::vector<std::filesystem::path> &own = listed[operand].profiles;
+        std::vector<std::string> &own = listed[operand].profiles;
         if (!listed[operand].problem.empty()) {
             complain(PathToText(TextToPath(operands[operand])), listed[operand].problem);
             status = ExitRefused;
             continue;
         }
-        if (own.size() == 1 && !IsProfilePath(own.front())) {
+        if (own.size() == 1 && !IsProfilePath(TextToPath(own.front()))) {
             where[operand].notAProfile = &own.front();
             continue;
         }
@@ -137,12 +141,12 @@ int listDescriptions(const std::vector<std::string> &operands)
 
     for (const Listed &operand : where) {
         if (operand.notAProfile) {
-            print(stdout, field(*operand.notAProfile) + "\t\tunreadable: " + NotAProfileText + "\n");
+            print(stdout, field(TextToPath(*operand.notAProfile)) + "\t\tunreadable: " + NotAProfileText + "\n");
             status = ExitRefused;
             continue;
         }
         for (std::size_t i = operand.first; i < operand.first + operand.count; ++i) {
-            const std::filesystem::path &path = profiles[i];
+            const std::filesystem::path path = TextToPath(profiles[i]);
             // Gone since it was listed: says why.
             std::optional<DescriptionStatus> gone;
             const DescriptionStatus &described = entries[i] ? entries[i]->description : gone.emplace(ReadDescriptionStatus(path));

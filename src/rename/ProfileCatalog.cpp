@@ -222,11 +222,17 @@ std::vector<std::filesystem::path> ProfileCatalog::readFolders(const std::vector
 std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::filesystem::path> profiles,
                                                             const std::function<bool()> &stopped)
 {
-    const std::size_t count = profiles.size();
     std::vector<std::string> keys;
-    keys.reserve(count);
+    keys.reserve(profiles.size());
     for (const std::filesystem::path &profile : profiles)
         keys.push_back(PathToText(profile));
+    return readAll(std::move(keys), stopped);
+}
+
+std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::vector<std::string> keys,
+                                                            const std::function<bool()> &stopped)
+{
+    const std::size_t count = keys.size();
     std::vector<Entry> current(count), cached(count);
     {
         const std::unique_lock lock(m_mutex);
@@ -249,23 +255,29 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
     std::vector<std::optional<Reading>> readings(count);
     std::atomic<bool> halted = false;
     const auto readPiece = [&](std::size_t first, std::size_t last, bool onCaller) {
+        // Paths are made here, a piece at a time: thousands held at once
+        // would take more than all that is read of them.
+        std::vector<std::filesystem::path> profiles;
+        profiles.reserve(last - first);
         std::vector<std::size_t> known;
         std::vector<std::filesystem::path> names;
         for (std::size_t i = first; i < last; ++i) {
+            profiles.push_back(TextToPath(keys[i]));
             if (current[i] ? current[i]->stamp.inode != 0 : cached[i] != nullptr) {
                 known.push_back(i);
-                names.push_back(profiles[i].filename());
+                names.push_back(profiles.back().filename());
             }
         }
         const std::vector<std::optional<FileStamp>> seen =
-            names.empty() ? std::vector<std::optional<FileStamp>>() : fsys::IdentitiesIn(profiles[first].parent_path(), names);
+            names.empty() ? std::vector<std::optional<FileStamp>>() : fsys::IdentitiesIn(profiles.front().parent_path(), names);
         for (std::size_t i = first, nextKnown = 0; i < last; ++i) {
             if (onCaller && stopped && stopped())
                 halted = true;
             if (halted.load(std::memory_order_relaxed))
                 return;
             const bool isKnown = nextKnown < known.size() && known[nextKnown] == i;
-            readings[i] = readingOf(profiles[i], current[i], cached[i], isKnown ? &seen[nextKnown++] : nullptr, nullptr);
+            readings[i] =
+                readingOf(profiles[i - first], current[i], cached[i], isKnown ? &seen[nextKnown++] : nullptr, nullptr);
         }
     };
     std::atomic<std::size_t> nextPiece = 0;

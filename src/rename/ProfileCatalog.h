@@ -66,6 +66,8 @@ public:
     // (asked on the calling thread) says so.
     std::vector<Entry> readAll(std::span<const std::filesystem::path> profiles,
                                const std::function<bool()> &stopped = {});
+    // The same for the profiles at `keys`, their paths as text (PathToText).
+    std::vector<Entry> readAll(std::vector<std::string> keys, const std::function<bool()> &stopped = {});
     // The entry as known, without reading.
     Entry known(const std::filesystem::path &profile) const;
     // Reads every profile in `folders` and their subfolders, one level
