@@ -191,10 +191,15 @@ TEST(Races, AProfileRenamedMeanwhileKeepsItsOneName)
 // Root installing for everyone, as the window's pkexec does, in a mount
 // namespace of its own (a tmpfs over /usr/local/share), for the user
 // that pkexec names.
+std::vector<std::string> installingForEveryone(const std::string &script)
+{
+    return {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+            "mount -t tmpfs tmpfs /usr/local/share && " + script};
+}
+
 CommandResult installForEveryone(const std::string &script)
 {
-    return RunCommand({"unshare", "--mount", "--propagation", "private", "sh", "-c",
-                       "mount -t tmpfs tmpfs /usr/local/share && " + script});
+    return RunCommand(installingForEveryone(script));
 }
 
 TEST(Races, InstallForEveryoneCopiesWhatItChecked)
@@ -229,16 +234,20 @@ TEST(Races, InstallForEveryoneCopiesWhatItChecked)
 
     // The path swapped for a link to it while the profile is being read
     // (held there by strace): what is copied is what was checked.
-    if (RunCommand({"strace", "-V"}).exitStatus != 0)
-        GTEST_SKIP() << "strace is not installed";
     WriteFileBytes(dir.file("expected"), mine);
-    result = installForEveryone("strace -f -qq -o /dev/null -e inject=pread64:delay_exit=1000000:when=1 -P " + profile +
-                                " -- env PKEXEC_UID=65534 " + QUILLET_RENAME + " --install --system " + profile +
-                                " & sleep 0.5; rm " + profile + "; ln -s " + secretPath + " " + profile +
-                                "; wait; cmp " + installed + " " + dir.file("expected") + " && stat -c %a " + installed);
-    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
-    EXPECT_NE(result.out.find("installed: " + installed + "\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("644\n"), std::string::npos) << result.out;
+    const auto swapped = RunHeld(
+        installingForEveryone("env PKEXEC_UID=65534 " + std::string(QUILLET_RENAME) + " --install --system " + profile +
+                              " && cmp " + installed + " " + dir.file("expected") + " && stat -c %a " + installed),
+        {"pread64", profile}, [&] {
+            fs::remove(profile);
+            fs::create_symlink(secretPath, profile);
+        });
+    if (!swapped)
+        GTEST_SKIP() << "strace is not installed";
+    ASSERT_TRUE(fs::is_symlink(profile)) << "swapped while it was held";
+    EXPECT_EQ(swapped->exitStatus, 0) << swapped->out << swapped->err;
+    EXPECT_NE(swapped->out.find("installed: " + installed + "\n"), std::string::npos) << swapped->out;
+    EXPECT_NE(swapped->out.find("644\n"), std::string::npos) << swapped->out;
 }
 
 // A FUSE file system without the exchange (bindfs): no replacement there

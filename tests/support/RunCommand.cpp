@@ -2,7 +2,10 @@
 
 #include "support/TempDir.h"
 
+#include <cstdlib>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -78,9 +81,12 @@ std::optional<CommandResult> RunHeld(const std::vector<std::string> &argv, const
     const std::string trace = traceDir.file("trace");
     if (::mkfifo(trace.c_str(), 0600) != 0)
         return std::nullopt;
-    const std::string delay = hold.beforeTheCall ? ":delay_enter=2000000" : ":delay_exit=2000000";
+    // After the call, the process is stopped as the call returns and let
+    // go once `during` has run; before it, strace can only hold it still
+    // for a while, which `during` must fit in.
+    const std::string stop = hold.beforeTheCall ? ":delay_enter=2000000" : ":signal=SIGSTOP";
     std::vector<std::string> held = {"strace", "-f", "-qq", "-o", trace, "-e", "trace=" + hold.syscalls,
-                                     "-e", "inject=" + hold.syscalls + delay + ":when=1"};
+                                     "-e", "inject=" + hold.syscalls + stop + ":when=1"};
     if (!hold.path.empty())
         held.insert(held.end(), {"-P", hold.path});
     held.push_back("--");
@@ -93,11 +99,21 @@ std::optional<CommandResult> RunHeld(const std::vector<std::string> &argv, const
     // Read to the end, so that strace never writes to a closed FIFO.
     for (ssize_t got; fifo >= 0 && (got = ::read(fifo, buffer, sizeof buffer)) > 0;) {
         noted.append(buffer, static_cast<std::size_t>(got));
+        if (holding)
+            continue;
         // Before the call, the call's start is all that is noted; after it,
-        // the result, marked delayed.
-        if (!holding && (hold.beforeTheCall ? !noted.empty() : noted.find("DELAYED") != std::string::npos)) {
+        // the stop, on a line that starts with the stopped thread's number.
+        if (hold.beforeTheCall && !noted.empty()) {
             holding = true;
             during();
+        }
+        const std::size_t stopped = noted.find("--- stopped by SIGSTOP ---");
+        if (!hold.beforeTheCall && stopped != std::string::npos) {
+            holding = true;
+            const std::size_t line = noted.rfind('\n', stopped);
+            const pid_t thread = std::atoi(noted.c_str() + (line == std::string::npos ? 0 : line + 1));
+            during();
+            ::kill(thread, SIGCONT);
         }
     }
     if (fifo >= 0)

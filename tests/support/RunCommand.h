@@ -24,7 +24,8 @@ struct HoldAt {
 };
 
 // Runs `argv` under strace, held still at `hold` while `during` runs, and
-// let go as soon as it has. Nothing when strace is missing.
+// let go as soon as it has; before the call (`beforeTheCall`), held for
+// two seconds, which `during` must fit in. Nothing when strace is missing.
 std::optional<CommandResult> RunHeld(const std::vector<std::string> &argv, const HoldAt &hold,
                                      const std::function<void()> &during);
 
