@@ -92,6 +92,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandTest, testing::Values(
     CommandCase{"unchanged name of something else changes nothing",
                 [](const TempDir &d) { return Args{d.file("Junk.icc"), "Junk"}; },
                 1, "", "{dir}/Junk.icc: no ICC/ICM file!\n", untouched},
+    // Nothing was renamed, so nothing is half done: refused, not status 2.
+    CommandCase{"a read-only profile under its unchanged name",
+                [](const TempDir &d) {
+                    ::chmod(d.file("Foo.icc").c_str(), 0444);
+                    return Args{d.file("Foo.icc"), "Foo"};
+                },
+                1, "", "{dir}/Foo.icc: file is not writeable!\n", untouched},
+    CommandCase{"a hard-linked profile under its unchanged name",
+                [](const TempDir &d) {
+                    std::filesystem::create_hard_link(d.file("Foo.icc"), d.file("Twin.icc"));
+                    return Args{d.file("Foo.icc"), "Foo"};
+                },
+                1, "", "{dir}/Foo.icc: file is not writeable! it has other hard links\n",
+                {"Foo.icc", "Junk.icc", "Other.ICM", "Twin.icc", "notes.txt"}},
+    CommandCase{"-- ends the options", [](const TempDir &d) { return Args{"--", d.file("Foo.icc"), "--dry-run"}; },
+                0, "{dir}/--dry-run.icc\n", "", {"--dry-run.icc", "Junk.icc", "Other.ICM", "notes.txt"}},
     CommandCase{"sync goes on past failures",
                 [](const TempDir &d) { return Args{"--sync", d.file("Foo.icc"), d.file("None.icc"), d.file("Other.ICM")}; },
                 1, "{dir}/Foo.icc\n{dir}/Other.ICM\n", "{dir}/None.icc: file not found!\n", untouched},
