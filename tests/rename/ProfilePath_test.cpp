@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitTest, testing::Values(
     SplitCase{"plain", "/p/Foo.icc", {"/p/", "Foo", ".icc"}, true},
     SplitCase{"last dot only", "/p/Foo.v2.ICM", {"/p/", "Foo.v2", ".ICM"}, true},
     SplitCase{"no folder", "Foo.icc", {"", "Foo", ".icc"}, true},
+    SplitCase{"a space before the extension is the name's", "/p/Foo .icc", {"/p/", "Foo ", ".icc"}, true},
     SplitCase{"only an extension", "/p/.icc", {"/p/", "", ".icc"}, true},
     SplitCase{"no extension", "/p/Foo", {"/p/", "Foo", ""}, false},
     SplitCase{"a longer extension ending like one", "/p/Foo.xicc", {"/p/", "Foo", ".xicc"}, false},
