@@ -595,6 +595,15 @@ private slots:
         QCOMPARE(descriptionData("Blank.icc", Qt::ToolTipRole).toString(),
                  DescriptionDiffers + QString('\n') + EmptyDescription);
         QVERIFY(descriptionData("Other.ICM", Qt::ToolTipRole).isNull());
+
+        // Shown and left again, a folder programs read stays known.
+        m_form->folderTree()->setPath(QFileInfo(installed).absolutePath());
+        QTRY_VERIFY(listed().contains(QFileInfo(installed).fileName()));
+        m_form->folderTree()->setPath(m_folder->path());
+        QTRY_VERIFY(listed().contains("Dup.icc"));
+        QTRY_VERIFY(!m_form->descriptionColumn()->reading()); // the folder left is let go of
+        QCOMPARE(descriptionData("Dup.icc", Qt::ToolTipRole).toString(),
+                 DescriptionDiffers + QString('\n') + same + installed);
     }
 
     // A folder left behind is no folder programs read: its profiles
