@@ -4,6 +4,7 @@
 
 #include "profile/ProfileRewriter.h"
 #include "profile/ProfileDescription.h"
+#include "profile/ProfileFormat.h"
 #include "support/RowName.h"
 #include "support/TempDir.h"
 #include "support/TestProfiles.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -131,6 +133,18 @@ const Bytes v4SharedDscm =
 const Bytes v2TextDscm =
     ProfileBuilder().tag("desc", TextDescriptionPayload("old")).tag("dscm", TextDescriptionPayload("other")).build();
 
+// At the most tags a profile may have: one more and no reader takes it.
+const Bytes v2AtMostTags = [] {
+    ProfileBuilder builder;
+    builder.tag("desc", TextDescriptionPayload("old"));
+    for (int i = 1; i < icc::MaxTagCount; ++i) {
+        char signature[8];
+        std::snprintf(signature, sizeof signature, "x%03d", i);
+        builder.tag(signature, Filler(4, 1));
+    }
+    return builder.build();
+}();
+
 INSTANTIATE_TEST_SUITE_P(Cases, KeptTableTest, testing::Values(
     KeptTableCase{"v2 ascii name", v2, "Studio", false},
     KeptTableCase{"v4 name beyond ascii", v4, cyrillic, false},
@@ -138,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptTableTest, testing::Values(
     KeptTableCase{"v2 with dscm, name beyond ascii", v2WithDscm, cyrillic, true},
     KeptTableCase{"v4 with dscm", v4WithDscm, cyrillic, true},
     KeptTableCase{"v4 sharing desc and dscm", v4SharedDscm, "Studio", true},
-    KeptTableCase{"v2 with a text dscm", v2TextDscm, cyrillic, false}),
+    KeptTableCase{"v2 with a text dscm", v2TextDscm, cyrillic, false},
+    KeptTableCase{"v2 at the most tags, name beyond ascii", v2AtMostTags, cyrillic, false}),
     RowName());
 
 TEST(AppleDescription, ASharedDscmBlockKeepsItsOldDataForTheOtherTag)
