@@ -112,6 +112,16 @@ TEST(ReadProfileDescription, V2UnicodePartWhenItHoldsText)
     EXPECT_EQ(read(cut), "Ascii") << "the count field cut off";
 }
 
+// The most bytes a description tag may take are read; one more is damaged.
+TEST(ReadProfileDescription, ATagOfTheMostBytesIsReadAndNoMore)
+{
+    Bytes payload = TextDescriptionPayload("x");
+    payload.resize(MaxDescriptionTagSize);
+    EXPECT_EQ(readBack(ProfileBuilder().tag("desc", payload).build()), "x");
+    payload.push_back(0);
+    EXPECT_THROW(readBack(ProfileBuilder().tag("desc", payload).build()), ProfileError);
+}
+
 class HostileReadTest : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileReadTest, RefusesWithTheReason)
