@@ -31,5 +31,5 @@ run /usr/bin/python3 -W ignore::ResourceWarning "$root/bench/startup_bench.py" "
 # The misses again, each under its section: none hides among the figures.
 echo "== goals missed"
 awk '/^== / { section = substr($0, 4) }
-     / missed$| missed[,;]/ { print section ": " $0; missed++ }
+     /(^|[^a-z])missed([^a-z]|$)/ && !/goals missed: / { print section ": " $0; missed++ }
      END { if (!missed) print "none" }' "$log"
