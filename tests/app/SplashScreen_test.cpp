@@ -37,6 +37,11 @@ private slots:
         QVERIFY(title.bottom() < loading.top());
         QVERIFY(title.height() >= splash.title()->sizeHint().height());
         QVERIFY(loading.height() >= splash.loading()->sizeHint().height());
+        // To the pixel as designed.
+        QCOMPARE(splash.size(), QSize(273, 291));
+        QCOMPARE(picture.topLeft(), QPoint(16, 15));
+        QCOMPARE(title, QRect(16, 233, 241, 19));
+        QCOMPARE(loading, QRect(16, 266, 241, 13));
     }
 
     // The event loop runs meanwhile: no nested loop holds the start-up.
