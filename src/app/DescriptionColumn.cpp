@@ -27,6 +27,34 @@ DescriptionColumn::DescriptionColumn(ProfileReadings *readings, QObject *parent)
     connect(m_readings, &ProfileReadings::leftBehindForgotten, this, &FileListColumn::everyRowChanged);
 }
 
+namespace {
+
+// A mark for each thing a note says, the gravest shown: what programs may
+// reject, what is no readable profile, what they would confuse, a name
+// that is not the file's.
+QIcon errorMark()
+{
+    return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+}
+
+QIcon unreadableMark()
+{
+    return QIcon::fromTheme(QStringLiteral("emblem-unreadable"),
+                            QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+}
+
+QIcon confusedMark()
+{
+    return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+}
+
+QIcon differsMark()
+{
+    return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+}
+
+} // namespace
+
 QString DescriptionColumn::title() const
 {
     return tr("Description");
@@ -58,19 +86,22 @@ QVariant DescriptionColumn::data(const FileRow &row, int role)
     // Something named like a profile that is none is marked as a
     // confused one is: it would otherwise pass for a profile.
     if (!read->readable)
-        return role == Qt::DecorationRole ? QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))
+        return role == Qt::DecorationRole ? QVariant(unreadableMark())
                                           : QVariant(noteText(NotReadable) + QString::fromStdString(Translated(read->reason)));
     QStringList notes;
     for (const std::string &error : described->errors)
         notes << noteText(ErrorNote) + QString::fromStdString(error);
     if (!read->matchesFileName)
         notes << noteText(DescriptionDiffers);
-    if (const auto confused = m_readings->collision(row, *described))
+    const auto confused = m_readings->collision(row, *described);
+    if (confused)
         notes << QString::fromStdString(CollisionNote(*confused));
     if (role == Qt::DecorationRole) {
         if (!described->errors.empty())
-            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
-        return notes.isEmpty() ? QVariant() : QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+            return errorMark();
+        if (confused)
+            return confusedMark();
+        return read->matchesFileName ? QVariant() : QVariant(differsMark());
     }
     // Where programs show another name than the one in the column; in
     // step, the 7-bit form the ASCII part holds.

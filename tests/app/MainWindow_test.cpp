@@ -1036,6 +1036,31 @@ private slots:
         poll->start(10);
     }
 
+    // Each mark says one thing: a name that differs, a file that is no
+    // readable profile, one programs would confuse, one with errors.
+    void eachMarkSaysOneThing()
+    {
+        writeFile(path("Drift.icc"), SmallProfile("Old name"));
+        writeFile(path("Junk.icc"), {'j', 'u', 'n', 'k'});
+        writeFile(path("Twin.icc"), SmallProfile("Foo"));
+        Bytes cut = SmallProfile("Cut");
+        cut[2] = 0, cut[3] = 0x90;
+        writeFile(path("Cut.icc"), cut);
+        refreshList();
+        QTRY_VERIFY(!m_form->descriptionColumn()->reading());
+        const auto image = [&](const QString &name) {
+            return descriptionData(name, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+        };
+        const QStringList marked{"Drift.icc", "Junk.icc", "Twin.icc", "Cut.icc"};
+        for (const QString &one : marked) {
+            QVERIFY2(!image(one).isNull(), qPrintable(one));
+            for (const QString &other : marked)
+                if (other != one)
+                    QVERIFY2(image(one) != image(other), qPrintable(one + " is marked as " + other));
+        }
+        QCOMPARE(image("Cut.icc"), QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16).toImage());
+    }
+
     // A profile that programs may reject is marked, with the reason.
     void theListMarksProfilesWithErrors()
     {
