@@ -10,6 +10,7 @@
 #include "support/TestSettings.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -68,6 +69,17 @@ private slots:
     }
 
     // The core's messages as the message box shows them.
+#ifndef Q_OS_WIN
+    // Chinese and Japanese profile names are drawn with their glyphs, not
+    // as boxes: the set-up installs a font that has them (Windows has its
+    // own).
+    void cjkNamesHaveAFont()
+    {
+        for (const auto system : {QFontDatabase::SimplifiedChinese, QFontDatabase::Japanese})
+            QVERIFY2(!QFontDatabase::families(system).isEmpty(), "no font for it: fonts-noto-cjk is missing");
+    }
+#endif
+
     void messagesFromTheCoreAreTranslated()
     {
         std::string shown;
