@@ -12,10 +12,11 @@ build="$root/build"
 # assignments; liblcms2-dev: Little CMS for the colour figures;
 # qt6-l10n-tools: lrelease for the translations (and lupdate, which the
 # tests run), qt6-translations-l10n: Qt's own texts in those languages;
-# fonts-noto-cjk: Chinese and Japanese profile names in their glyphs.
+# fonts-noto-cjk: Chinese and Japanese profile names in their glyphs;
+# xdg-utils: xdg-mime, which tells whether a profile opens with Quillet.
 packages=(build-essential cmake ninja-build pkg-config libsystemd-dev liblcms2-dev
           qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n qt6-qpa-plugins libqt6svg6
-          fonts-dejavu-core fonts-noto-cjk)
+          fonts-dejavu-core fonts-noto-cjk xdg-utils)
 # Tests: GoogleTest; Little CMS, colord's cd-iccdump and Argyll's iccdump
 # as independent readers; the profiles Debian ships; clang's libFuzzer;
 # a real X server with the accessibility bus, and a window manager

@@ -63,6 +63,7 @@ int run(int argc, char *argv[])
     QApplication app(argc, argv);
     CachedGrooveStyle::install();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillet"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.ostvan.Quillet"));
     Application::installTranslations(QLocale::system(), QStringLiteral(":/translations"));
 
     auto splash = std::make_unique<SplashScreen>();

@@ -3,15 +3,24 @@
 #include "text/Translatable.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QTranslator>
 #include <QPointer>
 #include <QWidget>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shlwapi.h>
 #endif
 
 namespace {
@@ -85,6 +94,31 @@ bool isAdministrator()
     return ::geteuid() == 0;
 #else
     return false; // elevation is the installer's to ask for
+#endif
+}
+
+bool opensWithThisProgram(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const std::wstring suffix = L"." + QFileInfo(path).suffix().toStdWString();
+    wchar_t program[MAX_PATH + 1];
+    DWORD length = MAX_PATH + 1;
+    if (::AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE, suffix.c_str(), L"open", program,
+                            &length) != S_OK)
+        return false;
+    return QFileInfo(QString::fromWCharArray(program)).canonicalFilePath().compare(
+               QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#else
+    const QString entry = QGuiApplication::desktopFileName();
+    if (entry.isEmpty())
+        return false;
+    // The desktop's own answer, by the freedesktop.org rules it keeps.
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(path).name()});
+    if (!query.waitForFinished(2000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return false;
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed() == entry + QStringLiteral(".desktop");
 #endif
 }
 

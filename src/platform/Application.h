@@ -18,6 +18,12 @@ bool isMinimized();
 // The user may write where all users' files go (root).
 bool isAdministrator();
 
+// Whether the desktop opens the file at `path` with this very program
+// (its desktop entry, QGuiApplication::desktopFileName(), on Linux; its
+// executable on Windows): opening it there would start a second window
+// of ours. False where that cannot be told.
+bool opensWithThisProgram(const QString &path);
+
 // The picture `resource` (named without its suffix): the SVG where Qt
 // can draw one, else the PNG the build made of it.
 QString artwork(const QString &resource);

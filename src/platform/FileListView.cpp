@@ -4,6 +4,7 @@
 #include "platform/FileList.h"
 
 #include "fs/PathText.h"
+#include "platform/Application.h"
 #include "platform/DiskWatcher.h"
 #include "platform/FocusFrame.h"
 #include "platform/LaidOutTextDelegate.h"
@@ -277,10 +278,17 @@ void FileListView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+// Where the desktop would open it with Quillet itself, a second window
+// would open on top of this one: what it is is shown here instead.
 void FileListView::openItem(const QModelIndex &index)
 {
-    if (index.isValid())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->rowAt(index.row()).path));
+    if (!index.isValid())
+        return;
+    const QString path = m_model->rowAt(index.row()).path;
+    if (Application::opensWithThisProgram(path))
+        showProperties(index);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void FileListView::showProperties(const QModelIndex &index)

@@ -36,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <atomic>
@@ -1074,6 +1075,44 @@ private slots:
         QVERIFY(!descriptionData("Cut.icc", Qt::DecorationRole).value<QIcon>().isNull());
         QVERIFY(descriptionData("Foo.icc", Qt::ToolTipRole).isNull());
     }
+
+#ifndef Q_OS_WIN
+    // Where the desktop would open a profile with Quillet itself, Enter
+    // shows what it is here rather than starting a second window on top.
+    void enterShowsThePropertiesWhereQuilletOpensTheFile()
+    {
+        if (QStandardPaths::findExecutable("xdg-mime").isEmpty())
+            QSKIP("xdg-mime is not installed");
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkpath("applications"));
+        const auto text = [](const std::string &s) { return Bytes(s.begin(), s.end()); };
+        writeFile(data.filePath("applications/org.ostvan.Quillet.desktop"),
+                  text("[Desktop Entry]\nType=Application\nName=Quillet\nExec=quillet %f\n"
+                       "MimeType=application/vnd.iccprofile;\n"));
+        QVERIFY(QDir(m_config->path()).mkpath("config"));
+        writeFile(m_config->path() + "/config/mimeapps.list",
+                  text("[Default Applications]\napplication/vnd.iccprofile=org.ostvan.Quillet.desktop\n"));
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        QGuiApplication::setDesktopFileName("org.ostvan.Quillet");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_DATA_HOME", dataHome);
+            QGuiApplication::setDesktopFileName(QString());
+        });
+        select("Foo.icc");
+        QString shown;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                shown = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        watch.start(10);
+        QTest::keyClick(m_form->profileList(), Qt::Key_Return);
+        QVERIFY2(shown.startsWith("Foo.icc"), qPrintable(shown));
+    }
+#endif
 
     // Verify and repair from the list's context menu.
     void verifyAndRepairFromTheMenu()
