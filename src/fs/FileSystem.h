@@ -294,10 +294,13 @@ public:
     // The bytes of the file `name`, or nothing where it is missing, larger
     // than `limit`, a link, or not the user's alone.
     std::optional<std::vector<std::uint8_t>> read(const std::string &name, std::uint64_t limit) const;
-    // Writes `bytes` as the file `name` (mode 0600), whole or not at all,
-    // replacing what is there: for what can be made again, so not synced.
-    // Throws FileIoError.
-    void write(const std::string &name, std::span<const std::uint8_t> bytes) const;
+    // Writes what `next` gives, piece after piece until an empty one, as
+    // the file `name` (mode 0600), whole or not at all, replacing what is
+    // there: for what can be made again, so not synced. A piece stays the
+    // caller's, and need last only until `next` is called again. Throws
+    // FileIoError.
+    using Pieces = std::function<std::span<const std::uint8_t>()>;
+    void write(const std::string &name, const Pieces &next) const;
 
 private:
     struct Held;

@@ -299,13 +299,14 @@ std::optional<std::vector<std::uint8_t>> PrivateFolder::read(const std::string &
     return bytes;
 }
 
-void PrivateFolder::write(const std::string &name, std::span<const std::uint8_t> bytes) const
+void PrivateFolder::write(const std::string &name, const Pieces &next) const
 {
     const int directory = m_held->fd.get();
     TemporaryFile temporary(directory);
     if (::fchmod(temporary.fd(), 0600) != 0)
         throw FileIoError("could not write the file", errno);
-    posix::WriteAll(temporary.fd(), bytes.data(), bytes.size());
+    for (std::span<const std::uint8_t> piece; !(piece = next()).empty();)
+        posix::WriteAll(temporary.fd(), piece.data(), piece.size());
     temporary.giveTemporaryName();
     if (::renameat(directory, temporary.name().c_str(), directory, name.c_str()) != 0)
         throw FileIoError("could not write the file", errno);

@@ -263,12 +263,13 @@ std::optional<std::vector<std::uint8_t>> PrivateFolder::read(const std::string &
     }
 }
 
-void PrivateFolder::write(const std::string &name, std::span<const std::uint8_t> bytes) const
+void PrivateFolder::write(const std::string &name, const Pieces &next) const
 {
     const std::wstring target = nativePath(m_held->folder / std::filesystem::path(std::u8string(name.begin(), name.end())));
     TemporaryFile temporary(folderOf(target), FILE_SHARE_DELETE);
     std::uint64_t at = 0;
-    writeFully(temporary.handle(), bytes.data(), bytes.size(), &at);
+    for (std::span<const std::uint8_t> piece; !(piece = next()).empty(); at += piece.size())
+        writeFully(temporary.handle(), piece.data(), piece.size(), &at);
     temporary.close();
     if (!::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
         fail("could not write the file");

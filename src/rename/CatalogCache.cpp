@@ -14,6 +14,7 @@
 #include <charconv>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,8 @@ constexpr std::string_view FirstLine = "quillet catalog 2\n";
 // Far beyond what the folders of one user hold; a larger file is no
 // cache of ours.
 constexpr std::uint64_t MaxCacheBytes = 256 << 20;
+// Written in pieces of about this many bytes.
+constexpr std::size_t SavePieceBytes = 64 << 10;
 // A cache of this many bytes or more is parsed on several threads, up to
 // MaxThreads.
 constexpr std::size_t ThreadsFrom = 256 << 10;
@@ -246,23 +249,30 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
 
 bool ProfileCatalog::saveCache(const std::filesystem::path &folder) const
 {
-    std::string text(FirstLine);
-    {
-        const std::shared_lock lock(m_mutex);
-        // Every entry loaded was met unchanged, and nothing else: the cache
-        // there says just this already.
-        if (!m_changed && m_cached.empty() && !m_loadedFrom.empty() && m_loadedFrom == folder)
-            return true;
-        for (const auto &[key, entry] : m_entries)
-            if (entry)
-                appendLine(text, key, *entry);
-    }
+    // Written a piece at a time, under the readers' lock: the text of all
+    // would take as much again as the entries. It is saved where nothing
+    // else stores entries (a run's end, a window's close).
+    const std::shared_lock lock(m_mutex);
+    // Every entry loaded was met unchanged, and nothing else: the cache
+    // there says just this already.
+    if (!m_changed && m_cached.empty() && !m_loadedFrom.empty() && m_loadedFrom == folder)
+        return true;
     try {
         // The user's alone, else none: what it says of profiles is believed.
         const std::unique_ptr<fsys::PrivateFolder> held = fsys::PrivateFolder::Open(folder, true);
         if (!held)
             return false;
-        held->write(cacheName(), {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()});
+        std::string piece(FirstLine);
+        auto next = m_entries.begin();
+        bool started = false;
+        held->write(cacheName(), [&]() -> std::span<const std::uint8_t> {
+            if (std::exchange(started, true))
+                piece.clear();
+            for (; next != m_entries.end() && piece.size() < SavePieceBytes; ++next)
+                if (next->second)
+                    appendLine(piece, next->first, *next->second);
+            return {reinterpret_cast<const std::uint8_t *>(piece.data()), piece.size()};
+        });
     } catch (const UserError &) {
         return false;
     }
