@@ -224,6 +224,57 @@ void compareSync(const std::string &command, int files, int rounds)
                 files, withId.size(), median(syncs) * 1e3, median(yardsticks) * 1e3, ratio, Verdict(ratio <= 1.1));
 }
 
+// The command's --repair --in-place of a batch of real profiles, each
+// with something to mend (a wrong ID where it has one, else a declared
+// size one word too long), against copies of them synced once and the
+// MD5 of each: one read and one hash per file.
+void compareRepair(const std::string &command, int files, int rounds)
+{
+    const std::vector<std::string> sources = realProfiles();
+    if (sources.empty())
+        return;
+    TempDir dir;
+    std::vector<std::string> damaged;
+    for (int i = 0; i < files; ++i) {
+        Bytes profile = ReadFileBytes(sources[static_cast<std::size_t>(i) % sources.size()]);
+        if (hasId(profile)) {
+            profile[84] ^= 0xFF;
+        } else {
+            const std::uint32_t declared = std::uint32_t{profile[0]} << 24 | std::uint32_t{profile[1]} << 16 |
+                                           std::uint32_t{profile[2]} << 8 | profile[3];
+            const std::uint32_t longer = declared + 4;
+            for (int b = 0; b < 4; ++b)
+                profile[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(longer >> (24 - 8 * b));
+        }
+        damaged.push_back(dir.write("d" + std::to_string(i) + ".icc", profile));
+    }
+    std::vector<double> repairs, yardsticks;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string folder = dir.file("round" + std::to_string(round));
+        std::filesystem::create_directory(folder);
+        std::string argv = command + " --repair --in-place";
+        for (int i = 0; i < files; ++i) {
+            const std::string name = folder + "/p" + std::to_string(i) + ".icc";
+            std::filesystem::copy_file(damaged[static_cast<std::size_t>(i)], name);
+            argv += " " + name;
+        }
+        const std::string copies = dir.file("copies" + std::to_string(round));
+        std::filesystem::create_directory(copies);
+        yardsticks.push_back(seconds([&] {
+            for (int i = 0; i < files; ++i)
+                durableCopy(damaged[static_cast<std::size_t>(i)], copies + "/c" + std::to_string(i) + ".icc", false);
+            syncFolder(copies);
+            for (const std::string &path : damaged)
+                md5OfFile(path);
+        }));
+        repairs.push_back(seconds([&] { (void)std::system((argv + " >/dev/null 2>&1").c_str()); }));
+    }
+    const double ratio = median(repairs) / median(yardsticks);
+    std::printf("--repair --in-place of %d real profiles: %8.1f ms, copies synced once + MD5 %8.1f ms: %.2f "
+                "(goal: 1.1 or less) %s\n",
+                files, median(repairs) * 1e3, median(yardsticks) * 1e3, ratio, Verdict(ratio <= 1.1));
+}
+
 void compareMd5()
 {
     const Bytes data = Filler(64 << 20, 9);
@@ -308,8 +359,10 @@ int main(int argc, char **argv)
     compare("3 KiB without an ID", 3 << 10, false, 51);
     compare("3 KiB with an ID", 3 << 10, true, 51);
     compareBatches(1000, 5);
-    if (argc == 2)
+    if (argc == 2) {
         compareSync(argv[1], 1000, 5);
+        compareRepair(argv[1], 1000, 5);
+    }
     compareMd5();
     peakMemory();
     return 0;

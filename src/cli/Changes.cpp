@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <exception>
 #include <map>
 #include <memory>
@@ -158,13 +159,23 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
 
 int repairProfiles(const std::vector<std::string> &operands, bool inPlace)
 {
+    // One batch: every folder is synced once, before anything is said to
+    // be repaired; what is said comes in the order named.
+    fsys::FolderSyncs batch;
+    std::vector<std::optional<RepairResult>> results(operands.size());
+    for (std::size_t i = 0; i < operands.size(); ++i)
+        if (IsProfilePath(TextToPath(operands[i])))
+            results[i] = RepairProfile(TextToPath(operands[i]), inPlace ? RepairWhere::InPlace : RepairWhere::NewFile,
+                                       &batch);
+    batch.SyncAll();
     int status = ExitDone;
-    for (const std::string &file : operands) {
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        const std::string &file = operands[i];
         if (refuseNonProfile(file)) {
             status = ExitRefused;
             continue;
         }
-        const RepairResult result = RepairProfile(TextToPath(file), inPlace ? RepairWhere::InPlace : RepairWhere::NewFile);
+        const RepairResult &result = *results[i];
         if (!result.refusal.empty()) {
             complain(file, Formatted(said(TRANSLATABLE("quillet-rename", "could not repair the profile! %1")), {result.refusal}));
             status = ExitRefused;
