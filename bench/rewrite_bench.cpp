@@ -175,9 +175,54 @@ std::vector<std::string> realProfiles()
     return found;
 }
 
-// The command's --sync, a whole batch in one process, against the copies
-// a careful program would make of the same files, synced once, and the
-// MD5 of those with an ID (what --sync must compute for them).
+// Medians of a batch command and its yardstick.
+struct BatchTimes {
+    double command, yardstick;
+};
+
+// `mode` of the command over copies of `originals`, fresh each round, as
+// one batch in one process, against the copies a careful program would
+// make of the same files, synced once, and the MD5 of those in `hashed`.
+BatchTimes timeBatch(const std::string &command, const std::string &mode, const std::vector<std::string> &originals,
+                     const std::vector<std::string> &hashed, int rounds)
+{
+    TempDir dir;
+    std::vector<double> runs, yardsticks;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string folder = dir.file("round" + std::to_string(round));
+        std::filesystem::create_directory(folder);
+        std::string argv = command + " " + mode;
+        for (std::size_t i = 0; i < originals.size(); ++i) {
+            const std::string name = folder + "/p" + std::to_string(i) + ".icc";
+            std::filesystem::copy_file(originals[i], name);
+            argv += " " + name;
+        }
+        const std::string copies = dir.file("copies" + std::to_string(round));
+        std::filesystem::create_directory(copies);
+        yardsticks.push_back(seconds([&] {
+            for (std::size_t i = 0; i < originals.size(); ++i)
+                durableCopy(originals[i], copies + "/c" + std::to_string(i) + ".icc", false);
+            syncFolder(copies);
+            for (const std::string &path : hashed)
+                md5OfFile(path);
+        }));
+        runs.push_back(seconds([&] {
+            if (std::system((argv + " >/dev/null 2>&1").c_str()) != 0)
+                std::printf("%s failed\n", mode.c_str());
+        }));
+    }
+    return {median(runs), median(yardsticks)};
+}
+
+void printBatch(const std::string &what, const BatchTimes &times)
+{
+    const double ratio = times.command / times.yardstick;
+    std::printf("%s: %8.1f ms, copies synced once + MD5 %8.1f ms: %.2f (goal: 1.1 or less) %s\n", what.c_str(),
+                times.command * 1e3, times.yardstick * 1e3, ratio, Verdict(ratio <= 1.1));
+}
+
+// --sync of real profiles under fresh names, so that each is out of step
+// and rewritten; MD5 for those with an ID, which --sync must compute.
 void compareSync(const std::string &command, int files, int rounds)
 {
     const std::vector<std::string> sources = realProfiles();
@@ -193,41 +238,13 @@ void compareSync(const std::string &command, int files, int rounds)
         if (hasId(source))
             withId.push_back(originals.back());
     }
-    std::vector<double> syncs, yardsticks;
-    for (int round = 0; round < rounds; ++round) {
-        // Fresh names, so that every profile is out of step and rewritten.
-        const std::string folder = dir.file("round" + std::to_string(round));
-        std::filesystem::create_directory(folder);
-        std::string argv = command + " --sync";
-        for (int i = 0; i < files; ++i) {
-            const std::string name = folder + "/p" + std::to_string(i) + ".icc";
-            std::filesystem::copy_file(originals[static_cast<std::size_t>(i)], name);
-            argv += " " + name;
-        }
-        const std::string copies = dir.file("copies" + std::to_string(round));
-        std::filesystem::create_directory(copies);
-        yardsticks.push_back(seconds([&] {
-            for (int i = 0; i < files; ++i)
-                durableCopy(originals[static_cast<std::size_t>(i)], copies + "/c" + std::to_string(i) + ".icc", false);
-            syncFolder(copies);
-            for (const std::string &path : withId)
-                md5OfFile(path);
-        }));
-        syncs.push_back(seconds([&] {
-            if (std::system((argv + " >/dev/null").c_str()) != 0)
-                std::printf("--sync failed\n");
-        }));
-    }
-    const double ratio = median(syncs) / median(yardsticks);
-    std::printf("--sync of %d real profiles (%zu with an ID): %8.1f ms, copies synced once + MD5 %8.1f ms: %.2f "
-                "(goal: 1.1 or less) %s\n",
-                files, withId.size(), median(syncs) * 1e3, median(yardsticks) * 1e3, ratio, Verdict(ratio <= 1.1));
+    printBatch("--sync of " + std::to_string(files) + " real profiles (" + std::to_string(withId.size()) + " with an ID)",
+               timeBatch(command, "--sync", originals, withId, rounds));
 }
 
-// The command's --repair --in-place of a batch of real profiles, each
-// with something to mend (a wrong ID where it has one, else a declared
-// size one word too long), against copies of them synced once and the
-// MD5 of each: one read and one hash per file.
+// --repair --in-place of real profiles, each with something to mend (a
+// wrong ID where it has one, else a declared size one word too long):
+// one read and one hash per file.
 void compareRepair(const std::string &command, int files, int rounds)
 {
     const std::vector<std::string> sources = realProfiles();
@@ -248,31 +265,8 @@ void compareRepair(const std::string &command, int files, int rounds)
         }
         damaged.push_back(dir.write("d" + std::to_string(i) + ".icc", profile));
     }
-    std::vector<double> repairs, yardsticks;
-    for (int round = 0; round < rounds; ++round) {
-        const std::string folder = dir.file("round" + std::to_string(round));
-        std::filesystem::create_directory(folder);
-        std::string argv = command + " --repair --in-place";
-        for (int i = 0; i < files; ++i) {
-            const std::string name = folder + "/p" + std::to_string(i) + ".icc";
-            std::filesystem::copy_file(damaged[static_cast<std::size_t>(i)], name);
-            argv += " " + name;
-        }
-        const std::string copies = dir.file("copies" + std::to_string(round));
-        std::filesystem::create_directory(copies);
-        yardsticks.push_back(seconds([&] {
-            for (int i = 0; i < files; ++i)
-                durableCopy(damaged[static_cast<std::size_t>(i)], copies + "/c" + std::to_string(i) + ".icc", false);
-            syncFolder(copies);
-            for (const std::string &path : damaged)
-                md5OfFile(path);
-        }));
-        repairs.push_back(seconds([&] { (void)std::system((argv + " >/dev/null 2>&1").c_str()); }));
-    }
-    const double ratio = median(repairs) / median(yardsticks);
-    std::printf("--repair --in-place of %d real profiles: %8.1f ms, copies synced once + MD5 %8.1f ms: %.2f "
-                "(goal: 1.1 or less) %s\n",
-                files, median(repairs) * 1e3, median(yardsticks) * 1e3, ratio, Verdict(ratio <= 1.1));
+    printBatch("--repair --in-place of " + std::to_string(files) + " real profiles",
+               timeBatch(command, "--repair --in-place", damaged, damaged, rounds));
 }
 
 void compareMd5()
