@@ -45,15 +45,14 @@ Listing listingOf(const std::filesystem::path &operand)
                                   {fsys::ReasonText(error.value())})};
         return {{PathToText(operand)}, {}};
     }
+    const fsys::FolderListing listing =
+        fsys::ListFolder(operand, [](const std::filesystem::path &name) { return IsProfilePath(name); });
+    if (listing.error)
+        return {{}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(listing.error)})};
     std::vector<std::string> profiles;
-    std::filesystem::directory_iterator entries(operand, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        std::error_code ignored;
-        if (!entries->is_directory(ignored) && IsProfilePath(entries->path()))
-            profiles.push_back(PathToText(entries->path()));
-    }
-    if (error)
-        return {{}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(error.value())})};
+    profiles.reserve(listing.files.size());
+    for (const fsys::ListedFile &file : listing.files)
+        profiles.push_back(PathToText(operand / file.name));
     // One folder's: their order is that of their names.
     std::sort(profiles.begin(), profiles.end());
     return {std::move(profiles), {}};

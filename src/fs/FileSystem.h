@@ -97,11 +97,22 @@ struct ListedFile {
     std::optional<FileIdentity> identity;
 };
 
-// The entries of `folder` that are no folders, those `take` accepts by
-// name, each looked at once: nothing is asked of the others. Nothing when
-// the folder cannot be read.
-std::vector<ListedFile> ListFiles(const std::filesystem::path &folder,
-                                  const std::function<bool(const std::filesystem::path &name)> &take);
+// What a folder holds: the entries that are no folders, those `take`
+// accepted by name; the names of its folders (by a link too) where they
+// were asked for; and why the folder could not be read, or read to its
+// end (the system's error number), where it could not.
+struct FolderListing {
+    std::vector<ListedFile> files;
+    std::vector<std::filesystem::path> folders;
+    int error = 0;
+};
+enum class FoldersToo : bool { No, Yes };
+
+// Every listing of a folder, each entry looked at once at most: nothing is
+// asked of those not taken, unless it is whether they are folders.
+FolderListing ListFolder(const std::filesystem::path &folder,
+                         const std::function<bool(const std::filesystem::path &name)> &take,
+                         FoldersToo folders = FoldersToo::No);
 
 // A folder opened once: its path resolved once, and no link followed on
 // the way, so that a rename and the rewrite after it act on this folder,

@@ -341,28 +341,65 @@ std::vector<std::optional<FileIdentity>> IdentitiesIn(const std::filesystem::pat
     return identities;
 }
 
-std::vector<ListedFile> ListFiles(const std::filesystem::path &folder,
-                                  const std::function<bool(const std::filesystem::path &name)> &take)
+namespace {
+
+// The kind of entry the folder tells, where the system tells it (POSIX
+// does not promise it): otherwise a look at the entry says.
+#ifdef DT_DIR
+bool listedAsFolder(const dirent &entry) { return entry.d_type == DT_DIR; }
+bool listedAsFile(const dirent &entry) { return entry.d_type == DT_REG; }
+#else
+bool listedAsFolder(const dirent &) { return false; }
+bool listedAsFile(const dirent &) { return false; }
+#endif
+
+} // namespace
+
+FolderListing ListFolder(const std::filesystem::path &folder,
+                         const std::function<bool(const std::filesystem::path &name)> &take, FoldersToo folders)
 {
-    std::vector<ListedFile> files;
+    FolderListing listing;
     UniqueFd listFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     DIR *list = listFd ? ::fdopendir(listFd.get()) : nullptr;
-    if (!list)
-        return files;
+    if (!list) {
+        listing.error = errno;
+        return listing;
+    }
     listFd.release(); // the list owns it now
-    while (const dirent *entry = ::readdir(list)) {
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(list);
+        if (!entry) {
+            listing.error = errno;
+            break;
+        }
         const std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || !take(std::filesystem::path(name)))
+        if (name == "." || name == "..")
+            continue;
+        // The kind the folder tells spares a look at each folder and at
+        // each file not taken.
+        if (listedAsFolder(*entry)) {
+            if (folders == FoldersToo::Yes)
+                listing.folders.emplace_back(name);
+            continue;
+        }
+        const bool taken = take(std::filesystem::path(name));
+        if (!taken && (listedAsFile(*entry) || folders == FoldersToo::No))
             continue;
         // By the folder's descriptor: no walk of the whole path per file.
         struct stat info {};
-        if (::fstatat(::dirfd(list), entry->d_name, &info, 0) != 0)
-            files.push_back({entry->d_name, std::nullopt});
-        else if (!S_ISDIR(info.st_mode))
-            files.push_back({entry->d_name, S_ISREG(info.st_mode) ? std::optional(identityOf(info)) : std::nullopt});
+        if (::fstatat(::dirfd(list), entry->d_name, &info, 0) != 0) {
+            if (taken)
+                listing.files.push_back({entry->d_name, std::nullopt});
+        } else if (S_ISDIR(info.st_mode)) {
+            if (folders == FoldersToo::Yes)
+                listing.folders.emplace_back(name);
+        } else if (taken) {
+            listing.files.push_back({entry->d_name, S_ISREG(info.st_mode) ? std::optional(identityOf(info)) : std::nullopt});
+        }
     }
     ::closedir(list);
-    return files;
+    return listing;
 }
 
 bool FileExists(const std::filesystem::path &path)

@@ -296,18 +296,25 @@ std::vector<std::optional<FileIdentity>> IdentitiesIn(const std::filesystem::pat
     return identities;
 }
 
-std::vector<ListedFile> ListFiles(const std::filesystem::path &folder,
-                                  const std::function<bool(const std::filesystem::path &name)> &take)
+FolderListing ListFolder(const std::filesystem::path &folder,
+                         const std::function<bool(const std::filesystem::path &name)> &take, FoldersToo folders)
 {
-    std::vector<ListedFile> files;
+    FolderListing listing;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::filesystem::path name = it->path().filename();
         std::error_code unknown; // a dangling link: listed, with no identity
-        if (!it->is_directory(unknown) && take(name))
-            files.push_back({name, IdentityOf(it->path())});
+        if (it->is_directory(unknown)) {
+            if (folders == FoldersToo::Yes)
+                listing.folders.push_back(name);
+        } else if (take(name)) {
+            listing.files.push_back({name, IdentityOf(it->path())});
+        }
     }
-    return files;
+    // As errno says it, as the POSIX listing does: ENOENT for a folder
+    // that is not there.
+    listing.error = error ? error.default_error_condition().value() : 0;
+    return listing;
 }
 
 bool FileExists(const std::filesystem::path &path)

@@ -4,6 +4,7 @@
 
 #include "links/SettingsMatching.h"
 
+#include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "text/Translatable.h"
 
@@ -19,11 +20,9 @@ using settings::Key;
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path &folder, const std::string &extension)
 {
     std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
-         entries.increment(error))
-        if (entries->path().extension() == extension)
-            files.push_back(entries->path());
+    for (const fsys::ListedFile &file :
+         fsys::ListFolder(folder, [&](const std::filesystem::path &name) { return name.extension() == extension; }).files)
+        files.push_back(folder / file.name);
     std::sort(files.begin(), files.end());
     return files;
 }

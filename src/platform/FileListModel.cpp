@@ -117,8 +117,9 @@ void FileListModel::read(const QString &folder, Filter accept)
         // for each file.
         const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
         const std::vector<fsys::ListedFile> files =
-            fsys::ListFiles(TextToPath(folder.toStdString()),
-                            [&](const std::filesystem::path &name) { return !superseded() && accept(name); });
+            fsys::ListFolder(TextToPath(folder.toStdString()),
+                             [&](const std::filesystem::path &name) { return !superseded() && accept(name); })
+                .files;
         listing->rows.reserve(files.size());
         for (const fsys::ListedFile &file : files) {
             const QString name = QString::fromStdString(PathToText(file.name));

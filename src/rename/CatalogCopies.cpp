@@ -10,6 +10,25 @@
 #include <algorithm>
 #include <mutex>
 
+namespace {
+
+// The first of `candidates` that holds the bytes of `wanted`.
+std::optional<std::filesystem::path> firstCopyAmong(const fsys::InputFile &wanted,
+                                                    const std::vector<std::filesystem::path> &candidates)
+{
+    for (const std::filesystem::path &candidate : candidates) {
+        try {
+            if (fsys::SameBytes(wanted, fsys::InputFile(candidate)))
+                return candidate;
+        } catch (const UserError &) {
+            // one that cannot be read is no copy
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 ProfileCatalog::CopyKey ProfileCatalog::contentKey(const std::string &folder, const CatalogEntry &entry)
 {
     return {folder, entry.stamp.size, entry.description.readable,
@@ -62,16 +81,24 @@ std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesyste
                 candidates.insert(candidates.end(), same->second.begin(), same->second.end());
             std::sort(candidates.begin(), candidates.end());
         }
-        for (const std::string &candidate : candidates) {
-            const std::filesystem::path path = TextToPath(candidate);
-            try {
-                if (fsys::SameBytes(wanted, fsys::InputFile(path)))
-                    return path;
-            } catch (const UserError &) {
-                // one that cannot be read is no copy
-            }
-        }
+        std::vector<std::filesystem::path> paths;
+        paths.reserve(candidates.size());
+        for (const std::string &candidate : candidates)
+            paths.push_back(TextToPath(candidate));
+        return firstCopyAmong(wanted, paths);
     } catch (const UserError &) {
     }
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> ProfileCatalog::copyOnDisk(const fsys::InputFile &profile,
+                                                                const std::filesystem::path &folder)
+{
+    // Only those of the same length are read.
+    std::vector<std::filesystem::path> candidates;
+    for (const fsys::ListedFile &file : fsys::ListFolder(folder, [](const auto &) { return true; }).files)
+        if (file.identity && file.identity->size == profile.length())
+            candidates.push_back(folder / file.name);
+    std::sort(candidates.begin(), candidates.end());
+    return firstCopyAmong(profile, candidates);
 }

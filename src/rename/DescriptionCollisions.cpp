@@ -12,22 +12,19 @@ std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem:
                                               std::vector<FolderProblem> *problems)
 {
     std::vector<std::filesystem::path> profiles;
-    // The error-code forms throughout: a folder that fails mid-way is
-    // named, and the others are read all the same.
+    // A folder that fails mid-way is named, and the others are read all
+    // the same.
     const auto scan = [&](const std::filesystem::path &folder, bool deeper, const auto &self) -> void {
-        std::error_code error;
-        std::filesystem::directory_iterator entries(folder, error);
-        for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-            std::error_code ignored;
-            if (entries->is_directory(ignored)) {
-                if (deeper)
-                    self(entries->path(), false, self);
-            } else if (entries->is_regular_file(ignored) && IsProfilePath(entries->path())) {
-                profiles.push_back(entries->path());
-            }
-        }
-        if (error && error != std::errc::no_such_file_or_directory && problems)
-            problems->push_back({folder, fsys::ReasonText(error.value())});
+        const fsys::FolderListing listing = fsys::ListFolder(
+            folder, [](const std::filesystem::path &name) { return IsProfilePath(name); },
+            deeper ? fsys::FoldersToo::Yes : fsys::FoldersToo::No);
+        for (const fsys::ListedFile &file : listing.files)
+            if (file.identity)
+                profiles.push_back(folder / file.name);
+        for (const std::filesystem::path &name : listing.folders)
+            self(folder / name, false, self);
+        if (listing.error && listing.error != ENOENT && problems)
+            problems->push_back({folder, fsys::ReasonText(listing.error)});
     };
     for (const std::filesystem::path &folder : folders)
         scan(folder, true, scan);

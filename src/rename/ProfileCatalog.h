@@ -101,6 +101,10 @@ public:
     std::optional<std::filesystem::path> copyIn(const std::filesystem::path &profile,
                                                 const std::filesystem::path &folder,
                                                 const Entry &asRead = nullptr) const;
+    // The same, as the folder is now rather than as it was read: for the
+    // look before a copy is made.
+    static std::optional<std::filesystem::path> copyOnDisk(const fsys::InputFile &profile,
+                                                           const std::filesystem::path &folder);
 
 private:
     // An entry where m_entries keeps it, with its key.

@@ -19,50 +19,6 @@ InstallResult refused(std::string detail)
     return {InstallOutcome::Refused, {}, CouldNotInstall, std::move(detail)};
 }
 
-} // namespace
-
-InstalledProfiles::InstalledProfiles(const std::vector<std::filesystem::path> &folders)
-{
-    for (const std::filesystem::path &folder : folders) {
-        std::error_code error;
-        std::filesystem::directory_iterator entries(folder, error);
-        for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-            std::error_code ignored;
-            if (!entries->is_regular_file(ignored))
-                continue;
-            const std::uint64_t size = entries->file_size(ignored);
-            if (!ignored)
-                m_bySize[size].push_back(entries->path());
-        }
-    }
-}
-
-std::optional<std::filesystem::path> InstalledProfiles::CopyOf(const std::filesystem::path &profile) const
-{
-    try {
-        return CopyOf(fsys::InputFile(profile));
-    } catch (const UserError &) {
-        return std::nullopt;
-    }
-}
-
-std::optional<std::filesystem::path> InstalledProfiles::CopyOf(const fsys::InputFile &wanted) const
-{
-    const auto candidates = m_bySize.find(wanted.length());
-    if (candidates == m_bySize.end())
-        return std::nullopt;
-    for (const std::filesystem::path &candidate : candidates->second) {
-        try {
-            if (fsys::SameBytes(wanted, fsys::InputFile(candidate)))
-                return candidate;
-        } catch (const UserError &) {
-            // one that cannot be read is no copy
-        }
-    }
-    return std::nullopt;
-}
-
-namespace {
 
 // The folder and those above it that are missing; for everyone they are
 // made 0755, as a umask of 077 would leave them unreadable to the others.
@@ -108,7 +64,7 @@ InstallResult InstallProfile(const std::filesystem::path &profile, const std::fi
     } catch (const UserError &failure) {
         return refused(failure.what());
     }
-    if (const auto copy = InstalledProfiles({folder}).CopyOf(*from))
+    if (const auto copy = ProfileCatalog::copyOnDisk(*from, folder))
         return {InstallOutcome::AlreadyInstalled, *copy};
 
     const std::filesystem::path target = folder / profile.filename();

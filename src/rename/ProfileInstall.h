@@ -27,20 +27,6 @@ struct InstallResult {
 inline constexpr const char *CouldNotInstall = TRANSLATABLE("messages", "could not install the profile!");
 inline constexpr const char *InstalledAs = TRANSLATABLE("messages", "installed as ");
 
-// The files of the folders profiles are installed to, by size, read once:
-// finding a copy then reads only the files of the same length, however
-// many rows ask.
-class InstalledProfiles {
-public:
-    explicit InstalledProfiles(const std::vector<std::filesystem::path> &folders);
-    // Where the same bytes as `profile` lie, under any name.
-    std::optional<std::filesystem::path> CopyOf(const std::filesystem::path &profile) const;
-    std::optional<std::filesystem::path> CopyOf(const fsys::InputFile &profile) const;
-
-private:
-    std::unordered_map<std::uint64_t, std::vector<std::filesystem::path>> m_bySize;
-};
-
 // Who the installed profile is for: the folders made for all users are
 // readable by all whatever the umask, the user's own follow it.
 enum class InstallFor { User, Everyone };

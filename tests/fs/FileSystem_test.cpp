@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -72,7 +73,7 @@ TEST(FileSystem, RenameCanChangeOnlyTheLetterCase)
 
 // Listed by name: the identity where the entry is a regular file, none
 // where it is no file to read, and folders (by a link too) never.
-TEST(ListFiles, GivesTheTakenEntriesThatAreNoFolders)
+TEST(ListFolder, GivesTheTakenEntriesThatAreNoFolders)
 {
     TempDir dir;
     const std::string a = dir.write("a.icc", {1, 2, 3});
@@ -88,16 +89,44 @@ TEST(ListFiles, GivesTheTakenEntriesThatAreNoFolders)
 #endif
     ASSERT_TRUE(expected.at("a.icc"));
     std::vector<std::string> asked;
-    std::map<std::string, std::optional<fsys::FileIdentity>> listed;
-    for (const fsys::ListedFile &file : fsys::ListFiles(dir.path(), [&](const std::filesystem::path &name) {
-             asked.push_back(name.string());
-             return name.extension() == ".icc";
-         }))
-        listed[file.name.string()] = file.identity;
-    EXPECT_EQ(listed, expected);
+    const auto takeProfiles = [&](const std::filesystem::path &name) {
+        asked.push_back(name.string());
+        return name.extension() == ".icc";
+    };
+    const auto filesOf = [](const fsys::FolderListing &listing) {
+        std::map<std::string, std::optional<fsys::FileIdentity>> listed;
+        for (const fsys::ListedFile &file : listing.files)
+            listed[file.name.string()] = file.identity;
+        return listed;
+    };
+    const fsys::FolderListing files = fsys::ListFolder(dir.path(), takeProfiles);
+    EXPECT_EQ(filesOf(files), expected);
+    EXPECT_TRUE(files.folders.empty());
+    EXPECT_EQ(files.error, 0);
     EXPECT_NE(std::find(asked.begin(), asked.end(), "b.txt"), asked.end());
     EXPECT_EQ(std::find(asked.begin(), asked.end(), "."), asked.end());
-    EXPECT_TRUE(fsys::ListFiles(dir.file("none"), [](const auto &) { return true; }).empty());
+
+    // Asked for, the folders come too, a link to one among them, and
+    // the files are the same.
+    const fsys::FolderListing both = fsys::ListFolder(dir.path(), takeProfiles, fsys::FoldersToo::Yes);
+    EXPECT_EQ(filesOf(both), expected);
+    std::set<std::string> folders;
+    for (const std::filesystem::path &name : both.folders)
+        folders.insert(name.string());
+#ifndef _WIN32
+    EXPECT_EQ(folders, (std::set<std::string>{"sub.icc", "folder link.icc"}));
+#else
+    EXPECT_EQ(folders, std::set<std::string>{"sub.icc"});
+#endif
+
+    // A folder that is not there, or a file where one was named: nothing,
+    // and why.
+    const fsys::FolderListing none = fsys::ListFolder(dir.file("none"), [](const auto &) { return true; });
+    EXPECT_TRUE(none.files.empty());
+    EXPECT_EQ(none.error, ENOENT);
+#ifndef _WIN32
+    EXPECT_EQ(fsys::ListFolder(a, [](const auto &) { return true; }).error, ENOTDIR);
+#endif
 }
 
 // Each as IdentityOf gives it, in the order asked, one name or many.
