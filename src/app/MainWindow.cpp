@@ -37,7 +37,8 @@ const QString SettingsName = QStringLiteral("TMainForm");
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_profileUsers(ProfileUsersHere())
+    : QWidget(parent), m_workers(ProfileReadings::workerThreads()), m_ui(std::make_unique<Ui::MainWindow>()),
+      m_profileUsers(ProfileUsersHere())
 {
     createWidgets();
     createColumns();
@@ -46,10 +47,12 @@ MainWindow::MainWindow(QWidget *parent)
     restorePlacement();
 }
 
-// The readers stop before the columns that show what they read go.
+// The readers stop before the columns that show what they read go, and
+// what the window does in the background ends before the window.
 MainWindow::~MainWindow()
 {
     m_readings->stop();
+    m_background.close();
 }
 
 void MainWindow::createWidgets()
@@ -143,11 +146,6 @@ void MainWindow::connectWidgets()
     workflow.setRunner([this](std::function<RenameResult()> work, std::function<void(RenameResult)> done) {
         inBackground(std::move(work), std::move(done));
     });
-}
-
-QThreadPool &MainWindow::pool()
-{
-    return m_readings->workers();
 }
 
 FolderTree *MainWindow::folderTree() const

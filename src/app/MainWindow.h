@@ -5,11 +5,11 @@
 #include "app/RenamePanel.h"
 #include "platform/Application.h"
 #include "platform/FileList.h"
+#include "platform/QtWorkPool.h"
 #include "rename/ProfileInstall.h"
 #include "rename/ProfileRepair.h"
 
 #include <QStringList>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <filesystem>
@@ -93,13 +93,16 @@ private:
     void install(const std::filesystem::path &folder, InstallFor audience);
     static void reportVerified(const std::string &name, const std::vector<Finding> &findings, const std::string &failure);
     void reportRepaired(const RepairResult &result);
-    QThreadPool &pool();
 
     // `work` on the window's pool, then `done` with its result on the GUI
     // thread, unless the window is gone by then.
     template <class Work, class Done>
     void inBackground(Work work, Done done);
 
+    // The one pool of the window's work: made the program's before the
+    // widgets that share work out to it, gone after their work.
+    QtWorkPool m_workers;
+    fsys::UsingWorkers m_usingWorkers{m_workers};
     std::unique_ptr<Ui::MainWindow> m_ui;
     RenamePanel *m_renamePanel = nullptr;
     ProfileReadings *m_readings = nullptr;
@@ -112,12 +115,13 @@ private:
     std::function<bool()> m_isAdministrator = &Application::isAdministrator;
     QSize m_fittedFrame{-1, -1}; // the frame the window was last fitted with
     QString m_startProblem; // said once the window shows
+    fsys::TaskGroup m_background{m_workers}; // renames, verifies, repairs, installs: waited for first
 };
 
 template <class Work, class Done>
 void MainWindow::inBackground(Work work, Done done)
 {
-    pool().start([this, work = std::move(work), done = std::move(done)]() mutable {
+    m_background.start([this, work = std::move(work), done = std::move(done)]() mutable {
         auto result = work();
         QMetaObject::invokeMethod(
             this, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); },

@@ -70,6 +70,12 @@ DescribedFile describe(const std::filesystem::path &path, ProfileCatalog::Entry 
 
 } // namespace
 
+int ProfileReadings::workerThreads()
+{
+    // A core left to the GUI thread where there are cores to spare.
+    return std::clamp(QThread::idealThreadCount() - 1, 2, MostWorkers);
+}
+
 void ProfileReadings::reserveOpenFiles()
 {
     // Beside the workers' files, what Qt and the window hold.
@@ -83,15 +89,13 @@ ProfileReadings::ProfileReadings(std::vector<std::filesystem::path> programFolde
     : QObject(parent), m_catalogue(std::make_shared<ProfileCatalog>(ProfileCatalog::Headers::Read)),
       m_cacheFolder(std::move(cacheFolder)), m_installFolders(std::move(installFolders)), m_users(std::move(users))
 {
-    // A core left to the GUI thread where there are cores to spare.
-    m_workers.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 2, MostWorkers));
     m_slices.setSingleShot(true);
     m_slices.setInterval(0);
     connect(&m_slices, &QTimer::timeout, this, &ProfileReadings::readSlice);
     m_storing.setSingleShot(true);
     m_storing.setInterval(0);
     connect(&m_storing, &QTimer::timeout, this, &ProfileReadings::storeSome);
-    m_workers.start([this, catalogue = m_catalogue, folders = std::move(programFolders), cache = m_cacheFolder] {
+    m_tasks.start([this, catalogue = m_catalogue, folders = std::move(programFolders), cache = m_cacheFolder] {
         if (!cache.empty())
             catalogue->loadCache(cache);
         std::vector<FolderProblem> problems;
@@ -118,8 +122,7 @@ void ProfileReadings::stop()
         return;
     m_slices.stop();
     m_toRead.reset();
-    m_workers.clear();
-    m_workers.waitForDone();
+    m_tasks.close();
     // What this window read, for the next one; a save cut short by a
     // close before the folders programs read were indexed would lose
     // what the last run knew.
@@ -175,7 +178,7 @@ bool ProfileReadings::startReading(const FileRow &row, std::vector<FileRow> &bat
 // the GUI thread a few slices, not one event per file.
 void ProfileReadings::readBatch(std::vector<FileRow> rows)
 {
-    m_workers.start([this, catalogue = m_catalogue, users = m_users, folders = m_installFolders,
+    m_tasks.start([this, catalogue = m_catalogue, users = m_users, folders = m_installFolders,
                      rows = std::move(rows)] {
         // One open for all that is read of each file, and the catalogue
         // asked for all of them at once; what cannot be opened it reads
@@ -264,13 +267,13 @@ void ProfileReadings::show(const FileRows &rows)
     // on a worker: the GUI thread waits only where it paints what the
     // catalogue says while the room is made. What the rows before leave
     // behind goes from it later.
-    m_workers.start([catalogue = m_catalogue, total = m_programProfiles.size() + rows->size()] {
+    m_tasks.start([catalogue = m_catalogue, total = m_programProfiles.size() + rows->size()] {
         catalogue->reserve(total);
     });
     // The rows handed over before the sort go on a worker: letting go of
     // a long list is work too.
     if (m_toRead)
-        m_workers.start([gone = std::move(m_toRead)] {});
+        m_tasks.start([gone = std::move(m_toRead)] {});
     m_toRead = rows;
     m_nextToRead = 0;
     readSlice();

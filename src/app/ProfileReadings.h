@@ -6,12 +6,12 @@
 // only when its time or size changes; results come back on the GUI
 // thread as fileRead.
 
+#include "fs/WorkPool.h"
 #include "platform/FileList.h"
 #include "rename/ProfileCatalog.h"
 #include "rename/ProfileUsers.h"
 
 #include <QLoggingCategory>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -46,6 +46,9 @@ public:
     // Room for all the files the workers may hold open at once, made before
     // the process starts any thread: made later, the window would wait.
     static void reserveOpenFiles();
+    // The threads worth a window's pool: the readers' and those of what
+    // the window does beside them.
+    static int workerThreads();
 
     // Waits for the reads under way and starts none after: called before
     // anything that shows them goes.
@@ -64,7 +67,6 @@ public:
 
     ProfileCatalog &catalogue() { return *m_catalogue; }
     // Other work on files the window does in the background (installs).
-    QThreadPool &workers() { return m_workers; }
 
     // For tests and the benchmark.
     bool programFoldersRead() const { return m_programFoldersRead; }
@@ -110,5 +112,5 @@ private:
     bool m_programFoldersRead = false;
     int m_readsStarted = 0;
     std::atomic<bool> m_stopping = false;
-    QThreadPool m_workers;
+    fsys::TaskGroup m_tasks{fsys::ProgramWorkers()}; // on the window's pool; closed first
 };

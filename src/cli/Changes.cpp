@@ -6,6 +6,7 @@
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "fs/WorkPool.h"
 #include "links/ProgramSettings.h"
 #include "locations/ProfileLocations.h"
 #include "profile/ProfileErrors.h"
@@ -18,7 +19,6 @@
 #include "rename/ProfilePath.h"
 #include "rename/ProfileRepair.h"
 #include "rename/RenameRequest.h"
-#include "rename/SideBySide.h"
 
 #include <algorithm>
 #include <atomic>
@@ -231,9 +231,10 @@ int syncDescriptions(const std::vector<std::string> &operands)
     // renamed by itself, and the folders are synced once at the end.
     const std::vector<std::vector<std::size_t>> files = byFile(operands);
     std::atomic<std::size_t> next = 0;
-    const unsigned threads = ThreadsFor(static_cast<unsigned>(std::min<std::size_t>(files.size(), 4)));
+    fsys::WorkPool &workers = fsys::ProgramWorkers();
+    const unsigned threads = fsys::ThreadsFor(workers, static_cast<unsigned>(std::min<std::size_t>(files.size(), 4)));
     std::vector<std::exception_ptr> failures(threads);
-    RunSideBySide(threads, [&](unsigned thread) {
+    fsys::RunSideBySide(workers, threads, [&](unsigned thread) {
         try {
             for (std::size_t file; (file = next++) < files.size();) {
                 for (const std::size_t i : files[file]) {

@@ -6,6 +6,7 @@
 #include "text/StringHelpers.h"
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "fs/WorkPool.h"
 #include "locations/ProfileLocations.h"
 #include "profile/ProfileErrors.h"
 #include "profile/ProfileVerify.h"
@@ -14,7 +15,6 @@
 #include "rename/ProfileCatalog.h"
 #include "rename/ProfilePath.h"
 #include "rename/ProfileRepair.h"
-#include "rename/SideBySide.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -98,7 +98,7 @@ int listDescriptions(const std::vector<std::string> &operands)
     std::vector<std::string> profiles;
     std::vector<Listing> listed;
     std::atomic<int> nextTask = 0;
-    RunSideBySide(3, [&](unsigned) {
+    fsys::RunSideBySide(fsys::ProgramWorkers(), 3, [&](unsigned) {
         for (int task; (task = nextTask++) < 3;) {
             if (task == 0 && !cache.empty()) {
                 catalogue.loadCache(cache);

@@ -5,10 +5,11 @@
 #include "platform/Controls.h"
 #include "platform/PropertiesDialog.h"
 
+#include "fs/WorkPool.h"
+
 #include <QAbstractTableModel>
 #include <QCache>
 #include <QDateTime>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 
@@ -91,8 +92,7 @@ private:
     void setRows(std::vector<FileRow> rows, std::unordered_map<QString, int> rowOfPath);
     QString shownTime(int row) const;
 
-    QThreadPool m_lister;                 // one thread: listings in order
-    std::atomic<quint64> m_generation{0}; // of the latest read
+    std::atomic<quint64> m_generation{0}; // of the latest read: an older one gives up, or is not shown
     bool m_listing = false;
     FileRows m_rows = std::make_shared<const std::vector<FileRow>>();
     std::unordered_map<QString, int> m_rowOfPath;
@@ -110,6 +110,7 @@ private:
     std::vector<Changed> m_changed; // by added column
     void markChanged(int column, int first, int last);
     QTimer m_tellChanges;
+    fsys::TaskGroup m_lister{fsys::ProgramWorkers()}; // the listings, before other work; closed first
 };
 
 class FileListView : public QTreeView, public FileListControl {

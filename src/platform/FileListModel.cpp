@@ -13,7 +13,6 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QSet>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -92,7 +91,6 @@ struct FileListModel::Listing {
 
 FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    m_lister.setMaxThreadCount(1);
     m_tellChanges.setSingleShot(true);
     m_tellChanges.setInterval(0);
     connect(&m_tellChanges, &QTimer::timeout, this, &FileListModel::tellChanges);
@@ -101,51 +99,53 @@ FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent)
 FileListModel::~FileListModel()
 {
     ++m_generation; // what still runs gives up
-    m_lister.waitForDone();
+    m_lister.close();
 }
 
 void FileListModel::read(const QString &folder, Filter accept)
 {
     const quint64 generation = ++m_generation;
     m_listing = true;
-    m_lister.start([this, folder, accept = std::move(accept), generation] {
-        const auto superseded = [&] { return m_generation != generation; };
-        auto listing = std::make_shared<Listing>(Listing{generation, {}, {}});
-        // Names first, then a stat for the accepted few only: a folder may
-        // hold thousands of other files. Size and time in UTC: made local
-        // only where they are shown, which spares a look at the time zone
-        // for each file.
-        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-        const std::vector<fsys::ListedFile> files =
-            fsys::ListFolder(TextToPath(folder.toStdString()),
-                             [&](const std::filesystem::path &name) { return !superseded() && accept(name); })
-                .files;
-        listing->rows.reserve(files.size());
-        for (const fsys::ListedFile &file : files) {
-            const QString name = QString::fromStdString(PathToText(file.name));
-            listing->rows.push_back(
-                {name, prefix + name, file.identity ? static_cast<qint64>(file.identity->size) : 0,
-                 file.identity ? QDateTime::fromMSecsSinceEpoch(file.identity->modifiedNs / 1'000'000, Qt::UTC)
-                               : QDateTime()});
-        }
-        if (superseded())
-            return;
-        // The columns start on the rows while a long list is sorted; a
-        // short one is sorted at once.
-        if (listing->rows.size() >= FoundEarlyFrom) {
-            auto found = std::make_shared<const std::vector<FileRow>>(listing->rows);
-            QMetaObject::invokeMethod(
-                this, [this, generation, found = std::move(found)] { tellFound(generation, found); }, Qt::QueuedConnection);
-        }
-        QCollator collator;
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        sortByName(listing->rows, collator);
-        listing->rowOfPath.reserve(listing->rows.size());
-        for (std::size_t i = 0; i < listing->rows.size(); ++i)
-            listing->rowOfPath.emplace(listing->rows[i].path, static_cast<int>(i));
-        QMetaObject::invokeMethod(this, [this, listing] { show(*listing); }, Qt::QueuedConnection);
-    });
+    m_lister.start(
+        [this, folder, accept = std::move(accept), generation] {
+            const auto superseded = [&] { return m_generation != generation; };
+            auto listing = std::make_shared<Listing>(Listing{generation, {}, {}});
+            // Names first, then a stat for the accepted few only: a folder may
+            // hold thousands of other files. Size and time in UTC: made local
+            // only where they are shown, which spares a look at the time zone
+            // for each file.
+            const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+            const std::vector<fsys::ListedFile> files =
+                fsys::ListFolder(TextToPath(folder.toStdString()),
+                                 [&](const std::filesystem::path &name) { return !superseded() && accept(name); })
+                    .files;
+            listing->rows.reserve(files.size());
+            for (const fsys::ListedFile &file : files) {
+                const QString name = QString::fromStdString(PathToText(file.name));
+                listing->rows.push_back(
+                    {name, prefix + name, file.identity ? static_cast<qint64>(file.identity->size) : 0,
+                     file.identity ? QDateTime::fromMSecsSinceEpoch(file.identity->modifiedNs / 1'000'000, Qt::UTC)
+                                   : QDateTime()});
+            }
+            if (superseded())
+                return;
+            // The columns start on the rows while a long list is sorted; a
+            // short one is sorted at once.
+            if (listing->rows.size() >= FoundEarlyFrom) {
+                auto found = std::make_shared<const std::vector<FileRow>>(listing->rows);
+                QMetaObject::invokeMethod(
+                    this, [this, generation, found = std::move(found)] { tellFound(generation, found); }, Qt::QueuedConnection);
+            }
+            QCollator collator;
+            collator.setNumericMode(true);
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            sortByName(listing->rows, collator);
+            listing->rowOfPath.reserve(listing->rows.size());
+            for (std::size_t i = 0; i < listing->rows.size(); ++i)
+                listing->rowOfPath.emplace(listing->rows[i].path, static_cast<int>(i));
+            QMetaObject::invokeMethod(this, [this, listing] { show(*listing); }, Qt::QueuedConnection);
+        },
+        true);
 }
 
 void FileListModel::tellFound(quint64 generation, const FileRows &rows)

@@ -1,5 +1,7 @@
 #include "platform/PropertiesDialog.h"
 
+#include "fs/WorkPool.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,13 +71,15 @@ PropertiesDialog::PropertiesDialog(const QString &path, const PropertiesReader &
         m_reading = new QLabel(tr("reading the profile..."));
         m_form->addRow(m_reading);
         QPointer<PropertiesDialog> shown(this);
-        QThreadPool::globalInstance()->start([shown, reader, path = info.absoluteFilePath()] {
-            PropertySection section = reader(path);
-            QMetaObject::invokeMethod(qApp, [shown, section = std::move(section)] {
-                if (shown) // not closed meanwhile
-                    shown->addSection(section);
-            });
-        });
+        fsys::ProgramWorkers().start(
+            [shown, reader, path = info.absoluteFilePath()] {
+                PropertySection section = reader(path);
+                QMetaObject::invokeMethod(qApp, [shown, section = std::move(section)] {
+                    if (shown) // not closed meanwhile
+                        shown->addSection(section);
+                });
+            },
+            true);
     }
     fitScreen();
 }

@@ -1,22 +1,22 @@
 #pragma once
 // The MD5 of a stream of bytes handed over in order. Where the caller has
-// much still to copy, pieces are hashed on a thread of its own while it
+// much still to copy, pieces are hashed on the program's pool while it
 // goes on, so that hashing overlaps with copying; else on the caller's
-// thread, while they are still in its cache, without starting one.
+// thread, while they are still in its cache. A pool that does not get to
+// it leaves the hashing to the caller, as it waits.
 
+#include "fs/WorkPool.h"
 #include "profile/Md5.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <span>
-#include <thread>
 #include <vector>
 
 class BackgroundMd5 {
 public:
-    BackgroundMd5() = default;
+    explicit BackgroundMd5(fsys::WorkPool &workers = fsys::ProgramWorkers());
     ~BackgroundMd5();
     BackgroundMd5(const BackgroundMd5 &) = delete;
     BackgroundMd5 &operator=(const BackgroundMd5 &) = delete;
@@ -29,20 +29,19 @@ public:
     // A buffer to fill and hand to update: one already hashed where there
     // is one. Waits while enough are queued, which bounds the memory used.
     std::vector<std::uint8_t> buffer();
-    // Whether the hashing runs beside the caller.
-    bool threaded() const { return m_worker.joinable(); }
+    // Whether the hashing was handed to the pool.
+    bool threaded() const { return m_beside; }
     Md5::Digest finish();
 
 private:
+    // Shared with the pool's task, which may begin after this is gone.
+    struct State;
     void queue(std::vector<std::uint8_t> &&piece);
-    void run();
+    // Hashes the next piece queued; `lock` held before and after.
+    static void hashNext(State &state, std::unique_lock<std::mutex> &lock);
+    static void hashQueued(const std::shared_ptr<State> &state);
 
-    Md5 m_md5; // the worker's, once it runs
-    std::deque<std::vector<std::uint8_t>> m_queue;
-    std::vector<std::vector<std::uint8_t>> m_spare; // hashed, to be filled again
-    bool m_closing = false, m_busy = false;
-    bool m_alone = false; // no thread could be started
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::thread m_worker;
+    fsys::WorkPool &m_workers;
+    std::shared_ptr<State> m_state;
+    bool m_beside = false;
 };

@@ -5,8 +5,8 @@
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
+#include "fs/WorkPool.h"
 #include "profile/ProfileFormat.h"
-#include "rename/SideBySide.h"
 #include "text/UserError.h"
 
 #include <algorithm>
@@ -203,7 +203,7 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
         return false;
     // Parsed in parts on threads of their own where there are thousands
     // of lines: a part of the text each, cut at a line's end.
-    const std::size_t parts = text.size() < ThreadsFrom ? 1 : ThreadsFor(MaxThreads);
+    const std::size_t parts = text.size() < ThreadsFrom ? 1 : fsys::ThreadsFor(m_workers, MaxThreads);
     std::vector<std::size_t> cuts{FirstLine.size()};
     for (std::size_t part = 1; part < parts; ++part) {
         const std::size_t end = text.find('\n', std::max(cuts.back(), text.size() * part / parts));
@@ -228,7 +228,7 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
         }
     };
     std::atomic<std::size_t> nextPart = 0;
-    RunSideBySide(static_cast<unsigned>(entries.size()), [&](unsigned) {
+    fsys::RunSideBySide(m_workers, static_cast<unsigned>(entries.size()), [&](unsigned) {
         for (std::size_t part; (part = nextPart++) < entries.size();)
             parse(part);
     });

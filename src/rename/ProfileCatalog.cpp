@@ -2,7 +2,7 @@
 
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
-#include "rename/SideBySide.h"
+#include "fs/WorkPool.h"
 #include "text/StringHelpers.h"
 #include "text/UserError.h"
 
@@ -283,8 +283,9 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::vector<std::stri
     std::atomic<std::size_t> nextPiece = 0;
     // Within the open-file limit, however low it is set.
     const int spare = std::max(1, (fsys::OpenFileLimit() - DescriptorsKept) / DescriptorsPerThread);
-    const unsigned threads = count < ThreadsFrom ? 1 : std::min(ThreadsFor(MaxThreads), static_cast<unsigned>(spare));
-    RunSideBySide(threads, [&](unsigned thread) {
+    const unsigned threads =
+        count < ThreadsFrom ? 1 : std::min(fsys::ThreadsFor(m_workers, MaxThreads), static_cast<unsigned>(spare));
+    fsys::RunSideBySide(m_workers, threads, [&](unsigned thread) {
         for (std::size_t piece; !halted && (piece = nextPiece++) < pieces.size();)
             readPiece(pieces[piece].first, pieces[piece].second, thread == 0);
     });

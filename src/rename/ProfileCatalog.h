@@ -7,6 +7,7 @@
 // to fill from many threads while others ask.
 
 #include "fs/FileSystem.h"
+#include "fs/WorkPool.h"
 #include "profile/ProfileFacts.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
@@ -41,9 +42,14 @@ class ProfileCatalog {
 public:
     using Entry = std::shared_ptr<const CatalogEntry>;
 
-    // Headers are read too where something shows them (the window).
+    // Headers are read too where something shows them (the window). Many
+    // profiles are read, and the cache parsed, on `workers` beside the
+    // caller.
     enum class Headers { Skipped, Read };
-    explicit ProfileCatalog(Headers headers = Headers::Skipped) : m_headers(headers) {}
+    explicit ProfileCatalog(Headers headers = Headers::Skipped, fsys::WorkPool &workers = fsys::ProgramWorkers())
+        : m_headers(headers), m_workers(workers)
+    {
+    }
 
     // The profile's entry, read now when it is not known or the file has
     // changed since; nothing when the file is gone (and then forgotten).
@@ -139,6 +145,7 @@ private:
     void unindex(const Stored &stored);
 
     const Headers m_headers;
+    fsys::WorkPool &m_workers;
     mutable std::shared_mutex m_mutex;
     std::unordered_map<std::string, Entry> m_entries; // by path
     // Loaded from an earlier run's cache, not yet checked: no index has

@@ -1,4 +1,5 @@
 #include "profile/BackgroundMd5.h"
+#include "support/HeldPool.h"
 #include "profile/Md5.h"
 #include "profile/ProfileIdentity.h"
 #include "support/TempDir.h"
@@ -46,12 +47,16 @@ TEST(Md5, PiecewiseUpdatesMatchOneUpdate)
 // Small and large pieces, lent or handed over, in any order: the digest
 // of the bytes in that order, whether hashed here or beside. Beside, more
 // pieces than are ever queued at once, each in a buffer taken back from
-// the hash.
+// the hash; and a pool that never gets to the hash leaves it to the
+// caller, with nothing begun late touching what is gone.
 TEST(BackgroundMd5, MatchesMd5OfTheSameStream)
 {
     const Bytes source = Filler(9 << 20, 4);
-    for (const bool large : {false, true}) {
-        BackgroundMd5 hashed;
+    HeldPool held;
+    for (const auto &[large, pool] : {std::pair<bool, fsys::WorkPool *>{false, &fsys::ProgramWorkers()},
+                                      {true, &fsys::ProgramWorkers()},
+                                      {true, &held}}) {
+        BackgroundMd5 hashed(*pool);
         Bytes expected = {1, 2, 3};
         hashed.update(std::span<const std::uint8_t>(expected));
         const std::size_t piece = large ? (1 << 20) + 17 : 1000;
@@ -66,8 +71,10 @@ TEST(BackgroundMd5, MatchesMd5OfTheSameStream)
         hashed.update(std::span<const std::uint8_t>(nine));
         expected.push_back(9);
         EXPECT_EQ(hashed.threaded(), large);
-        EXPECT_EQ(hashed.finish(), Md5::of(expected)) << (large ? "beside" : "here");
+        EXPECT_EQ(hashed.finish(), Md5::of(expected)) << (large ? "beside" : "here") << (pool == &held ? ", held" : "");
     }
+    EXPECT_GT(held.waiting(), 0u);
+    held.runAll();
 }
 
 } // namespace
