@@ -32,7 +32,7 @@ FileListView::FileListView(QWidget *parent)
 {
     setModel(m_model);
     setItemDelegate(new LaidOutTextDelegate(this));
-    new FocusFrame(this);
+    FocusFrame::addTo(this);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

@@ -2,7 +2,37 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
+#include <QStyleOptionFrame>
+
+FocusFrame *FocusFrame::addTo(QAbstractScrollArea *view)
+{
+    return styleShowsFocus(view) ? nullptr : new FocusFrame(view);
+}
+
+bool FocusFrame::styleShowsFocus(const QAbstractScrollArea *view)
+{
+    // The frame as the view would have the style draw it, with focus and
+    // without: the same pixels, and the focus does not show.
+    const auto drawn = [view](bool focused) {
+        QStyleOptionFrame frame;
+        frame.initFrom(view);
+        frame.rect = QRect(0, 0, 32, 32);
+        frame.frameShape = view->frameShape();
+        frame.lineWidth = view->lineWidth();
+        frame.midLineWidth = view->midLineWidth();
+        frame.state.setFlag(QStyle::State_Sunken, view->frameShadow() == QFrame::Sunken);
+        frame.state.setFlag(QStyle::State_Raised, view->frameShadow() == QFrame::Raised);
+        frame.state.setFlag(QStyle::State_HasFocus, focused);
+        QImage image(frame.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view->style()->drawControl(QStyle::CE_ShapedFrame, &frame, &painter, view);
+        return image;
+    };
+    return drawn(true) != drawn(false);
+}
 
 FocusFrame::FocusFrame(QAbstractScrollArea *view) : QWidget(view), m_view(view)
 {

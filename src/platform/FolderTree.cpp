@@ -61,7 +61,7 @@ FolderTree::FolderTree(QWidget *parent)
     for (int column = 1; column < m_folders->columnCount(); ++column)
         hideColumn(column);
     setHeaderHidden(true);
-    new FocusFrame(this);
+    FocusFrame::addTo(this);
     setIndentation(19);
     setRootIsDecorated(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

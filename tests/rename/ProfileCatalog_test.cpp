@@ -146,12 +146,16 @@ TEST(ProfileCatalog, ThousandsAreReadAsEachAloneAndInOrder)
         EXPECT_EQ(other(catalogue.collision(profiles[i + 2], trio)), PathToText(profiles[i]));
     }
 
-    // Stopped, it gives those read up to then, in order.
-    ProfileCatalog stoppedEarly;
+    // Stopped, it gives those read up to then, in order. Asked on the
+    // caller alone, between the profiles the caller reads: on a pool of
+    // one thread, that is every profile.
+    fsys::ThreadPool one(1);
+    ProfileCatalog stoppedEarly(ProfileCatalog::Headers::Skipped, one);
     profiles.pop_back();
     int asked = 0;
     const std::vector<ProfileCatalog::Entry> some = stoppedEarly.readAll(profiles, [&] { return ++asked > 100; });
     EXPECT_LT(some.size(), profiles.size());
+    EXPECT_FALSE(some.empty());
     for (std::size_t i = 0; i < some.size(); ++i)
         ASSERT_EQ(description(some[i]), description(entries[i])) << profiles[i];
 }
