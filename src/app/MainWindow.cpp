@@ -315,9 +315,13 @@ void MainWindow::reportRepaired(const RepairResult &result)
 PropertySection MainWindow::profileProperties(const QString &path)
 {
     PropertySection section;
+    // Opened once: the facts, the figures and the findings are of one file,
+    // whatever happens to the path meanwhile.
+    std::optional<fsys::InputFile> file;
     ProfileFacts facts;
     try {
-        facts = ReadProfileFacts(TextToPath(path.toStdString()));
+        file.emplace(TextToPath(path.toStdString()));
+        facts = ReadProfileFacts(*file);
     } catch (const UserError &error) {
         section.rows.emplace_back(tr("profile:"), QString::fromStdString(error.what()));
         return section;
@@ -325,7 +329,7 @@ PropertySection MainWindow::profileProperties(const QString &path)
 #ifdef QUILLET_HAVE_COLOUR
     // Read here, on the dialog's worker; drawn on the GUI thread.
     try {
-        ColourFigures figures = ReadColourFigures(TextToPath(path.toStdString()));
+        ColourFigures figures = ReadColourFigures(*file);
         for (const auto &[key, value] : FigureLines(figures))
             section.rows.emplace_back(QString::fromStdString(key) + ':', QString::fromStdString(value));
         section.makeWidget = [figures = std::move(figures)] { return new GamutView(figures); };
@@ -346,7 +350,7 @@ PropertySection MainWindow::profileProperties(const QString &path)
         section.rows.emplace_back(label, QString::fromStdString(value));
     }
     try {
-        const std::vector<Finding> findings = VerifyProfileFile(TextToPath(path.toStdString()));
+        const std::vector<Finding> findings = VerifyProfileFile(*file);
         section.rows.emplace_back(tr("findings:"), findings.empty() ? tr("none") : findingLines(findings));
     } catch (const UserError &) {
         // the facts above say what cannot be read

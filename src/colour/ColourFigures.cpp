@@ -1,5 +1,6 @@
 #include "colour/ColourFigures.h"
 
+#include "fs/FileSystem.h"
 #include "fs/SharedLibrary.h"
 #include "text/UserError.h"
 
@@ -346,16 +347,13 @@ const std::vector<LocusPoint> &SpectralLocus()
 
 namespace {
 
-// Opened here, so that a name beyond ASCII reaches the system whole:
-// Little CMS's own opening takes narrow names, which Windows reads in its
-// code page. Little CMS closes the stream with the profile.
-Profile openProfile(const std::filesystem::path &path)
+// Little CMS reads the file already open: one opening for all that is
+// read of a profile, and a name beyond ASCII never meets Little CMS's own
+// opening, which takes narrow names that Windows reads in its code page.
+// Little CMS closes the stream with the profile.
+Profile openProfile(const fsys::InputFile &file)
 {
-#ifdef _WIN32
-    std::FILE *stream = ::_wfopen(path.c_str(), L"rb");
-#else
-    std::FILE *stream = std::fopen(path.c_str(), "rb");
-#endif
+    std::FILE *stream = file.OpenStream();
     if (!stream)
         return Profile(nullptr);
     return Profile(cms().OpenProfileFromStream(stream, "r"));
@@ -365,7 +363,12 @@ Profile openProfile(const std::filesystem::path &path)
 
 ColourFigures ReadColourFigures(const std::filesystem::path &path)
 {
-    const Profile profile = openProfile(path);
+    return ReadColourFigures(fsys::InputFile(path));
+}
+
+ColourFigures ReadColourFigures(const fsys::InputFile &file)
+{
+    const Profile profile = openProfile(file);
     if (!profile)
         throw UserError("Little CMS cannot read the profile!");
     ColourFigures figures;

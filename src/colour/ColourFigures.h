@@ -3,6 +3,8 @@
 // primaries, the outline of its gamut against the standard spaces, and its
 // tone curves. A module of its own above the core, which stays free of it.
 
+#include "fs/FileSystem.h"
+
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -49,6 +51,9 @@ struct ColourFigures {
 // Throws UserError when Little CMS cannot open the profile, or is not
 // installed.
 ColourFigures ReadColourFigures(const std::filesystem::path &path);
+// The same of a file already open: what else is read of it reads the
+// same file.
+ColourFigures ReadColourFigures(const fsys::InputFile &file);
 
 // The figures as --info prints them: "device white", "primaries", "gamut",
 // "gamut area", "tone curves", each saying "none" or why where the

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -170,6 +171,10 @@ public:
     // its way, which that user must be allowed to pass. What root does for
     // another must not give that user more than the user has.
     bool ReadableBy(unsigned uid, const std::filesystem::path &path) const;
+    // A stream of its own over this very file, from its start, for a
+    // library that reads streams; the caller closes it. Null, with errno
+    // set, where none can be made.
+    std::FILE *OpenStream() const;
 
 private:
     friend class ReplacementFile;

@@ -241,6 +241,18 @@ void InputFile::doneReading(std::uint64_t offset, std::uint64_t length) const
     posix::DropCached(m_held->fd.get(), offset, length);
 }
 
+std::FILE *InputFile::OpenStream() const
+{
+    // Its reads move the offset the copy shares; readAt names its own.
+    UniqueFd copy(::fcntl(m_held->fd.get(), F_DUPFD_CLOEXEC, 0));
+    std::FILE *stream = copy ? ::fdopen(copy.get(), "rb") : nullptr;
+    if (stream) {
+        copy.release();
+        std::rewind(stream);
+    }
+    return stream;
+}
+
 struct PrivateFolder::Held {
     UniqueFd fd;
 };

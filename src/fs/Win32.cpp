@@ -14,6 +14,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 namespace fsys {
 
 using namespace win32;
@@ -221,6 +224,27 @@ void InputFile::doneReading(std::uint64_t, std::uint64_t) const
 void InputFile::readFromSystem(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
     readFully(m_held->file.value, offset, into);
+}
+
+std::FILE *InputFile::OpenStream() const
+{
+    // Its reads move the position the copy shares; readAt names its own.
+    HANDLE copy = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), m_held->file.value, ::GetCurrentProcess(), &copy, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(copy), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        ::CloseHandle(copy);
+        return nullptr;
+    }
+    std::FILE *stream = ::_fdopen(descriptor, "rb");
+    if (!stream) {
+        ::_close(descriptor);
+        return nullptr;
+    }
+    std::rewind(stream);
+    return stream;
 }
 
 // The folder under %LOCALAPPDATA%, which only the user and the system may

@@ -117,7 +117,11 @@ HeaderFacts ReadHeaderFacts(const fsys::InputFile &file)
 
 ProfileFacts ReadProfileFacts(const std::filesystem::path &path)
 {
-    const fsys::InputFile file(path);
+    return ReadProfileFacts(fsys::InputFile(path));
+}
+
+ProfileFacts ReadProfileFacts(const fsys::InputFile &file)
+{
     const ProfileHead head = ReadProfileHead(file);
     const std::vector<TTagEntry> table = ReadTagTable(file, head);
     ProfileFacts facts;
@@ -140,7 +144,7 @@ ProfileFacts ReadProfileFacts(const std::filesystem::path &path)
         }
     }
     try {
-        facts.description = ReadProfileDescription(path).text;
+        facts.description = ReadProfileDescription(file).text;
     } catch (const UserError &) {
     }
     facts.profileId = profileIdState(file, head);

@@ -54,3 +54,4 @@ HeaderFacts ReadHeaderFacts(const fsys::InputFile &file);
 // Everything, the profile ID checked by the MD5 of the whole file.
 // Throws UserError when the header or the tag table cannot be read.
 ProfileFacts ReadProfileFacts(const std::filesystem::path &path);
+ProfileFacts ReadProfileFacts(const fsys::InputFile &file);

@@ -143,6 +143,24 @@ TEST(ColourFigures, AnSrgbProfileAsTheStandardsSayIt)
     EXPECT_EQ(lines[2].second, "100.0% of sRGB, 74.4% of Adobe RGB (1998), 75.8% of Display P3 (xy area)");
 }
 
+// Read from a file already open, the figures are that file's, whatever
+// lies at its path by then: nothing is opened again by name.
+TEST(ColourFigures, AnOpenFileIsReadItself)
+{
+    const std::string srgb = "/usr/share/color/icc/colord/sRGB.icc";
+    if (!std::filesystem::exists(srgb))
+        GTEST_SKIP() << "colord-data is not installed";
+    TempDir dir;
+    const std::string path = dir.file("profile.icc");
+    std::filesystem::copy_file(srgb, path);
+    const fsys::InputFile file(path);
+    std::filesystem::remove(path);
+    dir.write("profile.icc", {'j', 'u', 'n', 'k'});
+    const auto lines = FigureLines(ReadColourFigures(file));
+    EXPECT_EQ(lines, FigureLines(ReadColourFigures(srgb)));
+    EXPECT_EQ(lines, FigureLines(ReadColourFigures(file))) << "read again from its start";
+}
+
 std::string save(cmsHPROFILE profile, const std::string &path)
 {
     EXPECT_TRUE(cmsSaveProfileToFile(profile, path.c_str()));
