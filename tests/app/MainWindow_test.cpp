@@ -777,11 +777,22 @@ private slots:
         descriptionData("Foo.icc", Qt::DisplayRole);
         QCOMPARE(model->readsStarted(), readsBefore);
 
+        const std::filesystem::path foo = TextToPath(path("Foo.icc").toStdString());
         writeFile(path("Foo.icc"), SmallProfile("Changed behind the window"));
-        QFile(path("Foo.icc")).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        std::filesystem::last_write_time(foo, std::filesystem::last_write_time(foo) + std::chrono::seconds(5));
         refreshList();
         QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(), QStringLiteral("Changed behind the window"));
         QCOMPARE(model->readsStarted(), readsBefore + 1);
+
+        // Another size at the same time (a tool that keeps the time): read
+        // again all the same.
+        const auto time = std::filesystem::last_write_time(foo);
+        writeFile(path("Foo.icc"), SmallProfile("Longer, and written at the time it had"));
+        std::filesystem::last_write_time(foo, time);
+        refreshList();
+        QCOMPARE(descriptionData("Foo.icc", Qt::DisplayRole).toString(),
+                 QStringLiteral("Longer, and written at the time it had"));
+        QCOMPARE(model->readsStarted(), readsBefore + 2);
     }
 
     void errorReachesTheMessageBox()
