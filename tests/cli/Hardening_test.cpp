@@ -174,6 +174,28 @@ TEST(Races, AnotherFileMovedOntoTheProfileIsLeftAsItIs)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.icc"});
 }
 
+// An installed copy changed once it is written, before it is compared
+// with the profile checked: refused, and the copy goes.
+TEST(Races, AnInstalledCopyChangedMeanwhileIsRefusedAndRemoved)
+{
+    TempDir home, data, dir;
+    const std::string profile = dir.write("a.icc", SmallProfile("Alpha unique"));
+    const std::string copy = data.file("icc/a.icc");
+    const auto result =
+        RunHeld({"env", "HOME=" + home.path(), "XDG_DATA_HOME=" + data.path(), QUILLET_RENAME, "--install", profile},
+                {"openat,linkat,renameat2,renameat", copy}, [&] {
+                    const int fd = ::open(copy.c_str(), O_WRONLY);
+                    ASSERT_GE(fd, 0);
+                    ASSERT_EQ(::pwrite(fd, "x", 1, 200), 1);
+                    ::close(fd);
+                });
+    if (!result)
+        GTEST_SKIP() << "strace is not installed";
+    EXPECT_EQ(result->exitStatus, 1);
+    EXPECT_NE(result->err.find("the profile changed while it was copied"), std::string::npos) << result->err;
+    EXPECT_FALSE(fs::exists(copy));
+}
+
 TEST(Races, AProfileRenamedMeanwhileKeepsItsOneName)
 {
     TempDir dir;
