@@ -40,6 +40,9 @@ struct DeviceUse {
 
 constexpr const char *LostText =
     TRANSLATABLE("messages", "%1 no longer uses this profile: choose it again in the colour settings");
+constexpr const char *StaleText =
+    TRANSLATABLE("messages", "%1 keeps this profile, but colord gives its old file name until colord is restarted "
+                             "(systemctl restart colord)");
 constexpr const char *StalledText =
     TRANSLATABLE("messages", "colord did not answer in time: a display or printer that used this profile may no longer "
                              "have it; check it in the colour settings");
@@ -152,10 +155,18 @@ private:
         const std::optional<std::string> profile = unchanged ? std::optional(m_old.object) : registration(path, id);
         if (!profile)
             return lostEverywhere();
+        // colord never lets go of a profile whose file its store saw go,
+        // so the same bytes under another name cannot take its place on
+        // the bus: programs are given the old file until colord restarts,
+        // and the devices find the new one by its ID only then.
+        const bool stale = id == m_old.id &&
+                           m_bus->stringProperty(*profile, ProfileInterface, "Filename") != PathToText(path);
         std::vector<std::string> lost;
         for (const DeviceUse &use : m_devices) {
             if (!assign(use, *profile))
                 lost.push_back(lostText(use));
+            else if (stale)
+                lost.push_back(Formatted(Translated(StaleText), {deviceWords(use)}));
         }
         if (*profile != m_old.object)
             forgetOld();

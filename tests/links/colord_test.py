@@ -286,21 +286,34 @@ class ColordTest(unittest.TestCase):
         staged = self.place('colord/BestRGB.icc', 'd.icc', description='Delta Described')
         self.colord.assign(device, self.colord.profile_at(staged))
         self.assertEqual(self.titles(device)[0], 'Delta Described')
+        # Its bytes stay as they are, and so does its ID: colord, which never
+        # lets go of a profile whose file its store saw go, gives the old file
+        # until it restarts or the ID changes, and the rename says so.
         result = run([QUILLET_RENAME, '--name-from-description', staged])
-        self.assertEqual((result.returncode, result.stderr), (0, ''))
+        described = os.path.join(WATCHED, 'Delta Described.icc')
+        self.assertEqual((result.returncode, result.stderr),
+                         (2, f'{described}: display {DEVICE_VENDOR} {DEVICE_MODEL} keeps this profile, but colord gives '
+                             'its old file name until colord is restarted (systemctl restart colord)\n'))
+        self.assertEqual(self.titles(device)[0], 'Delta Described')
         # A plain move, which colord follows by itself, then the sync.
         synced = os.path.join(WATCHED, 'Delta Synced.icc')
         os.rename(os.path.join(WATCHED, 'Delta Described.icc'), synced)
         self.colord.profile_at(synced)
         result = run([QUILLET_RENAME, '--sync', synced])
         self.assertEqual((result.returncode, result.stderr), (0, ''))
-        expected = ['Delta Synced', 'Studio Default', 'Studio Links', 'a']
+        self.assertEqual(self.titles(device), ['Delta Synced', 'Studio Default', 'Studio Links', 'a'])
+
+        # Last, with three before it: they go back in front in their order.
+        result, last = self.rename(paths[0], 'Alpha Last')
+        self.assertEqual((result.returncode, result.stderr), (0, ''))
+        expected = ['Delta Synced', 'Studio Default', 'Studio Links', 'Alpha Last']
         self.assertEqual(self.titles(device), expected)
+        files = ['Delta Synced.icc', 'Studio Default.icc', 'Studio Links.icc', 'Alpha Last.icc']
+        self.assertEqual([os.path.basename(self.colord.filename(p)) for p in self.colord.device_profiles(device)], files)
 
         self.colord.restart()
         self.assertEqual(self.titles(device), expected)
-        self.assertEqual([os.path.basename(self.colord.filename(p)) for p in self.colord.device_profiles(device)],
-                         ['Delta Synced.icc', 'Studio Default.icc', 'Studio Links.icc', 'a.icc'])
+        self.assertEqual([os.path.basename(self.colord.filename(p)) for p in self.colord.device_profiles(device)], files)
 
     def test_a_profile_on_many_devices_stays_on_each(self):
         for count in (1, 3, 5, 8):
@@ -396,26 +409,38 @@ class ColordTest(unittest.TestCase):
                 self.assertEqual(self.colord.title_at(new, name), name)
 
     def test_a_profile_registered_outside_colords_folders_keeps_its_registration_and_relation(self):
-        device = self.device_id + '-soft'
-        self.colord.device(device)
-        hard = self.place('colord/sRGB.icc', 'hard.icc')
-        self.colord.assign(device, self.colord.profile_at(hard))
-        mine = tempfile.mkdtemp(dir=self.work)
-        path = self.place('colord/Bluish.icc', 'mine.icc', folder=mine)
-        with open(path, 'rb') as file:
-            checksum = hashlib.md5(file.read()).hexdigest()
-        old = str(self.colord.manager().CreateProfile('icc-' + checksum, 'normal', {'Filename': path}))
-        self.colord.assign(device, old, 'soft')
+        # Registered by another, on a device beside a hard one or on none,
+        # and renamed to a new description or to the one it has (its bytes,
+        # and so its ID, unchanged): registered again under its new name.
+        for on_device, same_bytes in ((True, False), (False, False), (True, True)):
+            with self.subTest(on_device=on_device, same_bytes=same_bytes):
+                case = f'{on_device} {same_bytes}'
+                device = self.device_id + f'-soft-{on_device}-{same_bytes}'
+                self.colord.device(device)
+                hard = self.place('colord/sRGB.icc', f'hard {case}.icc')
+                self.colord.assign(device, self.colord.profile_at(hard))
+                mine = tempfile.mkdtemp(dir=self.work)
+                name = f'Mine Renamed {case}'
+                path = self.place('colord/Bluish.icc', 'mine.icc', folder=mine,
+                                  description=name if same_bytes else f'mine {case}')
+                with open(path, 'rb') as file:
+                    checksum = hashlib.md5(file.read()).hexdigest()
+                old = str(self.colord.manager().CreateProfile('icc-' + checksum, 'normal', {'Filename': path}))
+                if on_device:
+                    self.colord.assign(device, old, 'soft')
 
-        result, new = self.rename(path, 'Mine Renamed')
-        self.assertEqual((result.returncode, result.stderr), (0, ''))
-        profile = self.colord.profile_at(new, timeout=0)
-        self.assertNotEqual(profile, old)
-        self.assertEqual(self.colord.title(profile), 'Mine Renamed')
-        self.assertEqual(self.colord.device_profiles(device), [self.colord.profile_at(hard), profile])
-        self.assertEqual(self.colord.relation(device, profile), 'soft')
-        with self.assertRaises(dbus.DBusException):
-            self.colord.manager().FindProfileByFilename(path)  # the dangling entry is gone
+                result, new = self.rename(path, name)
+                self.assertEqual((result.returncode, result.stderr), (0, ''))
+                profile = self.colord.profile_at(new, timeout=0)
+                self.assertEqual(self.colord.filename(profile), new)
+                self.assertEqual(self.colord.title(profile), name)
+                if on_device:
+                    self.assertEqual(self.colord.device_profiles(device), [self.colord.profile_at(hard), profile])
+                    self.assertEqual(self.colord.relation(device, profile), 'soft')
+                else:
+                    self.assertEqual(self.colord.device_profiles(device), [self.colord.profile_at(hard)])
+                with self.assertRaises(dbus.DBusException):
+                    self.colord.manager().FindProfileByFilename(path)  # the dangling entry is gone
 
     def test_the_window_keeps_the_assignment(self):
         if MAINFORM_TESTS == '-':
