@@ -188,6 +188,14 @@ def run(args, user=None, env=None, timeout=60):
     return subprocess.run(command, capture_output=True, text=True, env=env, timeout=timeout)
 
 
+def colord_id(path):
+    """The ID colord gives a profile: its header's ID, else its MD5."""
+    with open(path, 'rb') as file:
+        data = file.read()
+    header_id = data[84:100]
+    return 'icc-' + (header_id.hex() if any(header_id) else hashlib.md5(data).hexdigest())
+
+
 def mluc(text):
     units = text.encode('utf-16-be')
     return b'mluc' + bytes(4) + struct.pack('>II', 1, 12) + b'enUS' + struct.pack('>II', len(units), 28) + units
@@ -423,9 +431,7 @@ class ColordTest(unittest.TestCase):
                 name = f'Mine Renamed {case}'
                 path = self.place('colord/Bluish.icc', 'mine.icc', folder=mine,
                                   description=name if same_bytes else f'mine {case}')
-                with open(path, 'rb') as file:
-                    checksum = hashlib.md5(file.read()).hexdigest()
-                old = str(self.colord.manager().CreateProfile('icc-' + checksum, 'normal', {'Filename': path}))
+                old = str(self.colord.manager().CreateProfile(colord_id(path), 'normal', {'Filename': path}))
                 if on_device:
                     self.colord.assign(device, old, 'soft')
 
