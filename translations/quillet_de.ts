@@ -891,6 +891,10 @@
         <source>Windows knows the profiles here by their file names: after the rename, associate it with its devices again in Colour Management</source>
         <translation>Windows kennt die Profile hier an ihren Dateinamen: ordnen Sie es nach dem Umbenennen seinen Geräten in der Farbverwaltung neu zu</translation>
     </message>
+    <message>
+        <source>%1 keeps this profile, but colord gives its old file name until colord is restarted (systemctl restart colord)</source>
+        <translation>%1 behält dieses Profil, aber colord nennt bis zu seinem Neustart den alten Dateinamen (systemctl restart colord)</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>
