@@ -20,8 +20,4 @@ int relinkSettings(const std::string &old, const std::string &current, bool dryR
 int installProfiles(const std::vector<std::string> &operands, bool forEveryone);
 int repairProfiles(const std::vector<std::string> &operands, bool inPlace);
 
-// The profiles of the folders programs read, each folder that could not
-// be read named.
-std::vector<std::filesystem::path> standardProfiles();
-
 } // namespace cli

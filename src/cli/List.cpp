@@ -1,88 +1,22 @@
-// The modes that read: --list and --verify.
+// --list: what programs show of each profile, and what they would confuse.
 
 #include "cli/Modes.h"
+#include "cli/Operands.h"
 #include "cli/Output.h"
 
-#include "text/StringHelpers.h"
-#include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "fs/WorkPool.h"
-#include "locations/ProfileLocations.h"
 #include "profile/ProfileErrors.h"
-#include "profile/ProfileVerify.h"
-#include "rename/DescriptionCollisions.h"
+#include "locations/ProfileLocations.h"
 #include "rename/DescriptionStatus.h"
 #include "rename/ProfileCatalog.h"
 #include "rename/ProfilePath.h"
-#include "rename/ProfileRepair.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <atomic>
 #include <iterator>
 #include <optional>
 
 namespace cli {
-
-namespace {
-
-// The profiles an operand stands for: a folder's own, sorted, or itself;
-// or why they cannot be listed. Their paths as text: a folder of
-// thousands would otherwise hold each path's parts as paths of their own.
-struct Listing {
-    std::vector<std::string> profiles;
-    std::string problem;
-};
-
-Listing listingOf(const std::filesystem::path &operand)
-{
-    std::error_code error;
-    if (!std::filesystem::is_directory(operand, error)) {
-        // Not even its kind can be known (a folder above it may not be
-        // entered): the reason, not "no ICC/ICM file!".
-        if (error && error != std::errc::no_such_file_or_directory)
-            return {{}, Formatted(said(TRANSLATABLE("quillet-rename", "could not read it: %1!")),
-                                  {fsys::ReasonText(error.value())})};
-        return {{PathToText(operand)}, {}};
-    }
-    const fsys::FolderListing listing =
-        fsys::ListFolder(operand, [](const std::filesystem::path &name) { return IsProfilePath(name); });
-    if (listing.error)
-        return {{}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(listing.error)})};
-    std::vector<std::string> profiles;
-    profiles.reserve(listing.files.size());
-    for (const fsys::ListedFile &file : listing.files)
-        profiles.push_back(PathToText(operand / file.name));
-    // One folder's: their order is that of their names.
-    std::sort(profiles.begin(), profiles.end());
-    return {std::move(profiles), {}};
-}
-
-// The same, a folder that cannot be read named on standard error.
-std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesystem::path &operand)
-{
-    Listing listing = listingOf(operand);
-    if (!listing.problem.empty()) {
-        complain(PathToText(operand), listing.problem);
-        return std::nullopt;
-    }
-    std::vector<std::filesystem::path> profiles;
-    profiles.reserve(listing.profiles.size());
-    for (const std::string &profile : listing.profiles)
-        profiles.push_back(TextToPath(profile));
-    return profiles;
-}
-
-} // namespace
-
-std::vector<std::filesystem::path> standardProfiles()
-{
-    std::vector<FolderProblem> problems;
-    std::vector<std::filesystem::path> profiles = ProfilesIn(FoldersOf(ProfileLocationsHere().read), &problems);
-    for (const FolderProblem &problem : problems)
-        complain(PathToText(problem.folder), Formatted(said(CouldNotReadFolder), {problem.reason}));
-    return profiles;
-}
 
 int listDescriptions(const std::vector<std::string> &operands)
 {
@@ -169,39 +103,5 @@ int listDescriptions(const std::vector<std::string> &operands)
     }
     return status;
 }
-
-namespace {
-
-void printFinding(const std::filesystem::path &path, const Finding &finding)
-{
-    print(stdout, field(path) + "\t" + severityText(finding.severity) + "\t" + finding.code + "\t" +
-                      escaped(finding.where) + "\t" + escaped(finding.sentence) + "\n");
-}
-
-} // namespace
-
-int verifyProfiles(const std::vector<std::string> &operands)
-{
-    int status = ExitDone;
-    for (const std::string &operand : operands) {
-        const auto profiles = profilesOf(TextToPath(operand));
-        if (!profiles)
-            status = ExitRefused;
-        for (const std::filesystem::path &path : profiles.value_or(std::vector<std::filesystem::path>{})) {
-            try {
-                const std::vector<Finding> findings = VerifyProfileFile(path);
-                for (const Finding &finding : findings)
-                    printFinding(path, finding);
-                if (HasErrors(findings))
-                    status = ExitRefused;
-            } catch (const UserError &error) {
-                complain(PathToText(path), error.what());
-                status = ExitRefused;
-            }
-        }
-    }
-    return status;
-}
-
 
 } // namespace cli
