@@ -28,20 +28,3 @@ SettingsFolders SettingsFoldersHere()
     return {folder, preferences, preferences};
 }
 
-// ColorSync finds new files in its folders itself: Quillet copies the file.
-bool SystemInstallsInto(const std::filesystem::path &)
-{
-    return false;
-}
-
-std::optional<std::string> InstallThroughSystem(const std::filesystem::path &)
-{
-    return "this system installs no profiles itself";
-}
-
-void UninstallThroughSystem(const std::filesystem::path &) {}
-
-bool InstallForEveryoneAsksForConsent()
-{
-    return true;
-}

@@ -50,20 +50,3 @@ SettingsFolders SettingsFoldersHere()
     return XdgSettingsFolders(variable, homeFolder());
 }
 
-// colord watches its folders and finds a new file itself: Quillet copies the file.
-bool SystemInstallsInto(const std::filesystem::path &)
-{
-    return false;
-}
-
-std::optional<std::string> InstallThroughSystem(const std::filesystem::path &)
-{
-    return "this system installs no profiles itself";
-}
-
-void UninstallThroughSystem(const std::filesystem::path &) {}
-
-bool InstallForEveryoneAsksForConsent()
-{
-    return true;
-}
