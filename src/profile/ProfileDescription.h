@@ -48,6 +48,7 @@ struct ShownName {
     std::optional<std::string> text; // nothing: the part cannot be read, or is missing
     // A v2 ASCII part: it can hold only the 7-bit form of a name.
     bool sevenBit = false;
+    bool operator==(const ShownName &) const = default;
 };
 
 // Who shows `part`, or nothing for a part no reading gives.

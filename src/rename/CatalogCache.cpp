@@ -124,6 +124,7 @@ std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view l
         entry.header = std::make_shared<const HeaderFacts>(HeaderFacts{std::move(*text[9]), std::move(*text[10]),
                                                                        std::move(*text[11]), std::move(*text[12]),
                                                                        std::move(*text[13]), std::move(*text[14])});
+    std::vector<ShownName> elsewhere;
     for (std::size_t i = FieldCount; i < fields.size(); ++i) {
         std::optional<std::string> shown = unescaped(fields[i]);
         if (!shown)
@@ -135,8 +136,9 @@ std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view l
         if (!(name.readers = ReadersOfPart(name.part)))
             return std::nullopt;
         name.sevenBit = name.part == "ascii" && entry.description.sevenBitPart;
-        entry.description.elsewhere.push_back(std::move(name));
+        elsewhere.push_back(std::move(name));
     }
+    entry.description.elsewhere = std::move(elsewhere);
     KeepOnlyOtherNames(entry.description); // an earlier run kept them all
     return std::pair{std::move(*text[0]), std::move(entry)};
 }
@@ -223,6 +225,7 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
                 damaged = true; // none of it is trusted
                 return;
             }
+            parsed->second.description.elsewhere = m_otherNames.share(std::move(parsed->second.description.elsewhere));
             entries[part].emplace_back(std::move(parsed->first), std::make_shared<CatalogEntry>(std::move(parsed->second)));
             from = end + 1;
         }

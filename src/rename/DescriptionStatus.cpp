@@ -30,10 +30,39 @@ DescriptionStatus statusOf(const std::filesystem::path &path, Read readDescripti
 
 } // namespace
 
+OtherNames::OtherNames(std::vector<ShownName> names)
+{
+    if (!names.empty())
+        m_names = std::make_shared<const std::vector<ShownName>>(std::move(names));
+}
+
+const std::vector<ShownName> &OtherNames::list() const
+{
+    static const std::vector<ShownName> none;
+    return m_names ? *m_names : none;
+}
+
+std::size_t OtherNamesPool::Hash::operator()(const std::shared_ptr<const std::vector<ShownName>> &names) const
+{
+    std::size_t hash = names->size();
+    for (const ShownName &shown : *names)
+        hash = hash * 31 + std::hash<std::string>()(shown.part) * 7 + std::hash<std::string>()(shown.text.value_or(""));
+    return hash;
+}
+
+OtherNames OtherNamesPool::share(OtherNames names)
+{
+    if (!names.m_names)
+        return names;
+    const std::lock_guard lock(m_mutex);
+    return OtherNames(*m_lists.insert(std::move(names.m_names)).first);
+}
+
 void KeepOnlyOtherNames(DescriptionStatus &status)
 {
-    std::erase_if(status.elsewhere, [&](const ShownName &shown) { return shown.text == status.description; });
-    status.elsewhere.shrink_to_fit();
+    std::vector<ShownName> kept = status.elsewhere.list();
+    std::erase_if(kept, [&](const ShownName &shown) { return shown.text == status.description; });
+    status.elsewhere = OtherNames(std::move(kept));
 }
 
 std::string ShownNameNote(const ShownName &shown)

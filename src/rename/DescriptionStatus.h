@@ -8,9 +8,53 @@
 #include "profile/ProfileDescription.h"
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+// The places where programs show other names, held once for every
+// profile that has the same: thousands of copies of one profile, each
+// with dozens of translated records, hold one list (OtherNamesPool).
+class OtherNames {
+public:
+    OtherNames() = default;
+    OtherNames(std::vector<ShownName> names);
+    std::vector<ShownName>::const_iterator begin() const { return list().begin(); }
+    std::vector<ShownName>::const_iterator end() const { return list().end(); }
+    bool empty() const { return list().empty(); }
+    std::size_t size() const { return list().size(); }
+    const std::vector<ShownName> &list() const;
+    bool operator==(const OtherNames &other) const { return list() == other.list(); }
+
+private:
+    friend class OtherNamesPool;
+    explicit OtherNames(std::shared_ptr<const std::vector<ShownName>> names) : m_names(std::move(names)) {}
+    std::shared_ptr<const std::vector<ShownName>> m_names; // null when there are none
+};
+
+// The lists given out, by their content; safe from many threads.
+class OtherNamesPool {
+public:
+    // The list given out before with the same names, where there is one.
+    OtherNames share(OtherNames names);
+
+private:
+    struct Hash {
+        std::size_t operator()(const std::shared_ptr<const std::vector<ShownName>> &names) const;
+    };
+    struct Same {
+        bool operator()(const std::shared_ptr<const std::vector<ShownName>> &a,
+                        const std::shared_ptr<const std::vector<ShownName>> &b) const
+        {
+            return *a == *b;
+        }
+    };
+    std::mutex m_mutex;
+    std::unordered_set<std::shared_ptr<const std::vector<ShownName>>, Hash, Same> m_lists;
+};
 
 struct DescriptionStatus {
     bool readable = false;
@@ -21,7 +65,7 @@ struct DescriptionStatus {
     bool sevenBitPart = false;
     // Where programs show another name than the file's and than the
     // description, and what.
-    std::vector<ShownName> elsewhere;
+    OtherNames elsewhere;
     std::string reason; // when not readable
 };
 

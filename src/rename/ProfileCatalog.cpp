@@ -166,6 +166,7 @@ ProfileCatalog::Entry ProfileCatalog::entryOf(const fsys::InputFile &file, const
 {
     auto entry =
         std::make_shared<CatalogEntry>(CatalogEntry{file.identity(), ReadDescriptionStatus(file, profile), nullptr});
+    entry->description.elsewhere = m_otherNames.share(std::move(entry->description.elsewhere));
     if (m_headers == Headers::Read)
         entry->header = headerOf(file);
     return entry;

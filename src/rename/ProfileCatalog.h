@@ -145,6 +145,7 @@ private:
     void unindex(const Stored &stored);
 
     const Headers m_headers;
+    mutable OtherNamesPool m_otherNames; // each list of other names once
     fsys::WorkPool &m_workers;
     mutable std::shared_mutex m_mutex;
     std::unordered_map<std::string, Entry> m_entries; // by path
