@@ -54,6 +54,10 @@ int listDescriptions(const std::vector<std::string> &operands)
         const std::string *notAProfile = nullptr;
     };
     std::vector<Listed> where(operands.size());
+    std::size_t total = profiles.size();
+    for (const Listing &listing : listed)
+        total += listing.profiles.size();
+    profiles.reserve(total);
     for (std::size_t operand = 0; operand < operands.size(); ++operand) {
         std::vector<std::string> &own = listed[operand].profiles;
         if (!listed[operand].problem.empty()) {
@@ -67,6 +71,7 @@ int listDescriptions(const std::vector<std::string> &operands)
         }
         where[operand] = {profiles.size(), own.size()};
         std::move(own.begin(), own.end(), std::back_inserter(profiles));
+        std::vector<std::string>().swap(own); // moved from, but still holding its room
     }
     const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(profiles);
     if (!cache.empty())

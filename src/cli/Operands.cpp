@@ -22,14 +22,15 @@ Listing listingOf(const std::filesystem::path &operand)
                                   {fsys::ReasonText(error.value())})};
         return {{PathToText(operand)}, {}};
     }
-    const fsys::FolderListing listing =
-        fsys::ListFolder(operand, [](const std::filesystem::path &name) { return IsProfilePath(name); });
-    if (listing.error)
-        return {{}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(listing.error)})};
+    // Each path as text as it is listed: nothing more is held of a folder
+    // of thousands.
+    const std::string folder = PathToText(operand / "");
     std::vector<std::string> profiles;
-    profiles.reserve(listing.files.size());
-    for (const fsys::ListedFile &file : listing.files)
-        profiles.push_back(PathToText(operand / file.name));
+    const int failed = fsys::VisitFolder(
+        operand, [](const std::filesystem::path &name) { return IsProfilePath(name); },
+        [&](fsys::ListedFile &&file) { profiles.push_back(folder + PathToText(file.name)); });
+    if (failed)
+        return {{}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(failed)})};
     // One folder's: their order is that of their names.
     std::sort(profiles.begin(), profiles.end());
     return {std::move(profiles), {}};

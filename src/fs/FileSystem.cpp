@@ -23,6 +23,17 @@ FileIoError::FileIoError(const std::string &action, int errorNumber) : FileIoErr
     m_errorNumber = errorNumber;
 }
 
+FolderListing ListFolder(const std::filesystem::path &folder,
+                         const std::function<bool(const std::filesystem::path &name)> &take, FoldersToo folders)
+{
+    FolderListing listing;
+    const auto subfolder = [&](std::filesystem::path &&name) { listing.folders.push_back(std::move(name)); };
+    listing.error = VisitFolder(
+        folder, take, [&](ListedFile &&file) { listing.files.push_back(std::move(file)); },
+        folders == FoldersToo::Yes ? std::function<void(std::filesystem::path &&)>(subfolder) : nullptr);
+    return listing;
+}
+
 bool OutOfDescriptors(const FileIoError &error)
 {
     return error.errorNumber() == EMFILE || error.errorNumber() == ENFILE;

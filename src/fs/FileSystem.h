@@ -114,6 +114,12 @@ enum class FoldersToo : bool { No, Yes };
 FolderListing ListFolder(const std::filesystem::path &folder,
                          const std::function<bool(const std::filesystem::path &name)> &take,
                          FoldersToo folders = FoldersToo::No);
+// The same, each entry handed to `file` or (where given) `subfolder` as it
+// is read rather than held, for folders of many thousands: the error the
+// listing would hold.
+int VisitFolder(const std::filesystem::path &folder, const std::function<bool(const std::filesystem::path &name)> &take,
+                const std::function<void(ListedFile &&file)> &file,
+                const std::function<void(std::filesystem::path &&name)> &subfolder = {});
 
 // A folder opened once: its path resolved once, and no link followed on
 // the way, so that a rename and the rewrite after it act on this folder,

@@ -367,22 +367,21 @@ bool listedAsFile(const dirent &) { return false; }
 
 } // namespace
 
-FolderListing ListFolder(const std::filesystem::path &folder,
-                         const std::function<bool(const std::filesystem::path &name)> &take, FoldersToo folders)
+int VisitFolder(const std::filesystem::path &folder, const std::function<bool(const std::filesystem::path &name)> &take,
+                const std::function<void(ListedFile &&file)> &file,
+                const std::function<void(std::filesystem::path &&name)> &subfolder)
 {
-    FolderListing listing;
     UniqueFd listFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     DIR *list = listFd ? ::fdopendir(listFd.get()) : nullptr;
-    if (!list) {
-        listing.error = errno;
-        return listing;
-    }
+    if (!list)
+        return errno;
     listFd.release(); // the list owns it now
+    int error = 0;
     for (;;) {
         errno = 0;
         const dirent *entry = ::readdir(list);
         if (!entry) {
-            listing.error = errno;
+            error = errno;
             break;
         }
         const std::string_view name = entry->d_name;
@@ -391,27 +390,27 @@ FolderListing ListFolder(const std::filesystem::path &folder,
         // The kind the folder tells spares a look at each folder and at
         // each file not taken.
         if (listedAsFolder(*entry)) {
-            if (folders == FoldersToo::Yes)
-                listing.folders.emplace_back(name);
+            if (subfolder)
+                subfolder(std::filesystem::path(name));
             continue;
         }
         const bool taken = take(std::filesystem::path(name));
-        if (!taken && (listedAsFile(*entry) || folders == FoldersToo::No))
+        if (!taken && (listedAsFile(*entry) || !subfolder))
             continue;
         // By the folder's descriptor: no walk of the whole path per file.
         struct stat info {};
         if (::fstatat(::dirfd(list), entry->d_name, &info, 0) != 0) {
             if (taken)
-                listing.files.push_back({entry->d_name, std::nullopt});
+                file({entry->d_name, std::nullopt});
         } else if (S_ISDIR(info.st_mode)) {
-            if (folders == FoldersToo::Yes)
-                listing.folders.emplace_back(name);
+            if (subfolder)
+                subfolder(std::filesystem::path(name));
         } else if (taken) {
-            listing.files.push_back({entry->d_name, S_ISREG(info.st_mode) ? std::optional(identityOf(info)) : std::nullopt});
+            file({entry->d_name, S_ISREG(info.st_mode) ? std::optional(identityOf(info)) : std::nullopt});
         }
     }
     ::closedir(list);
-    return listing;
+    return error;
 }
 
 bool FileExists(const std::filesystem::path &path)

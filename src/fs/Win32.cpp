@@ -320,25 +320,24 @@ std::vector<std::optional<FileIdentity>> IdentitiesIn(const std::filesystem::pat
     return identities;
 }
 
-FolderListing ListFolder(const std::filesystem::path &folder,
-                         const std::function<bool(const std::filesystem::path &name)> &take, FoldersToo folders)
+int VisitFolder(const std::filesystem::path &folder, const std::function<bool(const std::filesystem::path &name)> &take,
+                const std::function<void(ListedFile &&file)> &file,
+                const std::function<void(std::filesystem::path &&name)> &subfolder)
 {
-    FolderListing listing;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::filesystem::path name = it->path().filename();
+        std::filesystem::path name = it->path().filename();
         std::error_code unknown; // a dangling link: listed, with no identity
         if (it->is_directory(unknown)) {
-            if (folders == FoldersToo::Yes)
-                listing.folders.push_back(name);
+            if (subfolder)
+                subfolder(std::move(name));
         } else if (take(name)) {
-            listing.files.push_back({name, IdentityOf(it->path())});
+            file({std::move(name), IdentityOf(it->path())});
         }
     }
     // As errno says it, as the POSIX listing does: ENOENT for a folder
     // that is not there.
-    listing.error = error ? error.default_error_condition().value() : 0;
-    return listing;
+    return error ? error.default_error_condition().value() : 0;
 }
 
 bool FileExists(const std::filesystem::path &path)

@@ -15,16 +15,19 @@ std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem:
     // A folder that fails mid-way is named, and the others are read all
     // the same.
     const auto scan = [&](const std::filesystem::path &folder, bool deeper, const auto &self) -> void {
-        const fsys::FolderListing listing = fsys::ListFolder(
+        std::vector<std::filesystem::path> subfolders;
+        const int failed = fsys::VisitFolder(
             folder, [](const std::filesystem::path &name) { return IsProfilePath(name); },
-            deeper ? fsys::FoldersToo::Yes : fsys::FoldersToo::No);
-        for (const fsys::ListedFile &file : listing.files)
-            if (file.identity)
-                profiles.push_back(folder / file.name);
-        for (const std::filesystem::path &name : listing.folders)
+            [&](fsys::ListedFile &&file) {
+                if (file.identity)
+                    profiles.push_back(folder / file.name);
+            },
+            deeper ? [&](std::filesystem::path &&name) { subfolders.push_back(std::move(name)); }
+                   : std::function<void(std::filesystem::path &&)>());
+        for (const std::filesystem::path &name : subfolders)
             self(folder / name, false, self);
-        if (listing.error && listing.error != ENOENT && problems)
-            problems->push_back({folder, fsys::ReasonText(listing.error)});
+        if (failed && failed != ENOENT && problems)
+            problems->push_back({folder, fsys::ReasonText(failed)});
     };
     for (const std::filesystem::path &folder : folders)
         scan(folder, true, scan);
