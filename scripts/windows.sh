@@ -116,9 +116,9 @@ cp "$work/install/quillet-check.icc" "$work/install/other.icc"
 out=$(cd "$work/install" && "$wine" "$exe" --list other.icc)
 listed=$(printf 'duplicate: %s\\quillet-check.icc' "$colour_dir_shown") # a Windows path as it is
 [[ $out == *"$listed"* ]] || fail "--list does not name the installed copy: '$out'"
-# A rename there says first that Windows knows its profiles by name.
+# A rename there says first that Windows and other programs know its profiles by name.
 said=$("$wine" "$exe" "$colour_dir_shown\quillet-check.icc" quillet-checked 2>&1 >/dev/null)
-[[ $said == *"Windows knows the profiles here by their file names"* ]] ||
+[[ $said == *"Windows and other programs know the profiles here by their file names"* ]] ||
   fail "a rename in the colour directory said '$said'"
 [ -f "$colour_dir/quillet-checked.icc" ] || fail "the rename in the colour directory was not done"
 rm -f "$colour_dir/quillet-check.icc" "$colour_dir/quillet-checked.icc"

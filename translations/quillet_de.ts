@@ -888,12 +888,16 @@
         <translation>Windows hält diesen Namen für ein Gerät frei</translation>
     </message>
     <message>
-        <source>Windows knows the profiles here by their file names: after the rename, associate it with its devices again in Colour Management</source>
-        <translation>Windows kennt die Profile hier an ihren Dateinamen: ordnen Sie es nach dem Umbenennen seinen Geräten in der Farbverwaltung neu zu</translation>
-    </message>
-    <message>
         <source>%1 keeps this profile, but colord gives its old file name until colord is restarted (systemctl restart colord)</source>
         <translation>%1 behält dieses Profil, aber colord nennt bis zu seinem Neustart den alten Dateinamen (systemctl restart colord)</translation>
+    </message>
+    <message>
+        <source>%1 no longer uses this profile: associate it again in Colour Management</source>
+        <translation>%1 verwendet dieses Profil nicht mehr: ordnen Sie es in der Farbverwaltung erneut zu</translation>
+    </message>
+    <message>
+        <source>Windows and other programs know the profiles here by their file names: Windows&apos; own associations follow the rename; choose the profile again in a program that no longer finds it</source>
+        <translation>Windows und andere Programme kennen die Profile hier an ihren Dateinamen: die Zuordnungen von Windows folgen dem Umbenennen; wählen Sie das Profil in einem Programm, das es nicht mehr findet, erneut</translation>
     </message>
 </context>
 <context>
@@ -955,16 +959,6 @@ Dieser Build behält keine Gerätezuordnungen: er wurde ohne sd-bus gebaut.
         <translation>%1 braucht einen %2</translation>
     </message>
     <message>
-        <source>
-On Windows, colord is not there: the displays and printers Windows&apos; colour management associates the
-profile with are not carried along; associate the renamed profile again in Colour Management.
-</source>
-        <translation>
-Unter Windows gibt es colord nicht: die Bildschirme und Drucker, denen die Farbverwaltung von Windows das
-Profil zuordnet, werden nicht mitgenommen; ordnen Sie das umbenannte Profil in der Farbverwaltung neu zu.
-</translation>
-    </message>
-    <message>
         <source>stopped by an unexpected error: %1</source>
         <translation>von einem unerwarteten Fehler abgebrochen: %1</translation>
     </message>
@@ -991,8 +985,9 @@ written or a device lost the profile, 3 done but what was done could
 not be printed (a full disk), 64 wrong usage, 70 stopped by an
 unexpected error (said on standard error).
 
-Devices that colord assigns the profile to (displays, printers) keep it
-across the change, in the same place among their profiles. Programs that
+Devices that the colour service (colord; on Windows, Windows&apos; colour
+management) assigns the profile to keep it across the change, in the same
+place among their profiles and as the default where it was. Programs that
 name it in their own settings (Krita, Scribus, GIMP, darktable, Inkscape,
 RawTherapee, XSane, KWin, CUPS) name it anew; each setting carried along
 is said on standard error. A program that runs, a CUPS queue only root may
@@ -1085,8 +1080,9 @@ Profil verloren, 3 erledigt, aber die Ausgabe darüber ging verloren (volle
 Platte), 64 falscher Aufruf, 70 von einem unerwarteten Fehler abgebrochen
 (auf der Standardfehlerausgabe genannt).
 
-Geräte, denen colord das Profil zuordnet (Bildschirme, Drucker), behalten
-es über die Änderung hinweg, an derselben Stelle unter ihren Profilen.
+Geräte, denen der Farbdienst (colord; unter Windows die Farbverwaltung von
+Windows) das Profil zuordnet, behalten es über die Änderung hinweg, an
+derselben Stelle unter ihren Profilen und als Standard, wo es das war.
 Programme, die es in ihren eigenen Einstellungen nennen (Krita, Scribus,
 GIMP, darktable, Inkscape, RawTherapee, XSane, KWin, CUPS), nennen es neu;
 jede mitgenommene Einstellung wird auf der Standardfehlerausgabe genannt.

@@ -31,8 +31,9 @@ constexpr const char *Usage = TRANSLATABLE(
     "not be printed (a full disk), 64 wrong usage, 70 stopped by an\n"
     "unexpected error (said on standard error).\n"
     "\n"
-    "Devices that colord assigns the profile to (displays, printers) keep it\n"
-    "across the change, in the same place among their profiles. Programs that\n"
+    "Devices that the colour service (colord; on Windows, Windows' colour\n"
+    "management) assigns the profile to keep it across the change, in the same\n"
+    "place among their profiles and as the default where it was. Programs that\n"
     "name it in their own settings (Krita, Scribus, GIMP, darktable, Inkscape,\n"
     "RawTherapee, XSane, KWin, CUPS) name it anew; each setting carried along\n"
     "is said on standard error. A program that runs, a CUPS queue only root may\n"
@@ -102,22 +103,14 @@ constexpr const char *Usage = TRANSLATABLE(
     "to repair: PATH\", and \"left: \" with what it could not mend. Exit status\n"
     "0 when no error is left, 1 otherwise.\n");
 
-// Windows keeps its own associations, by file name, which a rename does
-// not carry along yet.
-constexpr const char *OnWindows = TRANSLATABLE(
-    "quillet-rename",
-    "\nOn Windows, colord is not there: the displays and printers Windows' colour management associates the\n"
-    "profile with are not carried along; associate the renamed profile again in Colour Management.\n");
-
 constexpr const char *WithoutColord =
     TRANSLATABLE("quillet-rename", "\nThis build keeps no device assignments: it was built without sd-bus.\n");
-
 
 // What --help adds where devices' profiles are not carried along.
 const char *devicesNote()
 {
 #ifdef _WIN32
-    return OnWindows;
+    return nullptr;
 #else
     return ColordSupported() ? nullptr : WithoutColord;
 #endif

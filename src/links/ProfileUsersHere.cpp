@@ -2,6 +2,8 @@
 
 #include "links/ColordUsers.h"
 #include "links/ProgramSettings.h"
+#include "links/WcsUsers.h"
+#include "locations/ProfileLocations.h"
 
 #include <iterator>
 #include <vector>
@@ -97,5 +99,11 @@ std::unique_ptr<ProfileUsers> BothUsers(std::unique_ptr<ProfileUsers> first, std
 
 std::unique_ptr<ProfileUsers> ProfileUsersHere()
 {
+#ifdef _WIN32
+    // Windows' colour system takes colord's place.
+    if (std::shared_ptr<WcsCalls> calls = WcsCallsHere())
+        return BothUsers(WcsUsers(std::move(calls), ProfileLocationsHere().forEveryone),
+                         ProgramSettingsUsers(SettingsWorldHere()));
+#endif
     return BothUsers(ColordWhenAsked(), ProgramSettingsUsers(SettingsWorldHere()));
 }

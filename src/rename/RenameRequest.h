@@ -20,8 +20,9 @@ inline constexpr const char *CouldNotRename = TRANSLATABLE("messages", "could no
 inline constexpr const char *InvalidFileName = TRANSLATABLE("messages", "invalid file name!");
 // Said before a rename in Windows' colour directory.
 inline constexpr const char *KnownByFileName =
-    TRANSLATABLE("messages", "Windows knows the profiles here by their file names: after the rename, associate it with "
-                             "its devices again in Colour Management");
+    TRANSLATABLE("messages", "Windows and other programs know the profiles here by their file names: Windows' own "
+                             "associations follow the rename; choose the profile again in a program that no longer "
+                             "finds it");
 } // namespace renameText
 
 enum class RenameOutcome {
