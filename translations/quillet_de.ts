@@ -47,6 +47,26 @@
         <source>gamut diagram</source>
         <translation>Farbumfang-Diagramm</translation>
     </message>
+    <message>
+        <source>white point</source>
+        <translation>Weißpunkt</translation>
+    </message>
+    <message>
+        <source>input</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>this profile</source>
+        <translation>dieses Profil</translation>
+    </message>
+    <message>
+        <source>spectral locus</source>
+        <translation>Spektralzug</translation>
+    </message>
 </context>
 <context>
     <name>GamutView</name>
@@ -57,6 +77,10 @@
     <message>
         <source>PNG images (*.png)</source>
         <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>%1 gamut.png</source>
+        <translation>%1 Farbumfang.png</translation>
     </message>
 </context>
 <context>

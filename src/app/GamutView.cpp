@@ -1,6 +1,9 @@
 #include "app/GamutView.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -55,7 +58,8 @@ QColor curveColour(const std::string &channel)
 
 } // namespace
 
-GamutDiagram::GamutDiagram(ColourFigures figures, QWidget *parent) : QWidget(parent), m_figures(std::move(figures))
+GamutDiagram::GamutDiagram(ColourFigures figures, QString title, QWidget *parent)
+    : QWidget(parent), m_figures(std::move(figures)), m_title(std::move(title))
 {
     setAccessibleName(tr("gamut diagram"));
     setMinimumSize(360, 220);
@@ -112,7 +116,9 @@ void GamutDiagram::paintChromaticity(QPainter &painter, const QRectF &area) cons
     for (const LocusPoint &point : SpectralLocus())
         locus << at(point.x, point.y);
     painter.setPen(QPen(locusColour(), 1.5));
-    painter.drawPolygon(locus); // closed by the line of purples
+    painter.setBrush(QColor(246, 243, 236)); // a light tint: every colour the eye sees lies within
+    painter.drawPolygon(locus);              // closed by the line of purples
+    painter.setBrush(Qt::NoBrush);
 
     if (!m_figures.gamut.empty()) {
         QPolygonF gamut;
@@ -132,14 +138,16 @@ void GamutDiagram::paintChromaticity(QPainter &painter, const QRectF &area) cons
         painter.setPen(QPen(referenceColours()[i], 1.6));
         painter.drawPolygon(triangle);
     }
+    const QFontMetricsF metrics(painter.font());
     if (m_figures.whitePoint) {
         const QPointF white = at(m_figures.whitePoint->x, m_figures.whitePoint->y);
         painter.setPen(QPen(Qt::black, 1.2));
         painter.drawEllipse(white, 3.5, 3.5);
+        painter.drawText(white + QPointF(6, metrics.ascent() + 2), tr("white point"));
     }
+    paintLegend(painter, area);
     painter.setPen(Qt::black);
     // The axes' names, clear of the tick labels.
-    const QFontMetricsF metrics(painter.font());
     painter.drawText(QPointF(area.center().x(), area.bottom() + metrics.height() * 2), "x");
     painter.drawText(QPointF(area.left() - metrics.horizontalAdvance("0.0") - metrics.height(), area.center().y()), "y");
 }
@@ -154,10 +162,71 @@ void GamutDiagram::paintCurves(QPainter &painter, const QRectF &area) const
         painter.setPen(QPen(curveColour(curve.channel), 1.4));
         painter.drawPolyline(line);
     }
+    // Each curve named at its end, one under the other where they meet.
+    const QFontMetricsF metrics(painter.font());
+    for (std::size_t i = 0; i < m_figures.curves.size(); ++i) {
+        const ToneCurveFigures &curve = m_figures.curves[i];
+        painter.setPen(curveColour(curve.channel));
+        const QString letter = curve.channel == "red"     ? QStringLiteral("R")
+                               : curve.channel == "green" ? QStringLiteral("G")
+                               : curve.channel == "blue"  ? QStringLiteral("B")
+                                                          : QStringLiteral("K");
+        painter.drawText(QPointF(area.right() + 4, area.top() + metrics.ascent() + i * metrics.height()), letter);
+    }
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(area.center().x() - metrics.horizontalAdvance(tr("input")) / 2,
+                             area.bottom() + metrics.height() * 2),
+                     tr("input"));
+    painter.save();
+    painter.translate(area.left() - metrics.horizontalAdvance("0.00") - metrics.height() * 1.1, area.center().y());
+    painter.rotate(-90);
+    painter.drawText(QPointF(-metrics.horizontalAdvance(tr("output")) / 2, 0), tr("output"));
+    painter.restore();
 }
 
-GamutView::GamutView(ColourFigures figures, QWidget *parent)
-    : QWidget(parent), m_diagram(new GamutDiagram(std::move(figures), this))
+// In the diagram's empty top right: the profile, each reference shown,
+// the locus; so that an exported picture explains itself.
+void GamutDiagram::paintLegend(QPainter &painter, const QRectF &area) const
+{
+    const QFontMetricsF metrics(painter.font());
+    struct Row {
+        QString text;
+        QColor line;
+        QColor fill;
+    };
+    std::vector<Row> rows;
+    if (!m_figures.gamut.empty())
+        rows.push_back({m_title.isEmpty() ? tr("this profile") : m_title, QColor(40, 40, 40), QColor(120, 120, 120, 70)});
+    for (std::size_t i = 0; i < ReferenceSpaces().size(); ++i)
+        if (m_shown[i])
+            rows.push_back({QString::fromUtf8(ReferenceSpaces()[i].name), referenceColours()[i], Qt::transparent});
+    rows.push_back({tr("spectral locus"), locusColour(), Qt::transparent});
+    const double swatch = metrics.height() * 0.8;
+    double width = 0;
+    for (const Row &row : rows)
+        width = std::max(width, metrics.horizontalAdvance(row.text));
+    const double rowHeight = metrics.height() * 1.15;
+    const QRectF box(area.right() - width - swatch - metrics.height() * 1.2, area.top() + 4,
+                     width + swatch + metrics.height(), rowHeight * rows.size() + 6);
+    painter.setPen(QPen(QColor(0, 0, 0, 60), 0));
+    painter.setBrush(QColor(255, 255, 255, 230));
+    painter.drawRect(box);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double top = box.top() + 3 + i * rowHeight;
+        const QRectF mark(box.left() + 4, top + (rowHeight - swatch) / 2, swatch, swatch);
+        painter.setPen(QPen(rows[i].line, 1.6));
+        painter.setBrush(rows[i].fill);
+        painter.drawRect(mark);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(mark.right() + 5, top + (rowHeight + metrics.ascent() - metrics.descent()) / 2),
+                         rows[i].text);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+GamutView::GamutView(ColourFigures figures, QString title, QString profilePath, QWidget *parent)
+    : QWidget(parent), m_diagram(new GamutDiagram(std::move(figures), std::move(title), this)),
+      m_profilePath(std::move(profilePath))
 {
     auto *legend = new QHBoxLayout;
     for (std::size_t i = 0; i < ReferenceSpaces().size(); ++i) {
@@ -174,7 +243,7 @@ GamutView::GamutView(ColourFigures figures, QWidget *parent)
     exportButton->setAccessibleName(tr("export image"));
     connect(exportButton, &QPushButton::clicked, this, [this] {
         const QString path =
-            QFileDialog::getSaveFileName(this, tr("export image"), QString(), tr("PNG images (*.png)"));
+            QFileDialog::getSaveFileName(this, tr("export image"), proposedExportPath(), tr("PNG images (*.png)"));
         if (!path.isEmpty())
             exportTo(path);
     });
@@ -185,7 +254,22 @@ GamutView::GamutView(ColourFigures figures, QWidget *parent)
     column->addLayout(legend);
 }
 
-bool GamutView::exportTo(const QString &path) const
+QString GamutView::proposedExportPath() const
 {
+    const QFileInfo profile(m_profilePath);
+    const QString name = tr("%1 gamut.png").arg(profile.completeBaseName());
+    const QFileInfo folder(profile.absolutePath());
+    if (!m_profilePath.isEmpty() && folder.isDir() && folder.isWritable())
+        return QDir(folder.absoluteFilePath()).filePath(name);
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty())
+        pictures = QDir::homePath();
+    return QDir(pictures).filePath(name);
+}
+
+bool GamutView::exportTo(QString path) const
+{
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        path += QLatin1String(".png");
     return m_diagram->grab().save(path, "PNG");
 }

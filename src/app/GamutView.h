@@ -14,7 +14,8 @@ class QCheckBox;
 class GamutDiagram : public QWidget {
     Q_OBJECT
 public:
-    explicit GamutDiagram(ColourFigures figures, QWidget *parent = nullptr);
+    // `title` names the profile in the picture's legend.
+    explicit GamutDiagram(ColourFigures figures, QString title = {}, QWidget *parent = nullptr);
 
     // The colours of the three reference outlines, in ReferenceSpaces()'
     // order, and of the spectral locus.
@@ -30,22 +31,30 @@ protected:
 private:
     void paintChromaticity(class QPainter &painter, const QRectF &area) const;
     void paintCurves(class QPainter &painter, const QRectF &area) const;
+    void paintLegend(class QPainter &painter, const QRectF &area) const;
 
     ColourFigures m_figures;
+    QString m_title;
     std::array<bool, 3> m_shown{true, true, true};
 };
 
-// The diagram with its legend (each reference can be switched off) and an
-// "export image" button that saves it as PNG.
+// The diagram of the profile at `profilePath`, named `title`, with a row
+// of switches (each reference can be left out) and an "export image"
+// button that saves the picture, legend and all, as PNG.
 class GamutView : public QWidget {
     Q_OBJECT
 public:
-    explicit GamutView(ColourFigures figures, QWidget *parent = nullptr);
+    GamutView(ColourFigures figures, QString title, QString profilePath, QWidget *parent = nullptr);
 
     GamutDiagram *diagram() const { return m_diagram; }
-    // Saves the diagram as PNG at `path`; false when it could not.
-    bool exportTo(const QString &path) const;
+    // Where "export image" proposes to save: "PROFILE gamut.png" beside
+    // the profile, or in the pictures folder where that is not writable.
+    QString proposedExportPath() const;
+    // Saves the picture as PNG at `path`, ".png" added where it has no
+    // such suffix; false when it could not.
+    bool exportTo(QString path) const;
 
 private:
     GamutDiagram *m_diagram;
+    QString m_profilePath;
 };

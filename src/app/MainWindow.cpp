@@ -332,7 +332,9 @@ PropertySection MainWindow::profileProperties(const QString &path)
         ColourFigures figures = ReadColourFigures(*file);
         for (const auto &[key, value] : FigureLines(figures))
             section.rows.emplace_back(QString::fromStdString(key) + ':', QString::fromStdString(value));
-        section.makeWidget = [figures = std::move(figures)] { return new GamutView(figures); };
+        const QString title = facts.description ? QString::fromStdString(*facts.description)
+                                                : QFileInfo(path).completeBaseName();
+        section.makeWidget = [figures = std::move(figures), title, path] { return new GamutView(figures, title, path); };
     } catch (const UserError &error) {
         section.rows.emplace_back(tr("colour:"), QString::fromStdString(error.what()));
     }

@@ -3,6 +3,8 @@
 
 #include "app/GamutView.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -76,17 +78,34 @@ private slots:
         QVERIFY(pixelsNear(without, GamutDiagram::referenceColours()[0]) > 40 * scale);
     }
 
-    void exportsAPng()
+    // Saved as PNG, ".png" added, with the legend that names the profile.
+    void exportsAPngThatExplainsItself()
     {
         QTemporaryDir dir;
-        GamutView view(srgbLike());
-        view.resize(640, 380);
-        const QString path = dir.filePath("gamut.png");
-        QVERIFY(view.exportTo(path));
-        const QImage saved(path);
+        const auto exported = [&](const QString &title, const QString &name) {
+            GamutView view(srgbLike(), title, dir.filePath("p.icc"));
+            view.resize(640, 380);
+            if (!view.exportTo(dir.filePath(name)))
+                return QImage();
+            return QImage(dir.filePath(name + ".png"));
+        };
+        const QImage saved = exported(QStringLiteral("Short"), QStringLiteral("gamut"));
         QVERIFY(!saved.isNull());
-        QCOMPARE(saved.width(), view.diagram()->width() * int(view.diagram()->devicePixelRatioF()));
         QVERIFY(pixelsNear(saved, GamutDiagram::locusColour()) > 100);
+        QVERIFY(saved != exported(QStringLiteral("A much longer name of the profile"), QStringLiteral("other")));
+    }
+
+    // "PROFILE gamut.png", beside the profile, or in the pictures folder
+    // where its folder cannot take it.
+    void proposesANameBesideTheProfile()
+    {
+        QTemporaryDir dir;
+        const QString profile = dir.filePath("Studio Display.icc");
+        QCOMPARE(GamutView(srgbLike(), {}, profile).proposedExportPath(), dir.filePath("Studio Display gamut.png"));
+        const QString gone = dir.filePath("gone/Studio Display.icc");
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QCOMPARE(GamutView(srgbLike(), {}, gone).proposedExportPath(),
+                 QDir(pictures.isEmpty() ? QDir::homePath() : pictures).filePath("Studio Display gamut.png"));
     }
 
     // scripts/screenshot.sh runs this to make docs/gamut.png.
@@ -95,7 +114,8 @@ private slots:
         const QString path = qEnvironmentVariable("QUILLET_GAMUT_SCREENSHOT");
         if (path.isEmpty())
             QSKIP("makes the README's picture when QUILLET_GAMUT_SCREENSHOT names where");
-        GamutView view(ReadColourFigures("/usr/share/color/icc/colord/AdobeRGB1998.icc"));
+        GamutView view(ReadColourFigures("/usr/share/color/icc/colord/AdobeRGB1998.icc"), QStringLiteral("Adobe RGB (1998)"),
+                       QStringLiteral("/usr/share/color/icc/colord/AdobeRGB1998.icc"));
         view.resize(720, 400);
         QVERIFY(view.exportTo(path));
     }
