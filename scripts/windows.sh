@@ -124,5 +124,16 @@ said=$("$wine" "$exe" "$colour_dir_shown\quillet-check.icc" quillet-checked 2>&1
 rm -f "$colour_dir/quillet-check.icc" "$colour_dir/quillet-checked.icc"
 checks=$((checks + 5))
 
+# In a console of code page 437, Wine's default, a name beyond it reads
+# as it is, not as its UTF-8 bytes in that code page ("╨£╨╛╨╜").
+mkdir "$work/console"
+cp /usr/share/color/icc/colord/sRGB.icc "$work/console/Монитор Café.icc"
+console() { LANG=C.UTF-8 python3 "$root/tests/e2e/in_console.py" "$wine" "$@"; }
+page=$(console cmd /c chcp)
+shown=$(console "$exe" --list "$work/console")
+[[ $page == *437* && $shown == *"Монитор Café.icc"* && $shown != *"╨"* ]] ||
+  fail "a console of code page 437 ('$page') showed '$shown'"
+checks=$((checks + 1))
+
 echo "windows: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
