@@ -59,8 +59,11 @@ def main():
     for ts in sorted((ROOT / 'translations').glob('quillet_*.ts')):
         language = ts.stem.split('_', 1)[1].split('_')[0]
         table = 'Entries_' + language
+        found = list(entries(ts))
+        if not found:  # the plurals of the window alone (English's)
+            continue
         lines.append('const Entry %s[] = {' % table)
-        for context, source, translation in entries(ts):
+        for context, source, translation in found:
             lines.append('    {"%s",\n     %s,\n     %s},' % (context, c_string(source), c_string(translation)))
         lines.append('};')
         lines.append('')

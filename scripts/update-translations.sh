@@ -8,5 +8,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 lupdate=$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)
 [ $# -gt 0 ] || set -- "$root"/translations/quillet_*.ts
-"$lupdate" -silent -locations none -no-obsolete -tr-function-alias QT_TRANSLATE_NOOP+=TRANSLATABLE \
-  -extensions cpp,h,ui "$root/src" -ts "$@"
+for catalogue in "$@"; do
+  # English is the texts' own language: its catalogue holds the plurals
+  # alone ("1 error", "2 errors").
+  only=()
+  [[ $(basename "$catalogue") == quillet_en.ts ]] && only=(-pluralonly)
+  "$lupdate" -silent -locations none -no-obsolete "${only[@]}" -tr-function-alias QT_TRANSLATE_NOOP+=TRANSLATABLE \
+    -extensions cpp,h,ui "$root/src" -ts "$catalogue"
+done

@@ -271,15 +271,15 @@ void MainWindow::reportVerified(const std::string &name, const std::vector<Findi
     }
     const auto errors = std::count_if(findings.begin(), findings.end(),
                                       [](const Finding &f) { return f.severity == Severity::Error; });
-    const long warnings = static_cast<long>(findings.size()) - errors;
-    const auto count = [](long n, const QString &one, const QString &many) {
-        return QString::number(n) + ' ' + (n == 1 ? one : many);
-    };
+    const auto warnings = static_cast<long>(findings.size()) - errors;
+    // Each count in the plural its language gives it.
     const std::string summary =
-        findings.empty() ? tr("nothing wrong with %1").arg(QString::fromStdString(name)).toStdString()
-                         : (QString::fromStdString(name) + ": " + count(errors, tr("error"), tr("errors")) + ", " +
-                            count(warnings, tr("warning"), tr("warnings")))
-                               .toStdString();
+        findings.empty()
+            ? tr("nothing wrong with %1").arg(QString::fromStdString(name)).toStdString()
+            : tr("%1: %2, %3")
+                  .arg(QString::fromStdString(name), tr("%n error(s)", nullptr, static_cast<int>(errors)),
+                       tr("%n warning(s)", nullptr, static_cast<int>(warnings)))
+                  .toStdString();
     showMessage(summary, findingLines(findings).toStdString());
 }
 

@@ -53,11 +53,17 @@ namespace Application {
 bool installTranslations(const QLocale &locale, const QString &folder)
 {
     auto *own = new QTranslator(qApp);
-    if (!own->load(locale, QStringLiteral("quillet"), QStringLiteral("_"), folder)) {
+    // The texts are English; English's catalogue holds their plurals
+    // alone, and stands wherever there is no other.
+    const bool found = own->load(locale, QStringLiteral("quillet"), QStringLiteral("_"), folder) &&
+                       own->language() != QLatin1String("en");
+    if (!found && !own->load(QLocale(QLocale::English), QStringLiteral("quillet"), QStringLiteral("_"), folder)) {
         delete own;
         return false;
     }
     QCoreApplication::installTranslator(own);
+    if (!found)
+        return false;
     // Qt's own texts: the buttons of its dialogs, the line edit's menu.
     auto *qt = new QTranslator(qApp);
     if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -30,7 +30,8 @@ QString artwork(const QString &resource);
 
 // Installs the program's catalogue (quillet_<language>.qm in `folder`)
 // and Qt's own for `locale`, where there are ones; the core's messages
-// are looked up there too. False when the program has none for it.
+// are looked up there too. False when the program has none for it but
+// English's, whose plurals it then speaks.
 bool installTranslations(const QLocale &locale, const QString &folder);
 
 // Asks for the application to be minimized once pending events are

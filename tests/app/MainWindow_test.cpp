@@ -196,7 +196,13 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QGuiApplication::setApplicationDisplayName("Quillet"); }
+    void initTestCase()
+    {
+        QGuiApplication::setApplicationDisplayName("Quillet");
+        // As the program starts in an English session: the plurals too.
+        Q_INIT_RESOURCE(translations);
+        Application::installTranslations(QLocale(QLocale::English), QStringLiteral(":/translations"));
+    }
 
     void init()
     {

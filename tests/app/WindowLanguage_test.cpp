@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -73,6 +74,15 @@ private slots:
     // Chinese and Japanese profile names are drawn with their glyphs, not
     // as boxes: the set-up installs a font that has them (Windows has its
     // own).
+    // Counts in the plural the language gives them, English's too.
+    void countsTakeTheirPlural()
+    {
+        const auto count = [](const char *text, int n) { return QCoreApplication::translate("MainWindow", text, nullptr, n); };
+        QCOMPARE(count("%n error(s)", 1), m_german ? QStringLiteral("1 Fehler") : QStringLiteral("1 error"));
+        QCOMPARE(count("%n warning(s)", 2), m_german ? QStringLiteral("2 Warnungen") : QStringLiteral("2 warnings"));
+        QCOMPARE(count("%n warning(s)", 1), m_german ? QStringLiteral("1 Warnung") : QStringLiteral("1 warning"));
+    }
+
     void cjkNamesHaveAFont()
     {
         for (const auto system : {QFontDatabase::SimplifiedChinese, QFontDatabase::Japanese})
