@@ -745,9 +745,18 @@ private slots:
     void theInstallFoldersAreOneClickAway()
     {
         QTemporaryDir user;
-        m_form->setInstallFolders(TextToPath(user.path().toStdString()), m_form->systemFolder());
+        // Deep among many, where the tree has to scroll to show it.
+        for (int i = 0; i < 60; ++i)
+            QDir(user.path()).mkdir(QStringLiteral("sibling %1").arg(i, 2, 10, QChar('0')));
+        QDir(user.path()).mkpath("sibling 59/icc");
+        const QString deep = user.filePath("sibling 59/icc");
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->setInstallFolders(TextToPath(deep.toStdString()), m_form->systemFolder());
         QTest::mouseClick(m_form->myProfilesButton(), Qt::LeftButton);
-        QCOMPARE(m_form->folderTree()->path(), user.path());
+        FolderTree *tree = m_form->folderTree();
+        QCOMPARE(tree->path(), deep);
+        QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
         m_form->setInstallFolders(m_form->userFolder(), TextToPath(user.filePath("missing").toStdString()));
         QTest::mouseClick(m_form->allProfilesButton(), Qt::LeftButton);
         QCOMPARE(m_messages, (std::vector<std::string>{"file not found! " +
