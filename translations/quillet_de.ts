@@ -259,6 +259,10 @@
             <numerusform>%n Warnungen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the folder %1 is gone; %2 is shown instead</source>
+        <translation>der Ordner %1 ist nicht mehr da; stattdessen wird %2 gezeigt</translation>
+    </message>
 </context>
 <context>
     <name>PropertiesDialog</name>

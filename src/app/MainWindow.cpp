@@ -135,6 +135,7 @@ void MainWindow::connectWidgets()
     connect(folderTree(), &FolderTree::folderChanged, profileList(), &FileListView::setFolder);
     connect(folderTree(), &FolderTree::folderChanged, this, [&workflow] { workflow.folderChanged(); });
     connect(profileList(), &FileListView::upRequested, folderTree(), &FolderTree::goUp);
+    connect(profileList(), &FileListView::folderGone, this, &MainWindow::leaveGoneFolder);
     connect(profileList(), &FileListView::selectedFileChanged, this, [&workflow] { workflow.selectionChanged(); });
     connect(myProfilesButton(), &QPushButton::clicked, this, [this] { openInstallFolder(m_userFolder); });
     connect(allProfilesButton(), &QPushButton::clicked, this, [this] { openInstallFolder(m_systemFolder); });
@@ -195,6 +196,19 @@ void MainWindow::openInstallFolder(const std::filesystem::path &folder)
     if (!openPath(QString::fromStdString(PathToText(folder))))
         showMessage(renameText::FileNotFound,
                     tr("%1 does not exist yet").arg(QString::fromStdString(PathToText(folder))).toStdString());
+}
+
+// The nearest folder above that is still there, and why.
+void MainWindow::leaveGoneFolder(QString folder) // a copy: the list it came from moves on
+{
+    QString nearest = folder;
+    do
+        nearest = QFileInfo(nearest).absolutePath();
+    while (!QFileInfo(nearest).isDir() && !QDir(nearest).isRoot());
+    folderTree()->setPath(nearest);
+    showMessage(tr("the folder %1 is gone; %2 is shown instead")
+                    .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(nearest))
+                    .toStdString());
 }
 
 void MainWindow::restorePlacement()

@@ -90,6 +90,7 @@ private:
     void savePlacement();
     void refitForFrame();
     void openInstallFolder(const std::filesystem::path &folder);
+    void leaveGoneFolder(QString folder);
     void install(const std::filesystem::path &folder, InstallFor audience);
     static void reportVerified(const std::string &name, const std::vector<Finding> &findings, const std::string &failure);
     void reportRepaired(const RepairResult &result);

@@ -82,6 +82,8 @@ public:
 signals:
     // The rows of the last read are shown.
     void listed();
+    // The folder read is no longer there.
+    void folderGone();
 
 private:
     struct Listing;
@@ -130,6 +132,7 @@ public:
 
     // Shows `folder`, and follows what other programs do in it.
     void setFolder(const QString &folder);
+    const QString &folder() const { return m_folder; }
     // Columns that take in proportion what the list's width gives beyond
     // the others, and next to the last of which a column switched on from
     // the header's menu appears; the user may still resize any.
@@ -149,6 +152,8 @@ signals:
     void selectedFileChanged();
     // Backspace: the folder above is wanted.
     void upRequested();
+    // The folder shown is no longer there (removed, or renamed).
+    void folderGone(const QString &folder);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

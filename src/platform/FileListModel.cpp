@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <utility>
@@ -87,6 +88,7 @@ struct FileListModel::Listing {
     quint64 generation;
     std::vector<FileRow> rows; // sorted
     std::unordered_map<QString, int> rowOfPath;
+    bool folderGone = false;
 };
 
 FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent)
@@ -115,10 +117,11 @@ void FileListModel::read(const QString &folder, Filter accept)
             // only where they are shown, which spares a look at the time zone
             // for each file.
             const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-            const std::vector<fsys::ListedFile> files =
+            const fsys::FolderListing listed =
                 fsys::ListFolder(TextToPath(folder.toStdString()),
-                                 [&](const std::filesystem::path &name) { return !superseded() && accept(name); })
-                    .files;
+                                 [&](const std::filesystem::path &name) { return !superseded() && accept(name); });
+            const std::vector<fsys::ListedFile> &files = listed.files;
+            listing->folderGone = listed.error == ENOENT || listed.error == ENOTDIR;
             listing->rows.reserve(files.size());
             for (const fsys::ListedFile &file : files) {
                 const QString name = QString::fromStdString(PathToText(file.name));
@@ -165,6 +168,8 @@ void FileListModel::show(Listing &listing)
     m_listing = false;
     endResetModel();
     emit listed();
+    if (listing.folderGone)
+        emit folderGone();
 }
 
 void FileListModel::clear()

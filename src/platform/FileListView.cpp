@@ -69,6 +69,7 @@ FileListView::FileListView(QWidget *parent)
     m_settle->setSingleShot(true);
     m_settle->setInterval(250);
     connect(m_watcher, &DiskWatcher::changed, m_settle, qOverload<>(&QTimer::start));
+    connect(m_model, &FileListModel::folderGone, this, [this] { emit folderGone(m_folder); });
     connect(m_settle, &QTimer::timeout, this, &FileListView::refresh);
 }
 

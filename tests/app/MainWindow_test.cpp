@@ -1479,6 +1479,34 @@ private slots:
         QVERIFY(!m_form->profileList()->selectedPath());
     }
 
+    // A folder shown that goes (removed, or renamed away) gives way to the
+    // nearest one above that is still there, and the window says so.
+    void aFolderThatGoesShowsTheNearestAbove()
+    {
+        for (const bool renamed : {false, true}) {
+            const QString top = renamed ? QStringLiteral("renamed") : QStringLiteral("removed");
+            QDir(m_folder->path()).mkpath(top + "/deeper");
+            const QString shown = file(top + "/deeper");
+            QVERIFY(m_form->openPath(shown));
+            QTRY_COMPARE(m_form->profileList()->folder(), shown);
+            m_messages.clear();
+            if (renamed)
+                QVERIFY(QDir(m_folder->path()).rename(top, "elsewhere"));
+            else
+                QVERIFY(QDir(file(top)).removeRecursively());
+            QTRY_COMPARE_WITH_TIMEOUT(m_form->folderTree()->path(), m_folder->path(), 3000);
+            // The tree may take the gone folder's row away first and show
+            // the one above it, gone too: that one is then named.
+            const auto said = [&](const QString &gone) {
+                return QStringLiteral("the folder %1 is gone; %2 is shown instead")
+                    .arg(QDir::toNativeSeparators(gone), QDir::toNativeSeparators(m_folder->path()))
+                    .toStdString();
+            };
+            QCOMPARE(m_messages.size(), std::size_t(1));
+            QVERIFY2(m_messages[0] == said(shown) || m_messages[0] == said(file(top)), m_messages[0].c_str());
+        }
+    }
+
     // At the designed size the Description column, the reason for the
     // tool, is in view, right after the name.
     void descriptionColumnIsInViewAtTheDesignedSize()
