@@ -263,6 +263,66 @@
         <source>the folder %1 is gone; %2 is shown instead</source>
         <translation>der Ordner %1 ist nicht mehr da; stattdessen wird %2 gezeigt</translation>
     </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>open folder...</source>
+        <translation>Ordner öffnen …</translation>
+    </message>
+    <message>
+        <source>open folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>quit</source>
+        <translation>beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Profile</source>
+        <translation>&amp;Profil</translation>
+    </message>
+    <message>
+        <source>rename</source>
+        <translation>umbenennen</translation>
+    </message>
+    <message>
+        <source>properties</source>
+        <translation>Eigenschaften</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>columns</source>
+        <translation>Spalten</translation>
+    </message>
+    <message>
+        <source>refresh</source>
+        <translation>neu einlesen</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>About Quillet</source>
+        <translation>Über Quillet</translation>
+    </message>
+    <message>
+        <source>Quillet %1
+
+Renames ICC colour profiles and writes the new name into the description programs show, carrying devices&apos; and programs&apos; settings along.</source>
+        <translation>Quillet %1
+
+Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die Programme zeigen; die Einstellungen von Geräten und Programmen gehen mit.</translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation>Über Qt</translation>
+    </message>
 </context>
 <context>
     <name>PropertiesDialog</name>

@@ -43,6 +43,7 @@ MainWindow::MainWindow(QWidget *parent)
     createWidgets();
     createColumns();
     createItemActions();
+    createMenuBar();
     connectWidgets();
     restorePlacement();
 }

@@ -84,6 +84,7 @@ private:
     void createWidgets();
     void createColumns();
     void createItemActions();
+    void createMenuBar();
     void offerInstalls();
     void connectWidgets();
     void restorePlacement();

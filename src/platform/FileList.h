@@ -146,6 +146,11 @@ public:
     void deselect() override;
     void refresh() override;
     void scrollToPath(const std::filesystem::path &path) override;
+    // The current file's properties, as Alt+Enter shows them.
+    void showCurrentProperties() { showProperties(currentIndex()); }
+    // An entry for each column but the name, checked where it is shown:
+    // the header's menu, and a menu bar's.
+    void fillColumnMenu(class QMenu *menu);
 
 signals:
     // The selected file is another one, or none.

@@ -152,8 +152,14 @@ void FileListView::showItemMenu(const QPoint &at)
 void FileListView::showColumnMenu(const QPoint &at)
 {
     QMenu menu(this);
+    fillColumnMenu(&menu);
+    menu.exec(header()->mapToGlobal(at));
+}
+
+void FileListView::fillColumnMenu(QMenu *menu)
+{
     for (int column = FileListModel::NameColumn + 1; column < m_model->columnCount(); ++column) {
-        QAction *shown = menu.addAction(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        QAction *shown = menu->addAction(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
         shown->setCheckable(true);
         shown->setChecked(!header()->isSectionHidden(column));
         connect(shown, &QAction::toggled, this, [this, column](bool on) {
@@ -162,7 +168,6 @@ void FileListView::showColumnMenu(const QPoint &at)
                 showNextToGrowing(column);
         });
     }
-    menu.exec(header()->mapToGlobal(at));
 }
 
 void FileListView::setGrowingColumns(std::vector<int> columns)

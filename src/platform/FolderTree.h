@@ -19,6 +19,8 @@ public:
     // names no folder.
     bool setPath(const QString &path);
     bool showsHiddenFolders() const;
+    // Ctrl+H while the tree has the focus, and a menu's entry.
+    class QAction *showHiddenAction() const { return m_showHidden; }
     void goUp();
 
 signals:

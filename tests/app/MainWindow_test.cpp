@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QHeaderView>
 #include <QLayout>
@@ -1141,6 +1142,42 @@ private slots:
 #endif
 
     // Verify and repair from the list's context menu.
+    // Everything the window does is in its menu bar, the context menu's own
+    // actions among them, and F2 takes the user to the new name.
+    void theMenuBarOffersEverything()
+    {
+        auto *bar = m_form->findChild<QMenuBar *>(QStringLiteral("menuBar"));
+        QVERIFY(bar);
+        const auto texts = [](const QList<QAction *> &actions) {
+            QStringList shown;
+            for (const QAction *action : actions)
+                if (!action->isSeparator())
+                    shown << action->text();
+            return shown;
+        };
+        QCOMPARE(texts(bar->actions()), (QStringList{"&File", "&Profile", "&View", "&Help"}));
+        const auto menu = [&](int at) { return bar->actions()[at]->menu(); };
+        QCOMPARE(texts(menu(0)->actions()), (QStringList{"open folder...", "install for me", "install for all users", "quit"}));
+        const QString altEnter = QKeySequence(Qt::ALT | Qt::Key_Return).toString(QKeySequence::NativeText);
+        QCOMPARE(texts(menu(1)->actions()), (QStringList{"rename", "properties\t" + altEnter,
+                                                         "use the description as the new name", "verify",
+                                                         "repair to a copy", "repair in place"}));
+        QCOMPARE(texts(menu(2)->actions()), (QStringList{"show hidden folders", "columns", "refresh\tF5"}));
+        QCOMPARE(texts(menu(3)->actions()), (QStringList{"About Quillet", "About Qt"}));
+        const QList<QAction *> items = m_form->profileList()->actions();
+        for (QAction *action : menu(1)->actions())
+            if (action->text() == "verify")
+                QVERIFY(items.contains(action));
+
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        select("Foo.icc");
+        m_form->profileList()->setFocus();
+        QTest::keyClick(m_form->profileList(), Qt::Key_F2);
+        QTRY_VERIFY(m_form->renamePanel()->newNameEdit()->hasFocus());
+        QCOMPARE(m_form->renamePanel()->newNameEdit()->selectedText(), m_form->renamePanel()->newNameEdit()->text());
+    }
+
     void verifyAndRepairFromTheMenu()
     {
         writeFile(path("Broken.icc"), ProfileBuilder().tag("desc", TextDescriptionPayload("")).build());
