@@ -323,6 +323,58 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
         <source>About Qt</source>
         <translation>Über Qt</translation>
     </message>
+    <message>
+        <source>description:</source>
+        <translation>Beschreibung:</translation>
+    </message>
+    <message>
+        <source>version:</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>class:</source>
+        <translation>Klasse:</translation>
+    </message>
+    <message>
+        <source>colour space:</source>
+        <translation>Farbraum:</translation>
+    </message>
+    <message>
+        <source>connection space:</source>
+        <translation>Verbindungsfarbraum:</translation>
+    </message>
+    <message>
+        <source>creator:</source>
+        <translation>Ersteller:</translation>
+    </message>
+    <message>
+        <source>copyright:</source>
+        <translation>Urheberrecht:</translation>
+    </message>
+    <message>
+        <source>profile ID:</source>
+        <translation>Profil-ID:</translation>
+    </message>
+    <message>
+        <source>device white:</source>
+        <translation>Weiß des Geräts:</translation>
+    </message>
+    <message>
+        <source>primaries:</source>
+        <translation>Primärfarben:</translation>
+    </message>
+    <message>
+        <source>gamut:</source>
+        <translation>Farbumfang:</translation>
+    </message>
+    <message>
+        <source>gamut area:</source>
+        <translation>Fläche des Farbumfangs:</translation>
+    </message>
+    <message>
+        <source>tone curves:</source>
+        <translation>Tonwertkurven:</translation>
+    </message>
 </context>
 <context>
     <name>PropertiesDialog</name>

@@ -28,6 +28,7 @@
 #include <QSplitter>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -327,6 +328,33 @@ void MainWindow::reportRepaired(const RepairResult &result)
     profileList()->refresh();
 }
 
+namespace {
+
+// The command's keys stay as scripts read them; the window says them in
+// the user's language.
+QString propertyLabel(const std::string &key)
+{
+    static const std::map<std::string, const char *> labels = {
+        {"description", QT_TRANSLATE_NOOP("MainWindow", "description:")},
+        {"version", QT_TRANSLATE_NOOP("MainWindow", "version:")},
+        {"class", QT_TRANSLATE_NOOP("MainWindow", "class:")},
+        {"colour space", QT_TRANSLATE_NOOP("MainWindow", "colour space:")},
+        {"connection space", QT_TRANSLATE_NOOP("MainWindow", "connection space:")},
+        {"creator", QT_TRANSLATE_NOOP("MainWindow", "creator:")},
+        {"copyright", QT_TRANSLATE_NOOP("MainWindow", "copyright:")},
+        {"profile ID", QT_TRANSLATE_NOOP("MainWindow", "profile ID:")},
+        {"device white", QT_TRANSLATE_NOOP("MainWindow", "device white:")},
+        {"primaries", QT_TRANSLATE_NOOP("MainWindow", "primaries:")},
+        {"gamut", QT_TRANSLATE_NOOP("MainWindow", "gamut:")},
+        {"gamut area", QT_TRANSLATE_NOOP("MainWindow", "gamut area:")},
+        {"tone curves", QT_TRANSLATE_NOOP("MainWindow", "tone curves:")},
+    };
+    const auto found = labels.find(key);
+    return found == labels.end() ? QString::fromStdString(key) + ':' : MainWindow::tr(found->second);
+}
+
+} // namespace
+
 PropertySection MainWindow::profileProperties(const QString &path)
 {
     PropertySection section;
@@ -346,7 +374,7 @@ PropertySection MainWindow::profileProperties(const QString &path)
     try {
         ColourFigures figures = ReadColourFigures(*file);
         for (const auto &[key, value] : FigureLines(figures))
-            section.rows.emplace_back(QString::fromStdString(key) + ':', QString::fromStdString(value));
+            section.rows.emplace_back(propertyLabel(key), QString::fromStdString(value));
         const QString title = facts.description ? QString::fromStdString(*facts.description)
                                                 : QFileInfo(path).completeBaseName();
         section.makeWidget = [figures = std::move(figures), title, path] { return new GamutView(figures, title, path); };
@@ -363,7 +391,7 @@ PropertySection MainWindow::profileProperties(const QString &path)
             section.rows.emplace_back(tr("size in header:"), QString::number(facts.declaredSize));
             continue;
         }
-        const QString label = key == "created" ? tr("date in header:") : QString::fromStdString(key) + ':';
+        const QString label = key == "created" ? tr("date in header:") : propertyLabel(key);
         section.rows.emplace_back(label, QString::fromStdString(value));
     }
     try {

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFontDatabase>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -89,6 +90,25 @@ private slots:
             QVERIFY2(!QFontDatabase::families(system).isEmpty(), "no font for it: fonts-noto-cjk is missing");
     }
 #endif
+
+    // The properties' labels, the colour figures' among them, in the
+    // user's language; the command's keys stay as scripts read them.
+    void thePropertiesSpeakTheUsersLanguage()
+    {
+        const QString srgb = QStringLiteral("/usr/share/color/icc/colord/sRGB.icc");
+        if (!QFileInfo::exists(srgb))
+            QSKIP("colord-data is not installed");
+        const PropertySection section = MainWindow::profileProperties(srgb);
+        QStringList labels;
+        for (const auto &row : section.rows)
+            labels << row.first;
+        const QStringList wanted = m_german ? QStringList{"Beschreibung:", "Farbraum:", "Profil-ID:"}
+                                            : QStringList{"description:", "colour space:", "profile ID:"};
+        for (const QString &label : wanted)
+            QVERIFY2(labels.contains(label), qPrintable(labels.join(", ")));
+        if (section.makeWidget) // Little CMS is there: the figures too
+            QVERIFY2(labels.contains(m_german ? "Weiß des Geräts:" : "device white:"), qPrintable(labels.join(", ")));
+    }
 
     void messagesFromTheCoreAreTranslated()
     {
