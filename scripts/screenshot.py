@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes docs/screenshot.png: the real quillet in a private X server,
-showing a folder of profiles with one selected for renaming.
-Usage: scripts/screenshot.py PATH-TO-QUILLET [OUTPUT]"""
+showing a folder of profiles with one selected for renaming; on a screen
+of another size, at another scale or in another language where asked.
+Usage: scripts/screenshot.py PATH-TO-QUILLET [OUTPUT [WIDTHxHEIGHT [SCALE [LANG]]]]"""
 import os
 import shutil
 import subprocess
@@ -10,11 +11,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from xsession import XSession, centre, find_accessible, small_profile  # noqa: E402
+from xsession import XSession, find_accessible, small_profile  # noqa: E402
 
 quillet = os.path.abspath(sys.argv[1])
 output = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else
                          os.path.join(os.path.dirname(__file__), "..", "docs", "screenshot.png"))
+width, height = map(int, (sys.argv[3] if len(sys.argv) > 3 else "1000x800").split("x"))
+scale = sys.argv[4] if len(sys.argv) > 4 else "1"
+language = sys.argv[5] if len(sys.argv) > 5 else "C.UTF-8"
 # A home that looks like a user's, where the first start opens the
 # profile folder: under /home when this may write there, else a temporary
 # folder.
@@ -36,13 +40,18 @@ for name, description in {
     with open(os.path.join(folder, name), "wb") as f:
         f.write(small_profile(description))
 try:
-    with XSession(1000, 800) as x:
-        proc = x.start([quillet], {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-                                   "XDG_RUNTIME_DIR": home})
-        row = find_accessible("quillet", "table cell", "EIZO CG2730 D65.icc")
-        x.xdotool("mousemove", *map(str, centre(row)), "click", "1")
-        edit = find_accessible("quillet", "text", "new name")
-        x.xdotool("mousemove", *map(str, centre(edit)), "click", "1")
+    with XSession(width, height) as x:
+        # Started on the profile, which it selects: no click that a scale
+        # could put elsewhere, and no pointer over a row to raise a tooltip.
+        proc = x.start([quillet, os.path.join(folder, "EIZO CG2730 D65.icc")],
+                       {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_RUNTIME_DIR": home,
+                        "QT_SCALE_FACTOR": scale, "LANG": language, "LC_ALL": "", "LANGUAGE": ""})
+        find_accessible("quillet", "table cell", "EIZO CG2730 D65.icc")
+        x.xdotool("mousemove", "0", "0")
+        # F2 goes to the new name, in any language.
+        time.sleep(0.5)
+        x.xdotool("windowfocus", "--sync", x.visible_windows("^Quillet$")[0])
+        x.xdotool("key", "F2")
         x.xdotool("key", "End")
         x.xdotool("type", "--delay", "20", " 2026")
         time.sleep(0.5)
