@@ -118,15 +118,24 @@ private:
     QSize m_fittedFrame{-1, -1}; // the frame the window was last fitted with
     QString m_startProblem; // said once the window shows
     fsys::TaskGroup m_background{m_workers}; // renames, verifies, repairs, installs: waited for first
+    int m_running = 0;                       // of those, begun and not yet done
 };
 
 template <class Work, class Done>
 void MainWindow::inBackground(Work work, Done done)
 {
+    // The window says it is busy while anything runs for it.
+    if (m_running++ == 0)
+        setCursor(Qt::BusyCursor);
     m_background.start([this, work = std::move(work), done = std::move(done)]() mutable {
         auto result = work();
         QMetaObject::invokeMethod(
-            this, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); },
+            this,
+            [this, done = std::move(done), result = std::move(result)]() mutable {
+                if (--m_running == 0)
+                    unsetCursor();
+                done(std::move(result));
+            },
             Qt::QueuedConnection);
     });
 }

@@ -1170,9 +1170,19 @@ private slots:
         QCOMPARE(texts(menu(2)->actions()), (QStringList{"show hidden folders", "columns", "refresh\tF5"}));
         QCOMPARE(texts(menu(3)->actions()), (QStringList{"About Quillet", "About Qt"}));
         const QList<QAction *> items = m_form->profileList()->actions();
+        QAction *verify = nullptr;
         for (QAction *action : menu(1)->actions())
             if (action->text() == "verify")
-                QVERIFY(items.contains(action));
+                verify = action;
+        QVERIFY(verify && items.contains(verify));
+
+        // Busy while it runs off the GUI thread, and no longer once said.
+        select("Foo.icc");
+        m_messages.clear();
+        verify->trigger();
+        QCOMPARE(m_form->cursor().shape(), Qt::BusyCursor);
+        QVERIFY(waitMessages(1));
+        QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor);
 
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
