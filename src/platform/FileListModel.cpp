@@ -117,19 +117,17 @@ void FileListModel::read(const QString &folder, Filter accept)
             // only where they are shown, which spares a look at the time zone
             // for each file.
             const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-            const fsys::FolderListing listed =
-                fsys::ListFolder(TextToPath(folder.toStdString()),
-                                 [&](const std::filesystem::path &name) { return !superseded() && accept(name); });
-            const std::vector<fsys::ListedFile> &files = listed.files;
-            listing->folderGone = listed.error == ENOENT || listed.error == ENOTDIR;
-            listing->rows.reserve(files.size());
-            for (const fsys::ListedFile &file : files) {
-                const QString name = QString::fromStdString(PathToText(file.name));
-                listing->rows.push_back(
-                    {name, prefix + name, file.identity ? static_cast<qint64>(file.identity->size) : 0,
-                     file.identity ? QDateTime::fromMSecsSinceEpoch(file.identity->modifiedNs / 1'000'000, Qt::UTC)
-                                   : QDateTime()});
-            }
+            const int failed = fsys::VisitFolder(
+                TextToPath(folder.toStdString()),
+                [&](const std::filesystem::path &name) { return !superseded() && accept(name); },
+                [&](fsys::ListedFile &&file) {
+                    const QString name = QString::fromStdString(PathToText(file.name));
+                    listing->rows.push_back(
+                        {name, prefix + name, file.identity ? static_cast<qint64>(file.identity->size) : 0,
+                         file.identity ? QDateTime::fromMSecsSinceEpoch(file.identity->modifiedNs / 1'000'000, Qt::UTC)
+                                       : QDateTime()});
+                });
+            listing->folderGone = failed == ENOENT || failed == ENOTDIR;
             if (superseded())
                 return;
             // The columns start on the rows while a long list is sorted; a

@@ -12,14 +12,16 @@
 
 namespace {
 
-// The first of `candidates` that holds the bytes of `wanted`.
+// The first of `candidates` (paths as text) that holds the bytes of
+// `wanted`.
 std::optional<std::filesystem::path> firstCopyAmong(const fsys::InputFile &wanted,
-                                                    const std::vector<std::filesystem::path> &candidates)
+                                                    const std::vector<std::string> &candidates)
 {
-    for (const std::filesystem::path &candidate : candidates) {
+    for (const std::string &candidate : candidates) {
         try {
-            if (fsys::SameBytes(wanted, fsys::InputFile(candidate)))
-                return candidate;
+            const std::filesystem::path path = TextToPath(candidate);
+            if (fsys::SameBytes(wanted, fsys::InputFile(path)))
+                return path;
         } catch (const UserError &) {
             // one that cannot be read is no copy
         }
@@ -81,11 +83,7 @@ std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesyste
                 candidates.insert(candidates.end(), same->second.begin(), same->second.end());
             std::sort(candidates.begin(), candidates.end());
         }
-        std::vector<std::filesystem::path> paths;
-        paths.reserve(candidates.size());
-        for (const std::string &candidate : candidates)
-            paths.push_back(TextToPath(candidate));
-        return firstCopyAmong(wanted, paths);
+        return firstCopyAmong(wanted, candidates);
     } catch (const UserError &) {
     }
     return std::nullopt;
@@ -95,10 +93,10 @@ std::optional<std::filesystem::path> ProfileCatalog::copyOnDisk(const fsys::Inpu
                                                                 const std::filesystem::path &folder)
 {
     // Only those of the same length are read.
-    std::vector<std::filesystem::path> candidates;
+    std::vector<std::string> candidates;
     for (const fsys::ListedFile &file : fsys::ListFolder(folder, [](const auto &) { return true; }).files)
         if (file.identity && file.identity->size == profile.length())
-            candidates.push_back(folder / file.name);
+            candidates.push_back(PathToText(folder / file.name));
     std::sort(candidates.begin(), candidates.end());
     return firstCopyAmong(profile, candidates);
 }
