@@ -99,11 +99,9 @@ std::unique_ptr<ProfileUsers> BothUsers(std::unique_ptr<ProfileUsers> first, std
 
 std::unique_ptr<ProfileUsers> ProfileUsersHere()
 {
-#ifdef _WIN32
-    // Windows' colour system takes colord's place.
+    // Windows' colour system takes colord's place where there is one.
     if (std::shared_ptr<WcsCalls> calls = WcsCallsHere())
         return BothUsers(WcsUsers(std::move(calls), ProfileLocationsHere().forEveryone),
                          ProgramSettingsUsers(SettingsWorldHere()));
-#endif
     return BothUsers(ColordWhenAsked(), ProgramSettingsUsers(SettingsWorldHere()));
 }
