@@ -340,6 +340,7 @@ QString propertyLabel(const std::string &key)
         {"class", QT_TRANSLATE_NOOP("MainWindow", "class:")},
         {"colour space", QT_TRANSLATE_NOOP("MainWindow", "colour space:")},
         {"connection space", QT_TRANSLATE_NOOP("MainWindow", "connection space:")},
+        {"created", QT_TRANSLATE_NOOP("MainWindow", "date in header:")},
         {"creator", QT_TRANSLATE_NOOP("MainWindow", "creator:")},
         {"copyright", QT_TRANSLATE_NOOP("MainWindow", "copyright:")},
         {"profile ID", QT_TRANSLATE_NOOP("MainWindow", "profile ID:")},
@@ -391,8 +392,7 @@ PropertySection MainWindow::profileProperties(const QString &path)
             section.rows.emplace_back(tr("size in header:"), QString::number(facts.declaredSize));
             continue;
         }
-        const QString label = key == "created" ? tr("date in header:") : propertyLabel(key);
-        section.rows.emplace_back(label, QString::fromStdString(value));
+        section.rows.emplace_back(propertyLabel(key), QString::fromStdString(value));
     }
     try {
         const std::vector<Finding> findings = VerifyProfileFile(*file);

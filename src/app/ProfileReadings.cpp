@@ -179,7 +179,7 @@ bool ProfileReadings::startReading(const FileRow &row, std::vector<FileRow> &bat
 void ProfileReadings::readBatch(std::vector<FileRow> rows)
 {
     m_tasks.start([this, catalogue = m_catalogue, users = m_users, folders = m_installFolders,
-                     rows = std::move(rows)] {
+                   rows = std::move(rows)] {
         // One open for all that is read of each file, and the catalogue
         // asked for all of them at once; what cannot be opened it reads
         // (and keeps the reason) as any other.

@@ -66,7 +66,6 @@ public:
     std::optional<Collision> collision(const FileRow &row, const DescribedFile &described) const;
 
     ProfileCatalog &catalogue() { return *m_catalogue; }
-    // Other work on files the window does in the background (installs).
 
     // For tests and the benchmark.
     bool programFoldersRead() const { return m_programFoldersRead; }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <utility>
 
 namespace {
 // So much copying left is worth handing the hash to the pool.
@@ -78,10 +79,11 @@ void BackgroundMd5::queue(std::vector<std::uint8_t> &&piece)
 {
     bool schedule = false;
     {
+        // The caller, queuing, hashes nothing: whoever hashes now is a
+        // task scheduled.
         const std::lock_guard lock(m_state->mutex);
         m_state->queue.push_back(std::move(piece));
-        schedule = !m_state->scheduled && !m_state->hashing;
-        m_state->scheduled = m_state->scheduled || schedule;
+        schedule = !std::exchange(m_state->scheduled, true);
     }
     if (schedule)
         m_workers.start([state = m_state] { hashQueued(state); }, false);
