@@ -24,13 +24,10 @@ FileIoError::FileIoError(const std::string &action, int errorNumber) : FileIoErr
 }
 
 FolderListing ListFolder(const std::filesystem::path &folder,
-                         const std::function<bool(const std::filesystem::path &name)> &take, FoldersToo folders)
+                         const std::function<bool(const std::filesystem::path &name)> &take)
 {
     FolderListing listing;
-    const auto subfolder = [&](std::filesystem::path &&name) { listing.folders.push_back(std::move(name)); };
-    listing.error = VisitFolder(
-        folder, take, [&](ListedFile &&file) { listing.files.push_back(std::move(file)); },
-        folders == FoldersToo::Yes ? std::function<void(std::filesystem::path &&)>(subfolder) : nullptr);
+    listing.error = VisitFolder(folder, take, [&](ListedFile &&file) { listing.files.push_back(std::move(file)); });
     return listing;
 }
 

@@ -98,28 +98,23 @@ struct ListedFile {
     std::optional<FileIdentity> identity;
 };
 
-// What a folder holds: the entries that are no folders, those `take`
-// accepted by name; the names of its folders (by a link too) where they
-// were asked for; and why the folder could not be read, or read to its
-// end (the system's error number), where it could not.
-struct FolderListing {
-    std::vector<ListedFile> files;
-    std::vector<std::filesystem::path> folders;
-    int error = 0;
-};
-enum class FoldersToo : bool { No, Yes };
-
-// Every listing of a folder, each entry looked at once at most: nothing is
-// asked of those not taken, unless it is whether they are folders.
-FolderListing ListFolder(const std::filesystem::path &folder,
-                         const std::function<bool(const std::filesystem::path &name)> &take,
-                         FoldersToo folders = FoldersToo::No);
-// The same, each entry handed to `file` or (where given) `subfolder` as it
-// is read rather than held, for folders of many thousands: the error the
-// listing would hold.
+// Every listing of a folder: each entry that is no folder and that `take`
+// accepts by name is handed to `file`, and where `subfolder` is given, the
+// name of each folder (by a link too) to it, as they are read. Each entry
+// is looked at once at most: nothing is asked of those not taken, unless
+// it is whether they are folders. Gives why the folder could not be read,
+// or read to its end (the system's error number), else 0.
 int VisitFolder(const std::filesystem::path &folder, const std::function<bool(const std::filesystem::path &name)> &take,
                 const std::function<void(ListedFile &&file)> &file,
                 const std::function<void(std::filesystem::path &&name)> &subfolder = {});
+
+// The same held: the files taken, and the error.
+struct FolderListing {
+    std::vector<ListedFile> files;
+    int error = 0;
+};
+FolderListing ListFolder(const std::filesystem::path &folder,
+                         const std::function<bool(const std::filesystem::path &name)> &take);
 
 // A folder opened once: its path resolved once, and no link followed on
 // the way, so that a rename and the rewrite after it act on this folder,

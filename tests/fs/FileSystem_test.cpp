@@ -101,18 +101,19 @@ TEST(ListFolder, GivesTheTakenEntriesThatAreNoFolders)
     };
     const fsys::FolderListing files = fsys::ListFolder(dir.path(), takeProfiles);
     EXPECT_EQ(filesOf(files), expected);
-    EXPECT_TRUE(files.folders.empty());
     EXPECT_EQ(files.error, 0);
     EXPECT_NE(std::find(asked.begin(), asked.end(), "b.txt"), asked.end());
     EXPECT_EQ(std::find(asked.begin(), asked.end(), "."), asked.end());
 
     // Asked for, the folders come too, a link to one among them, and
     // the files are the same.
-    const fsys::FolderListing both = fsys::ListFolder(dir.path(), takeProfiles, fsys::FoldersToo::Yes);
-    EXPECT_EQ(filesOf(both), expected);
+    fsys::FolderListing both;
     std::set<std::string> folders;
-    for (const std::filesystem::path &name : both.folders)
-        folders.insert(name.string());
+    both.error = fsys::VisitFolder(
+        dir.path(), takeProfiles, [&](fsys::ListedFile &&file) { both.files.push_back(std::move(file)); },
+        [&](std::filesystem::path &&name) { folders.insert(name.string()); });
+    EXPECT_EQ(filesOf(both), expected);
+    EXPECT_EQ(both.error, 0);
 #ifndef _WIN32
     EXPECT_EQ(folders, (std::set<std::string>{"sub.icc", "folder link.icc"}));
 #else
