@@ -138,6 +138,7 @@ void MainWindow::connectWidgets()
     connect(folderTree(), &FolderTree::folderChanged, this, [&workflow] { workflow.folderChanged(); });
     connect(profileList(), &FileListView::upRequested, folderTree(), &FolderTree::goUp);
     connect(profileList(), &FileListView::folderGone, this, &MainWindow::leaveGoneFolder);
+    connect(folderTree(), &FolderTree::folderGone, this, &MainWindow::leaveGoneFolder);
     connect(profileList(), &FileListView::selectedFileChanged, this, [&workflow] { workflow.selectionChanged(); });
     connect(myProfilesButton(), &QPushButton::clicked, this, [this] { openInstallFolder(m_userFolder); });
     connect(allProfilesButton(), &QPushButton::clicked, this, [this] { openInstallFolder(m_systemFolder); });
@@ -203,6 +204,9 @@ void MainWindow::openInstallFolder(const std::filesystem::path &folder)
 // The nearest folder above that is still there, and why.
 void MainWindow::leaveGoneFolder(QString folder) // a copy: the list it came from moves on
 {
+    // The tree and the file list may both see it go; the first is heard.
+    if (profileList()->folder() != folder)
+        return;
     QString nearest = folder;
     do
         nearest = QFileInfo(nearest).absolutePath();

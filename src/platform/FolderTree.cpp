@@ -38,6 +38,10 @@ protected:
     {
         const auto *folders = static_cast<const QFileSystemModel *>(sourceModel());
         const QModelIndex index = folders->index(row, 0, parent);
+        // The model puts a removed folder back as a row of no kind when
+        // news of it comes after its removal.
+        if (!folders->isDir(index))
+            return false;
         if (m_showHidden || !folders->fileName(index).startsWith(QLatin1Char('.')))
             return true;
         const QString path = folders->filePath(index);
@@ -52,12 +56,23 @@ private:
 FolderTree::FolderTree(QWidget *parent)
     : QTreeView(parent), m_model(new QFileSystemModel(this)), m_folders(new VisibleFolders(this))
 {
-    m_model->setOption(QFileSystemModel::DontWatchForChanges);
     m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot | QDir::Hidden);
     m_model->setReadOnly(true);
     m_model->setRootPath(QDir::rootPath());
     m_folders->setSourceModel(m_model);
+    // Ahead of the view's own handling, which would make a neighbour current.
+    connect(m_folders, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FolderTree::leaveRows);
     setModel(m_folders);
+    // Qt 6.4's accessibility reads the view's rows as last laid out; left
+    // for later, as the view leaves them, those point into the model's
+    // old rows and crash a screen reader's next question. So they are
+    // laid out again at once, after the view's own handling.
+    const auto layOut = [this] { executeDelayedItemsLayout(); };
+    connect(m_folders, &QAbstractItemModel::rowsInserted, this, layOut);
+    connect(m_folders, &QAbstractItemModel::rowsRemoved, this, layOut);
+    connect(m_folders, &QAbstractItemModel::rowsMoved, this, layOut);
+    connect(m_folders, &QAbstractItemModel::layoutChanged, this, layOut);
+    connect(m_folders, &QAbstractItemModel::modelReset, this, layOut);
     for (int column = 1; column < m_folders->columnCount(); ++column)
         hideColumn(column);
     setHeaderHidden(true);
@@ -114,6 +129,7 @@ bool FolderTree::setPath(const QString &path)
     if (!index.isValid())
         return false;
     setCurrentIndex(index);
+    onCurrentChanged(); // where it was current already, but not yet shown
     m_revealing = true;
     revealCurrent();
     return true;
@@ -163,6 +179,37 @@ void FolderTree::mousePressEvent(QMouseEvent *event)
 
 void FolderTree::onCurrentChanged()
 {
-    m_folders->reveal(path());
-    emit folderChanged(path());
+    if (m_leaving)
+        return;
+    const QString folder = path();
+    m_folders->reveal(folder);
+    if (folder == m_shown)
+        return;
+    m_shown = folder;
+    emit folderChanged(folder);
+}
+
+// Rows leaving under the current folder, or it, make the folder above
+// them current, quietly; once they are gone and the models settled, the
+// folder shown is said to be gone.
+void FolderTree::leaveRows(const QModelIndex &parent, int first, int last)
+{
+    for (QModelIndex at = currentIndex(); at.isValid(); at = at.parent()) {
+        if (at.parent() != parent || at.row() < first || at.row() > last)
+            continue;
+        if (QFileInfo(path()).isDir())
+            return; // hidden again, as setPath moves on
+        if (!m_leaving)
+            QMetaObject::invokeMethod(this, &FolderTree::leaveGoneFolder, Qt::QueuedConnection);
+        m_leaving = true;
+        setCurrentIndex(parent);
+        return;
+    }
+}
+
+void FolderTree::leaveGoneFolder()
+{
+    m_leaving = false;
+    emit folderGone(m_shown);
+    onCurrentChanged(); // where no one took it elsewhere
 }

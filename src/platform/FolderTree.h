@@ -1,7 +1,8 @@
 #pragma once
-// The folder tree: folders only, rooted at the file system's root; hidden
-// ones on request (Ctrl+H, or the context menu) and on the way to the
-// folder shown. A file list follows it through folderChanged.
+// The folder tree: folders only, rooted at the file system's root, as they
+// come and go on disk; hidden ones on request (Ctrl+H, or the context
+// menu) and on the way to the folder shown. A file list follows it
+// through folderChanged.
 
 #include <QTreeView>
 
@@ -25,6 +26,9 @@ public:
 
 signals:
     void folderChanged(const QString &folder);
+    // The folder last given by folderChanged, or one above it, went from
+    // the disk; the tree is at a folder above it, not yet given.
+    void folderGone(const QString &folder);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -34,10 +38,14 @@ protected:
 private:
     class VisibleFolders;
     void onCurrentChanged();
+    void leaveRows(const QModelIndex &parent, int first, int last);
+    void leaveGoneFolder();
     void revealCurrent();
 
     QFileSystemModel *m_model;
     VisibleFolders *m_folders;
     class QAction *m_showHidden;
     bool m_revealing = false; // setPath's folder is kept in view as the tree loads
+    QString m_shown;           // as last given by folderChanged
+    bool m_leaving = false;    // the rows of m_shown are being removed
 };

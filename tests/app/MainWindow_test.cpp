@@ -112,6 +112,20 @@ class MainWindowTest : public QObject {
         return names;
     }
 
+    // The folders the tree shows in the one it has current, or in the
+    // one above it.
+    QStringList folderRows(bool above = false) const
+    {
+        QStringList names;
+        const QAbstractItemModel *folders = m_form->folderTree()->model();
+        QModelIndex at = m_form->folderTree()->currentIndex();
+        if (above)
+            at = at.parent();
+        for (int row = 0; row < folders->rowCount(at); ++row)
+            names << folders->index(row, 0, at).data().toString();
+        return names;
+    }
+
     void select(const QString &name)
     {
         const int row = static_cast<int>(listed().indexOf(name));
@@ -1531,6 +1545,23 @@ private slots:
         QVERIFY(!m_form->profileList()->selectedPath());
     }
 
+    // Folders made and renamed beside the one shown appear in the tree
+    // within a second, under their new names.
+    void theTreeFollowsFoldersMadeAndRenamed()
+    {
+        QVERIFY(QDir(m_folder->path()).mkdir("shown"));
+        QVERIFY(m_form->openPath(file("shown")));
+        const auto beside = [&] { return folderRows(true); };
+        QTRY_VERIFY(beside().contains("shown"));
+        QVERIFY(QDir(m_folder->path()).mkdir("made"));
+        QTRY_VERIFY_WITH_TIMEOUT(beside().contains("made"), 1000);
+        QVERIFY(QDir(m_folder->path()).rename("made", "renamed"));
+        QTRY_VERIFY_WITH_TIMEOUT(beside().contains("renamed") && !beside().contains("made"), 1000);
+        QVERIFY(QDir(m_folder->path()).rmdir("renamed"));
+        QTRY_VERIFY_WITH_TIMEOUT(!beside().contains("renamed"), 1000);
+        QCOMPARE(m_form->profileList()->folder(), file("shown"));
+    }
+
     // A folder shown that goes (removed, or renamed away) gives way to the
     // nearest one above that is still there, and the window says so.
     void aFolderThatGoesShowsTheNearestAbove()
@@ -1552,7 +1583,8 @@ private slots:
                 QVERIFY(QDir(m_folder->path()).rename(top, "elsewhere"));
             else
                 QVERIFY(QDir(file(top)).removeRecursively());
-            QTRY_COMPARE_WITH_TIMEOUT(m_form->folderTree()->path(), m_folder->path(), 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_form->profileList()->folder(), m_folder->path(), 3000);
+            QCOMPARE(m_form->folderTree()->path(), m_folder->path());
             // The tree may take the gone folder's row away first and show
             // the one above it, gone too: that one is then named.
             const auto said = [&](const QString &gone) {
@@ -1562,6 +1594,9 @@ private slots:
             };
             QCOMPARE(m_messages.size(), std::size_t(1));
             QVERIFY2(m_messages[0] == said(shown) || m_messages[0] == said(file(top)), m_messages[0].c_str());
+            QTRY_VERIFY_WITH_TIMEOUT(!folderRows().contains(top), 3000);
+            if (renamed)
+                QTRY_VERIFY_WITH_TIMEOUT(folderRows().contains("elsewhere"), 3000);
         }
     }
 

@@ -12,6 +12,7 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -138,6 +139,65 @@ class QuilletEndToEnd(unittest.TestCase):
             find_accessible("quillet", "table cell", "Delta.icc", timeout=5)
             os.remove(added)
             wait_gone("quillet", "table cell", "Delta.icc", timeout=5)
+            proc.terminate()
+            proc.wait(10)
+
+    def test_the_tree_follows_the_disk(self):
+        """Folders made, renamed and removed beside the one shown come and
+        go in the tree while the accessibility bridge reads it, and the
+        folder shown, once removed, gives way to the one above."""
+        with XSession() as x:
+            shown = os.path.join(self.folder, "shown")
+            os.mkdir(shown)
+            proc = x.start([QUILLET, shown], self.env)
+            self.main_window(x)
+            tree = find_accessible("quillet", "tree", "folders", timeout=10)
+            columns = tree.queryTable().nColumns
+
+            def names():
+                cells = (tree.getChildAtIndex(i) for i in range(0, tree.childCount, columns))
+                return {cell.name for cell in cells if cell is not None}
+
+            def wait_for(shown, name):
+                deadline = time.monotonic() + 5
+                while (name in names()) != shown:
+                    self.assertLess(time.monotonic(), deadline, "%r %s" % (name, "never came" if shown else "stayed"))
+                    time.sleep(0.05)
+            folder = lambda name: wait_for(True, name)  # noqa: E731
+            gone = lambda name: wait_for(False, name)  # noqa: E731
+            folder("shown")
+            for step in range(2):
+                made = os.path.join(self.folder, "made %d" % step)
+                os.mkdir(made)
+                folder("made %d" % step)
+                os.rename(made, made + " renamed")
+                folder("made %d renamed" % step)
+                gone("made %d" % step)
+            # Folders coming and going as the bridge walks the tree (Qt 6.4
+            # read rows not yet laid out again, and crashed).
+            stop = threading.Event()
+
+            def churn():
+                for step in range(120):
+                    if stop.is_set():
+                        return
+                    made = os.path.join(self.folder, "churn %d" % (step % 7))
+                    os.mkdir(made) if not os.path.exists(made) else os.rmdir(made)
+                    time.sleep(0.003 * (step % 5))
+            churning = threading.Thread(target=churn)
+            churning.start()
+            try:
+                while churning.is_alive():
+                    names()
+            finally:
+                stop.set()
+                churning.join()
+            shutil.rmtree(os.path.join(self.folder, "made 1 renamed"))
+            gone("made 1 renamed")
+            os.rmdir(shown)
+            gone("shown")
+            find_accessible("quillet", "label", "the folder %s is gone; %s is shown instead" % (shown, self.folder))
+            self.assertIsNone(proc.poll(), "quillet ended: %r" % (proc.stderr.read() if proc.poll() is not None else ""))
             proc.terminate()
             proc.wait(10)
 

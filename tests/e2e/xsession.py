@@ -80,34 +80,52 @@ class XSession:
         subprocess.run(["import", "-window", window or "root", path], env=self.env, check=True)
 
 
+def _descendant(accessible, role, name):
+    """The first below `accessible` with this role and name; the cells of
+    trees and tables are looked through only when a cell is asked for
+    (a folder tree holds thousands)."""
+    into_cells = role in ("table cell", "table column header")
+    for child in accessible:
+        if child is None:
+            continue
+        if child.getRoleName() == role and child.name == name:
+            return child
+        if into_cells or child.getRoleName() not in ("tree", "table", "tree table"):
+            found = _descendant(child, role, name)
+            if found is not None:
+                return found
+    return None
+
+
+def _found(app_name, role, name):
+    import pyatspi
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == app_name:
+            found = _descendant(app, role, name)
+            if found is not None:
+                return found
+    return None
+
+
 def find_accessible(app_name, role, name, timeout=20.0):
     """The first accessible object of `app_name` with this role and name."""
     import pyatspi
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != app_name:
-                continue
-            found = pyatspi.findDescendant(app, lambda a: a.getRoleName() == role and a.name == name)
-            if found is not None:
-                extents = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                if extents.width > 0 and extents.height > 0:
-                    return found
+        found = _found(app_name, role, name)
+        if found is not None:
+            extents = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if extents.width > 0 and extents.height > 0:
+                return found
         time.sleep(0.1)
     raise AssertionError("no %s named %r in %s" % (role, name, app_name))
 
 
 def wait_gone(app_name, role, name, timeout=20.0):
     """Waits until `app_name` shows no accessible object of that role and name."""
-    import pyatspi
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        shown = False
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == app_name and pyatspi.findDescendant(
-                    app, lambda a: a.getRoleName() == role and a.name == name) is not None:
-                shown = True
-        if not shown:
+        if _found(app_name, role, name) is None:
             return
         time.sleep(0.1)
     raise AssertionError("%s %r still shown in %s" % (role, name, app_name))
