@@ -178,7 +178,7 @@ RepairResult RepairProfile(const std::filesystem::path &profile, RepairWhere whe
         for (const Finding &finding : before)
             (mended.count(finding.code) ? result.fixed : result.left).push_back(finding);
     } catch (const UserError &error) {
-        result.refusal = error.what();
+        result.refusal = Translated(error.what());
         return result;
     }
     result.repaired = true;

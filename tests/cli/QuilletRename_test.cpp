@@ -1,6 +1,7 @@
 // quillet-rename run as a real process: exit statuses, messages, output,
 // and what a kill or a full disk leaves behind.
 
+#include "support/EnglishLeft.h"
 #include "support/RowName.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
@@ -553,4 +554,53 @@ TEST(CommandLanguage, GermanHelpAndUsageButEnglishLines)
     EXPECT_EQ(listed.out, dir.file("Foo.icc") + "\tFoo\tsame\n");
     const CommandResult renamed = german({dir.file("Foo.icc"), "Bar"});
     EXPECT_EQ(renamed.out, dir.file("Bar.icc") + "\n");
+}
+
+// Everything the command says to a German user is German: its help and
+// usage, and the messages of each refusal, the core's and the file
+// system's reasons among them. The lines scripts read are left out.
+TEST(CommandLanguage, NoEnglishLeftInGerman)
+{
+    TempDir dir;
+    dir.write("Foo.icc", SmallProfile("Foo"));
+    dir.write("Bar.icc", SmallProfile("Bar"));
+    dir.write("Notes.icc", {'n', 'o', 't', 'e', 's'});
+    std::vector<std::uint8_t> cut = SmallProfile("Cut");
+    cut.resize(cut.size() - 3);
+    dir.write("Cut.icc", cut);
+    std::filesystem::create_directory(dir.file("folder.icc"));
+    // Each says something on the standard error, in German.
+    const std::vector<std::vector<std::string>> runs = {
+        {"--help"},
+        {},
+        {"--bogus"},
+        {"--list", "--info", dir.path()},
+        {dir.file("missing.icc"), "New"},
+        {dir.file("Foo.icc"), "Bar"},
+        {dir.file("Foo.icc"), "a/b"},
+        {dir.file("Foo.icc"), ""},
+        {dir.file("Notes.icc"), "New"},
+        {dir.file("Cut.icc"), "New"},
+        {dir.file("folder.icc"), "New"},
+        {"--info", dir.file("missing.icc")},
+        {"--verify", dir.file("missing.icc")},
+        {"--repair", dir.file("Cut.icc")},
+        {"--repair", "--in-place", dir.file("missing.icc")},
+        {"--install", dir.file("missing.icc")},
+        {"--sync", dir.file("missing")},
+    };
+    // The help quotes the words scripts read as they are printed.
+    const std::vector<std::string> keys = {"colour space", "connection space", "profile ID", "used by", "named by",
+                                           "seen by", "already installed", "nothing to repair", "already in step"};
+    std::vector<std::string> english = EnglishRuns(QUILLET_SOURCE_DIR "/translations/quillet_de.ts");
+    ASSERT_GT(english.size(), 100u);
+    std::erase_if(english, [&](const std::string &run) { return std::find(keys.begin(), keys.end(), run) != keys.end(); });
+    for (std::vector<std::string> args : runs) {
+        args.insert(args.begin(), {"env", "LANG=de_DE.UTF-8", "LC_ALL=", "LANGUAGE=", QUILLET_RENAME});
+        const CommandResult said = RunCommand(args);
+        const bool help = args.size() > 5 && args[5] == "--help";
+        const std::string shown = help ? said.out : said.err;
+        EXPECT_FALSE(shown.empty()) << args.back();
+        EXPECT_EQ(EnglishLeftIn(shown, english), std::vector<std::string>{}) << shown;
+    }
 }
