@@ -9,6 +9,57 @@
     </message>
 </context>
 <context>
+    <name>FigureRows</name>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>%1 %2 (%3 K)</source>
+        <translation>%1 %2 (%3 K)</translation>
+    </message>
+    <message>
+        <source>red %1 %2, green %3 %4, blue %5 %6</source>
+        <translation>Rot %1 %2, Grün %3 %4, Blau %5 %6</translation>
+    </message>
+    <message>
+        <source>%1% of %2</source>
+        <translation>%1 % von %2</translation>
+    </message>
+    <message>
+        <source>%1 (xy area)</source>
+        <translation>%1 (xy-Fläche)</translation>
+    </message>
+    <message>
+        <source>%1% of sRGB</source>
+        <translation>%1 % von sRGB</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>grey</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 (gamma %2 at 50%)</source>
+        <translation>%1 (Gamma %2 bei 50 %)</translation>
+    </message>
+</context>
+<context>
     <name>FileListModel</name>
     <message>
         <source>Name</source>
@@ -474,6 +525,72 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
     <message>
         <source>could not store the settings in %1!</source>
         <translation>die Einstellungen konnten nicht in %1 gespeichert werden!</translation>
+    </message>
+</context>
+<context>
+    <name>facts</name>
+    <message>
+        <source>mntr (display)</source>
+        <translation>mntr (Bildschirm)</translation>
+    </message>
+    <message>
+        <source>prtr (output)</source>
+        <translation>prtr (Ausgabe)</translation>
+    </message>
+    <message>
+        <source>scnr (input)</source>
+        <translation>scnr (Eingabe)</translation>
+    </message>
+    <message>
+        <source>spac (colour space)</source>
+        <translation>spac (Farbraum)</translation>
+    </message>
+    <message>
+        <source>abst (abstract)</source>
+        <translation>abst (abstrakt)</translation>
+    </message>
+    <message>
+        <source>nmcl (named colour)</source>
+        <translation>nmcl (benannte Farben)</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>valid</source>
+        <translation>gültig</translation>
+    </message>
+    <message>
+        <source>wrong</source>
+        <translation>falsch</translation>
+    </message>
+</context>
+<context>
+    <name>figures</name>
+    <message>
+        <source>not an RGB profile</source>
+        <translation>kein RGB-Profil</translation>
+    </message>
+    <message>
+        <source>Little CMS cannot map the profile&apos;s colours</source>
+        <translation>Little CMS kann die Farben des Profils nicht abbilden</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>linear</translation>
+    </message>
+    <message>
+        <source>gamma %1</source>
+        <translation>Gamma %1</translation>
+    </message>
+    <message>
+        <source>parametric type %1 (%2)</source>
+        <translation>parametrisch, Typ %1 (%2)</translation>
+    </message>
+    <message>
+        <source>table of %1</source>
+        <translation>Tabelle mit %1 Werten</translation>
     </message>
 </context>
 <context>
@@ -1040,6 +1157,70 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
     <message>
         <source>Windows and other programs know the profiles here by their file names: Windows&apos; own associations follow the rename; choose the profile again in a program that no longer finds it</source>
         <translation>Windows und andere Programme kennen die Profile hier an ihren Dateinamen: die Zuordnungen von Windows folgen dem Umbenennen; wählen Sie das Profil in einem Programm, das es nicht mehr findet, erneut</translation>
+    </message>
+    <message>
+        <source>header</source>
+        <translation>Header</translation>
+    </message>
+    <message>
+        <source>header: file signature</source>
+        <translation>Header: Dateisignatur</translation>
+    </message>
+    <message>
+        <source>header: version</source>
+        <translation>Header: Version</translation>
+    </message>
+    <message>
+        <source>header: device class</source>
+        <translation>Header: Geräteklasse</translation>
+    </message>
+    <message>
+        <source>header: colour space</source>
+        <translation>Header: Farbraum</translation>
+    </message>
+    <message>
+        <source>header: connection space</source>
+        <translation>Header: Verbindungsfarbraum</translation>
+    </message>
+    <message>
+        <source>header: rendering intent</source>
+        <translation>Header: Rendering-Intent</translation>
+    </message>
+    <message>
+        <source>header: illuminant</source>
+        <translation>Header: Lichtart</translation>
+    </message>
+    <message>
+        <source>header: reserved bytes</source>
+        <translation>Header: reservierte Bytes</translation>
+    </message>
+    <message>
+        <source>header: date</source>
+        <translation>Header: Datum</translation>
+    </message>
+    <message>
+        <source>header: profile size</source>
+        <translation>Header: Profilgröße</translation>
+    </message>
+    <message>
+        <source>header: profile ID</source>
+        <translation>Header: Profil-ID</translation>
+    </message>
+    <message>
+        <source>tag table</source>
+        <translation>Tag-Tabelle</translation>
+    </message>
+    <message>
+        <source>tag data</source>
+        <translation>Tag-Daten</translation>
+    </message>
+    <message>
+        <source>tag %1</source>
+        <translation>Tag %1</translation>
+    </message>
+    <message>
+        <source>tags %1</source>
+        <translation>Tags %1</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "app/FactColumn.h"
 
+#include "text/Translatable.h"
+
 FactColumn::FactColumn(QString title, std::string HeaderFacts::*fact, ProfileReadings *readings, QObject *parent)
     : FileListColumn(parent), m_title(std::move(title)), m_fact(fact), m_readings(readings)
 {
@@ -12,5 +14,7 @@ QVariant FactColumn::data(const FileRow &row, int role)
         return {};
     const DescribedFile *read = m_readings->described(row);
     // None when the header cannot be read: the Description column says why.
-    return read && read->entry->header ? QVariant(QString::fromStdString(*read->entry->header.*m_fact)) : QVariant();
+    return read && read->entry->header
+               ? QVariant(QString::fromStdString(Translated(*read->entry->header.*m_fact, FactsContext)))
+               : QVariant();
 }

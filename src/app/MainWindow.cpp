@@ -3,6 +3,7 @@
 #include "app/DescriptionColumn.h"
 #include "app/FactColumn.h"
 #ifdef QUILLET_HAVE_COLOUR
+#include "app/FigureRows.h"
 #include "app/GamutView.h"
 #endif
 #include "fs/PathText.h"
@@ -14,6 +15,7 @@
 #include "rename/ProfileInstall.h"
 #include "rename/ProfileRepair.h"
 #include "rename/RenameRequest.h"
+#include "text/Translatable.h"
 #include "text/UserError.h"
 #include "ui_MainWindow.h"
 
@@ -251,7 +253,8 @@ namespace {
 // Where it was found, in the user's language: "tag 'desc'", "header: size".
 QString findingLine(const Finding &finding)
 {
-    const QString where = QString::fromStdString(finding.where), sentence = QString::fromStdString(TranslatedSentence(finding));
+    const QString where = QString::fromStdString(TranslatedWhere(finding));
+    const QString sentence = QString::fromStdString(TranslatedSentence(finding));
     return finding.severity == Severity::Error ? MainWindow::tr("error in %1: %2").arg(where, sentence)
                                                : MainWindow::tr("warning in %1: %2").arg(where, sentence);
 }
@@ -320,7 +323,7 @@ void MainWindow::reportRepaired(const RepairResult &result)
     }
     QStringList lines;
     for (const Finding &finding : result.fixed)
-        lines << tr("mended in %1: %2").arg(QString::fromStdString(finding.where),
+        lines << tr("mended in %1: %2").arg(QString::fromStdString(TranslatedWhere(finding)),
                                             QString::fromStdString(TranslatedSentence(finding)));
     for (const Finding &finding : result.left)
         lines << findingLine(finding);
@@ -371,20 +374,20 @@ PropertySection MainWindow::profileProperties(const QString &path)
         file.emplace(TextToPath(path.toStdString()));
         facts = ReadProfileFacts(*file);
     } catch (const UserError &error) {
-        section.rows.emplace_back(tr("profile:"), QString::fromStdString(error.what()));
+        section.rows.emplace_back(tr("profile:"), QString::fromStdString(Translated(error.what())));
         return section;
     }
 #ifdef QUILLET_HAVE_COLOUR
     // Read here, on the dialog's worker; drawn on the GUI thread.
     try {
         ColourFigures figures = ReadColourFigures(*file);
-        for (const auto &[key, value] : FigureLines(figures))
-            section.rows.emplace_back(propertyLabel(key), QString::fromStdString(value));
+        for (const auto &[key, value] : FigureRows::of(figures))
+            section.rows.emplace_back(propertyLabel(key), value);
         const QString title = facts.description ? QString::fromStdString(*facts.description)
                                                 : QFileInfo(path).completeBaseName();
         section.makeWidget = [figures = std::move(figures), title, path] { return new GamutView(figures, title, path); };
     } catch (const UserError &error) {
-        section.rows.emplace_back(tr("colour:"), QString::fromStdString(error.what()));
+        section.rows.emplace_back(tr("colour:"), QString::fromStdString(Translated(error.what())));
     }
 #endif
     // The command's facts, named apart from the file's own rows above
@@ -396,7 +399,7 @@ PropertySection MainWindow::profileProperties(const QString &path)
             section.rows.emplace_back(tr("size in header:"), QString::number(facts.declaredSize));
             continue;
         }
-        section.rows.emplace_back(propertyLabel(key), QString::fromStdString(value));
+        section.rows.emplace_back(propertyLabel(key), QString::fromStdString(Translated(value, FactsContext)));
     }
     try {
         const std::vector<Finding> findings = VerifyProfileFile(*file);

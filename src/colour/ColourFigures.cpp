@@ -2,6 +2,7 @@
 
 #include "fs/FileSystem.h"
 #include "fs/SharedLibrary.h"
+#include "text/Translatable.h"
 #include "text/UserError.h"
 
 #include <lcms2.h>
@@ -282,7 +283,7 @@ std::int32_t signedBE32(const std::vector<std::uint8_t> &bytes, std::size_t at)
 // What the tag says the curve is, as the ICC numbers it (ICC.1:2022,
 // 10.6 and 10.18): "gamma 2.2" for a curve of one exponent, "parametric
 // type 3 (2.4, 0.9479, ...)" with all its parameters, "table of 1024".
-std::string curveKind(cmsHPROFILE profile, cmsTagSignature tag, const cmsToneCurve *curve)
+CurveKind curveKind(cmsHPROFILE profile, cmsTagSignature tag, const cmsToneCurve *curve)
 {
     // Parameters per function type: g; g a b; g a b c; g a b c d; g a b c d e f.
     static constexpr int Parameters[] = {1, 3, 4, 5, 7};
@@ -293,28 +294,29 @@ std::string curveKind(cmsHPROFILE profile, cmsTagSignature tag, const cmsToneCur
     if (type == "para") {
         const int function = raw[8] << 8 | raw[9];
         if (function < 5 && raw.size() >= 12 + 4 * std::size_t(Parameters[function])) {
-            std::string kind = "parametric type " + std::to_string(function) + " (";
+            CurveKind kind{CurveKind::Parametric, {std::to_string(function)}};
             for (int i = 0; i < Parameters[function]; ++i)
-                kind += (i ? ", " : "") + shortNumber(signedBE32(raw, 12 + 4 * std::size_t(i)) / 65536.0, 4);
-            return kind + ")";
+                kind.numbers.push_back(shortNumber(signedBE32(raw, 12 + 4 * std::size_t(i)) / 65536.0, 4));
+            return kind;
         }
     } else if (type == "curv") {
         const std::uint32_t count = std::uint32_t(signedBE32(raw, 8));
         if (count == 0)
-            return "linear";
+            return {CurveKind::Linear, {}};
         if (count == 1 && raw.size() >= 14)
-            return "gamma " + shortNumber((raw[12] << 8 | raw[13]) / 256.0, 2);
-        return "table of " + std::to_string(count);
+            return {CurveKind::Gamma, {shortNumber((raw[12] << 8 | raw[13]) / 256.0, 2)}};
+        return {CurveKind::Table, {std::to_string(count)}};
     }
     // Anything else (a v4 curve inside another type): as Little CMS has it.
     if (cms().IsToneCurveLinear(curve))
-        return "linear";
-    return "table of " + std::to_string(cms().GetToneCurveEstimatedTableEntries(curve));
+        return {CurveKind::Linear, {}};
+    return {CurveKind::Table, {std::to_string(cms().GetToneCurveEstimatedTableEntries(curve))}};
 }
 
 ToneCurveFigures curveFigures(cmsHPROFILE profile, const char *channel, cmsTagSignature tag, const cmsToneCurve *curve)
 {
-    ToneCurveFigures figures{channel, curveKind(profile, tag, curve), 0, {}};
+    ToneCurveFigures figures{channel, curveKind(profile, tag, curve), {}, 0, {}};
+    figures.kind = CurveKindText(figures.kindParts, figures.kindParts.pattern(), ", ");
     const double half = cms().EvalToneCurveFloat(curve, 0.5f);
     figures.gammaAt50 = half > 0 && half < 1 ? cms().Log(half) / cms().Log(0.5) : 0;
     for (int i = 0; i <= 64; ++i) {
@@ -382,14 +384,14 @@ ColourFigures ReadColourFigures(const fsys::InputFile &file)
         figures.primaries = std::array{*red, *green, *blue};
 
     if (cms().GetColorSpace(profile.get()) != cmsSigRgbData) {
-        figures.gamutNote = "not an RGB profile";
+        figures.gamutNote = TRANSLATABLE("figures", "not an RGB profile");
     } else if (figures.primaries && !hasInputTable(profile.get())) {
         figures.gamut = triangle(*figures.primaries);
     } else {
         figures.gamut = sampledOutline(profile.get());
         if (figures.gamut.size() < 3) {
             figures.gamut.clear();
-            figures.gamutNote = "Little CMS cannot map the profile's colours";
+            figures.gamutNote = TRANSLATABLE("figures", "Little CMS cannot map the profile's colours");
         }
     }
     if (!figures.gamut.empty()) {
@@ -403,6 +405,31 @@ ColourFigures ReadColourFigures(const fsys::InputFile &file)
             figures.curves.push_back(curveFigures(profile.get(), channel, tag, curve));
     }
     return figures;
+}
+
+std::string CurveKindText(const CurveKind &kind, const std::string &pattern, const std::string &separator)
+{
+    if (kind.form != CurveKind::Parametric)
+        return Formatted(pattern, kind.numbers);
+    std::string parameters;
+    for (std::size_t i = 1; i < kind.numbers.size(); ++i)
+        parameters += (i > 1 ? separator : "") + kind.numbers[i];
+    return Formatted(pattern, {kind.numbers.at(0), parameters});
+}
+
+const char *CurveKind::pattern() const
+{
+    switch (form) {
+    case Linear:
+        return TRANSLATABLE("figures", "linear");
+    case Gamma:
+        return TRANSLATABLE("figures", "gamma %1");
+    case Parametric:
+        return TRANSLATABLE("figures", "parametric type %1 (%2)");
+    case Table:
+        break;
+    }
+    return TRANSLATABLE("figures", "table of %1");
 }
 
 std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures &figures)
@@ -433,8 +460,7 @@ std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures
     for (const ToneCurveFigures &curve : figures.curves) {
         curves += (curves.empty() ? "" : ", ") + curve.channel + " " + curve.kind;
         // An exponent alone is its own gamma.
-        if (curve.kind.rfind("gamma ", 0) != 0 && curve.kind.rfind("parametric type 0 ", 0) != 0 &&
-            curve.gammaAt50 > 0)
+        if (!curve.kindParts.isExponent() && curve.gammaAt50 > 0)
             curves += " (gamma " + shortNumber(curve.gammaAt50, 2) + " at 50%)";
     }
     lines.emplace_back("tone curves", curves.empty() ? "none" : curves);

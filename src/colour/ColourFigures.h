@@ -24,8 +24,23 @@ struct ReferenceSpace {
 };
 const std::vector<ReferenceSpace> &ReferenceSpaces(); // sRGB, Adobe RGB (1998), Display P3
 
+// What a tone curve is, in parts to be said in any language: the form's
+// pattern (TRANSLATABLE in the "figures" context) and its numbers, as C
+// writes them: a parametric curve's function type, then its parameters.
+struct CurveKind {
+    enum Form { Linear, Gamma, Parametric, Table } form = Linear;
+    std::vector<std::string> numbers;
+
+    const char *pattern() const; // "gamma %1", "parametric type %1 (%2)"...
+    bool isExponent() const { return form == Gamma || (form == Parametric && numbers.size() == 2); }
+};
+// The kind's `pattern` (its own, or a translation) with the numbers in
+// place, a parametric curve's parameters joined by `separator`.
+std::string CurveKindText(const CurveKind &kind, const std::string &pattern, const std::string &separator);
+
 struct ToneCurveFigures {
     std::string channel; // "red", "green", "blue", "grey"
+    CurveKind kindParts;
     // As the tag says, by the ICC's numbers: "gamma 2.2", "parametric type
     // 3 (2.4, 0.9479, 0.0521, 0.0774, 0.0405)", "table of 1024", "linear".
     std::string kind;
@@ -42,7 +57,7 @@ struct ColourFigures {
     // The outline of the device's colours in xy, counter-clockwise; empty
     // where there is none (`gamutNote` says why).
     std::vector<Chromaticity> gamut;
-    std::string gamutNote;
+    std::string gamutNote; // TRANSLATABLE in the "figures" context
     std::vector<std::pair<std::string, double>> coverage; // of each reference, 0..1
     std::optional<double> areaOfSrgb;                     // the gamut's area over sRGB's
     std::vector<ToneCurveFigures> curves;

@@ -27,9 +27,13 @@ std::string deviceClassText(const icc::Signature &signature)
 {
     static constexpr struct {
         const char *signature, *name;
-    } Names[] = {{"mntr", "mntr (display)"}, {"prtr", "prtr (output)"},       {"scnr", "scnr (input)"},
-                 {"link", "link"},           {"spac", "spac (colour space)"}, {"abst", "abst (abstract)"},
-                 {"nmcl", "nmcl (named colour)"}};
+    } Names[] = {{"mntr", TRANSLATABLE("facts", "mntr (display)")},
+                 {"prtr", TRANSLATABLE("facts", "prtr (output)")},
+                 {"scnr", TRANSLATABLE("facts", "scnr (input)")},
+                 {"link", "link"},
+                 {"spac", TRANSLATABLE("facts", "spac (colour space)")},
+                 {"abst", TRANSLATABLE("facts", "abst (abstract)")},
+                 {"nmcl", TRANSLATABLE("facts", "nmcl (named colour)")}};
     const std::string text = trimmedSignature(signature);
     for (const auto &known : Names)
         if (text == known.signature)
@@ -82,14 +86,14 @@ std::optional<std::string> readCopyright(std::span<const std::uint8_t> payload)
 std::string profileIdState(const fsys::InputFile &file, const ProfileHead &head)
 {
     if (!HasProfileId(head.header))
-        return "none";
+        return NoneText;
     Md5 md5;
     md5.update(ProfileIdHashedForm(head.header));
     // The ID covers the profile as declared (the header checks made sure
     // that the file holds that much).
     const std::uint64_t declared = icc::ReadBE32(head.header, icc::header::ProfileSize);
     if (declared > file.length() || declared < icc::HeaderSize)
-        return "wrong";
+        return WrongText;
     std::vector<std::uint8_t> chunk(1 << 20);
     for (std::uint64_t at = icc::HeaderSize; at < declared;) {
         const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), declared - at));
@@ -100,7 +104,7 @@ std::string profileIdState(const fsys::InputFile &file, const ProfileHead &head)
     }
     const Md5::Digest digest = md5.finish();
     const auto stored = std::span(head.header).subspan(icc::header::ProfileId, icc::header::ProfileIdLength);
-    return std::equal(digest.begin(), digest.end(), stored.begin()) ? "valid" : "wrong";
+    return std::equal(digest.begin(), digest.end(), stored.begin()) ? ValidText : WrongText;
 }
 
 } // namespace

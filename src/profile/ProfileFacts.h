@@ -5,6 +5,7 @@
 
 #include "fs/FileSystem.h"
 #include "profile/ProfileFormat.h"
+#include "text/Translatable.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,8 +20,14 @@ struct TagFacts {
     std::uint32_t size = 0;
 };
 
+// The facts' words are those --info prints; the window shows them through
+// Translated(text, FactsContext), which leaves the rest (numbers,
+// signatures) as they are.
+inline constexpr const char *FactsContext = "facts";
 // What a field that a writer left zero reads as.
-inline constexpr const char *NoneText = "none";
+inline constexpr const char *NoneText = TRANSLATABLE("facts", "none");
+inline constexpr const char *ValidText = TRANSLATABLE("facts", "valid");
+inline constexpr const char *WrongText = TRANSLATABLE("facts", "wrong");
 
 // The header's own fields, as people read them.
 struct HeaderFacts {

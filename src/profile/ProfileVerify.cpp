@@ -139,14 +139,14 @@ bool Verifier::header()
 {
     Context &c = m_context;
     if (c.size() < icc::TagTableOffset) {
-        c.add(Severity::Error, "header.short", "header",
+        c.add(Severity::Error, "header.short", TRANSLATABLE("messages", "header"),
               TRANSLATABLE("messages", "the file is too short to be a profile: programs reject it"));
         return false;
     }
     const std::vector<std::uint8_t> head = c.read(0, icc::TagTableOffset);
     std::copy(head.begin(), head.end(), m_header.begin());
     if (icc::ReadSignature(m_header, icc::header::FileSignature) != icc::ProfileFileSignature) {
-        c.add(Severity::Error, "header.signature", "header: file signature",
+        c.add(Severity::Error, "header.signature", TRANSLATABLE("messages", "header: file signature"),
               TRANSLATABLE("messages", "the profile signature 'acsp' is missing: programs do not take it for a profile"));
         return false;
     }
@@ -159,47 +159,47 @@ bool Verifier::header()
 
     // Little CMS opens versions up to 5.0 and refuses later ones.
     if (c.major > 5 || (c.major == 5 && (c.minor > 0 || (m_header[icc::header::Version + 1] & 0x0F) > 0)))
-        c.add(Severity::Error, "header.version", "header: version",
+        c.add(Severity::Error, "header.version", TRANSLATABLE("messages", "header: version"),
               TRANSLATABLE("messages", "version %1 is later than any program reads: Little CMS refuses the profile"),
               {std::to_string(c.major) + "." + std::to_string(c.minor)});
     else if (c.major != 2 && c.major != 4 && c.major != 5)
-        c.add(Severity::Warning, "header.version", "header: version",
+        c.add(Severity::Warning, "header.version", TRANSLATABLE("messages", "header: version"),
               TRANSLATABLE("messages", "version %1 is not one the ICC has published: stricter programs refuse it"),
               {std::to_string(c.major)});
     if (!oneOf(c.deviceClass, {"scnr", "mntr", "prtr", "link", "spac", "abst", "nmcl"}))
-        c.add(Severity::Error, "header.class", "header: device class",
+        c.add(Severity::Error, "header.class", TRANSLATABLE("messages", "header: device class"),
               TRANSLATABLE("messages", "the device class '%1' is unknown: Little CMS refuses the profile"),
               {c.deviceClass});
     if (!colourSpaces().count(c.colourSpace))
-        c.add(Severity::Error, "header.colourspace", "header: colour space",
+        c.add(Severity::Error, "header.colourspace", TRANSLATABLE("messages", "header: colour space"),
               TRANSLATABLE("messages", "the colour space '%1' is unknown: programs cannot convert its colours"),
               {c.colourSpace});
     if (c.deviceClass == "link" ? !colourSpaces().count(c.connectionSpace)
                                 : !oneOf(c.connectionSpace, {"XYZ ", "Lab "}))
-        c.add(Severity::Error, "header.pcs", "header: connection space",
+        c.add(Severity::Error, "header.pcs", TRANSLATABLE("messages", "header: connection space"),
               TRANSLATABLE("messages", "the connection space '%1' is neither XYZ nor Lab: programs cannot convert its colours"),
               {c.connectionSpace});
     if (BE32(m_header, icc::header::RenderingIntent) > 3)
-        c.add(Severity::Error, "header.intent", "header: rendering intent",
+        c.add(Severity::Error, "header.intent", TRANSLATABLE("messages", "header: rendering intent"),
               TRANSLATABLE("messages", "the rendering intent is none of the four, which the ICC calls critical"));
     // D50 as s15Fixed16 numbers, within the ICC's tolerance.
     static constexpr std::uint32_t D50[] = {0x0000F6D6, 0x00010000, 0x0000D32D};
     for (int i = 0; i < 3; ++i) {
         const std::uint32_t value = BE32(m_header, 68 + 4 * i);
         if (value + 26 < D50[i] || value > D50[i] + 26) {
-            c.add(Severity::Warning, "header.illuminant", "header: illuminant",
+            c.add(Severity::Warning, "header.illuminant", TRANSLATABLE("messages", "header: illuminant"),
                   TRANSLATABLE("messages", "the connection space's illuminant is not D50: colours may come out tinted"));
             break;
         }
     }
     if (std::any_of(m_header.begin() + 100, m_header.begin() + icc::HeaderSize, [](std::uint8_t b) { return b != 0; }))
-        c.add(Severity::Warning, "header.reserved", "header: reserved bytes",
+        c.add(Severity::Warning, "header.reserved", TRANSLATABLE("messages", "header: reserved bytes"),
               TRANSLATABLE("messages", "bytes the ICC reserves are not zero: a stricter program may refuse it"));
     const auto date = [&](int i) { return BE16(m_header, icc::header::DateTime + 2 * i); };
     const bool noDate = std::all_of(m_header.begin() + 24, m_header.begin() + 36, [](std::uint8_t b) { return b == 0; });
     if (!noDate && (date(1) < 1 || date(1) > 12 || date(2) < 1 || date(2) > 31 || date(3) > 23 || date(4) > 59 ||
                     date(5) > 59))
-        c.add(Severity::Warning, "header.date", "header: date",
+        c.add(Severity::Warning, "header.date", TRANSLATABLE("messages", "header: date"),
               TRANSLATABLE("messages", "the creation date is not a valid date"));
     return true;
 }
@@ -212,7 +212,7 @@ void Verifier::declaredSize()
     for (const Tag &tag : c.tags)
         if (tag.inside)
             dataEnd = std::max<std::uint64_t>(dataEnd, std::uint64_t{tag.offset} + tag.size);
-    const std::string where = "header: profile size";
+    const std::string where = TRANSLATABLE("messages", "header: profile size");
     if (c.declaredSize < dataEnd)
         c.add(Severity::Error, "header.size", where,
               TRANSLATABLE("messages", "the header declares %1 bytes, but the tags take %2: Little CMS ignores the "
@@ -250,12 +250,12 @@ void Verifier::profileId()
     const Md5::Digest digest = md5.finish();
     const bool right = std::equal(digest.begin(), digest.end(), header.begin() + icc::header::ProfileId);
     if (!right && c.major >= 4)
-        c.add(Severity::Warning, "header.id", "header: profile ID",
+        c.add(Severity::Warning, "header.id", TRANSLATABLE("messages", "header: profile ID"),
               TRANSLATABLE("messages", "the profile ID does not match the profile: checks that use it take the "
                                        "profile for damaged"),
               {}, true);
     else if (!right)
-        c.add(Severity::Warning, "header.id", "header: profile ID",
+        c.add(Severity::Warning, "header.id", TRANSLATABLE("messages", "header: profile ID"),
               TRANSLATABLE("messages", "the bytes version 2 reserves hold a profile ID that does not match the "
                                        "profile: checks that use it take the profile for damaged"),
               {}, true);
@@ -266,19 +266,19 @@ bool Verifier::table()
     Context &c = m_context;
     const std::uint64_t count = BE32(m_header, icc::TagCountOffset);
     if (count > (c.size() - icc::TagTableOffset) / icc::TagEntrySize) {
-        c.add(Severity::Error, "table.count", "tag table",
+        c.add(Severity::Error, "table.count", TRANSLATABLE("messages", "tag table"),
               TRANSLATABLE("messages", "the tag table runs past the end of the file: programs reject it"));
         return false;
     }
     if (count > MaxTagsLookedAt) {
-        c.add(Severity::Error, "table.count", "tag table",
+        c.add(Severity::Error, "table.count", TRANSLATABLE("messages", "tag table"),
               TRANSLATABLE("messages", "the tag table lists %1 tags, more than any profile has: programs reject it"),
               {std::to_string(count)});
         return false;
     }
     // Little CMS keeps room for 100 and refuses a profile with more.
     if (count > 100)
-        c.add(Severity::Error, "table.count", "tag table",
+        c.add(Severity::Error, "table.count", TRANSLATABLE("messages", "tag table"),
               TRANSLATABLE("messages", "the profile has %1 tags: Little CMS refuses profiles of more than 100"),
               {std::to_string(count)});
     const std::vector<std::uint8_t> table =
@@ -333,11 +333,11 @@ void Verifier::layout()
         end = std::max<std::uint64_t>(end, std::uint64_t{tag.offset} + tag.size);
     }
     if (overlap)
-        c.add(Severity::Warning, "tag.overlap", "tag table",
+        c.add(Severity::Warning, "tag.overlap", TRANSLATABLE("messages", "tag table"),
               TRANSLATABLE("messages", "tags share part of their data without sharing all of it: editors may corrupt "
                                        "one when changing another"));
     if (padding)
-        c.add(Severity::Warning, "tag.padding", "tag data",
+        c.add(Severity::Warning, "tag.padding", TRANSLATABLE("messages", "tag data"),
               TRANSLATABLE("messages", "bytes between the tags are not zero: a stricter program may refuse it"), {},
               true);
 }
@@ -411,6 +411,18 @@ std::string TranslatedSentence(const Finding &finding)
     if (finding.count > 1)
         sentence = Formatted(Translated(verify::Times), {sentence, std::to_string(finding.count)});
     return sentence;
+}
+
+std::string TranslatedWhere(const Finding &finding)
+{
+    // The tags' places name them as the file does: "tag 'desc'".
+    for (const auto &[named, pattern] : {std::pair{"tag '", TRANSLATABLE("messages", "tag %1")},
+                                         std::pair{"tags '", TRANSLATABLE("messages", "tags %1")}}) {
+        const std::string_view prefix(named);
+        if (finding.where.starts_with(prefix))
+            return Formatted(Translated(pattern), {finding.where.substr(prefix.size() - 1)});
+    }
+    return Translated(finding.where);
 }
 
 std::vector<Finding> VerifyProfile(std::span<const std::uint8_t> bytes)

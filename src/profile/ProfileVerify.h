@@ -33,8 +33,9 @@ struct Finding {
     std::vector<std::string> arguments = {};
 };
 
-// The sentence in the user's language.
+// The sentence, and the place, in the user's language.
 std::string TranslatedSentence(const Finding &finding);
+std::string TranslatedWhere(const Finding &finding);
 
 inline constexpr std::size_t MaxTagsLookedAt = 1000;
 

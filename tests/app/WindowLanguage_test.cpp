@@ -2,14 +2,21 @@
 // English otherwise. ctest runs this twice, with LANG=de_DE.UTF-8 and
 // with LANG=C.
 
+#include "app/DescriptionColumn.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "rename/RenameRequest.h"
+#include "support/EnglishLeft.h"
+#include "support/TestProfiles.h"
 #include "support/TestSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QTimer>
 #include <QFontDatabase>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,6 +27,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <numeric>
 
 namespace {
 
@@ -108,6 +117,109 @@ private slots:
             QVERIFY2(labels.contains(label), qPrintable(labels.join(", ")));
         if (section.makeWidget) // Little CMS is there: the figures too
             QVERIFY2(labels.contains(m_german ? "Weiß des Geräts:" : "device white:"), qPrintable(labels.join(", ")));
+    }
+
+    // A German user meets no English: not in the window, its menus and
+    // marks, nor in what verify, repair, rename, properties and About say.
+    void noEnglishLeftInGerman()
+    {
+        if (!m_german)
+            QSKIP("the window in German only");
+        QTemporaryDir folder;
+        const auto write = [&](const QString &name, std::vector<std::uint8_t> bytes) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
+        };
+        std::vector<std::uint8_t> cut = SmallProfile("Cut");
+        cut.resize(cut.size() - 3);
+        write("Foo.icc", SmallProfile("Foo"));
+        write("Other.icc", SmallProfile("Foo"));
+        write("Cut.icc", cut);
+        write("Blank.icc", SmallProfile(" "));
+        write("Notes.icc", {'n', 'o', 't', 'e', 's'});
+
+        QStringList shown;
+        std::size_t messages = 0;
+        setMessageHandler([&](const std::string &text, const std::string &detail) {
+            shown << QString::fromStdString(text + "\n" + detail);
+            ++messages;
+        });
+        const auto restore = qScopeGuard([] { setMessageHandler({}); });
+        MainWindow window;
+        window.show();
+        QVERIFY(window.openPath(folder.path()));
+        FileListView *list = window.profileList();
+        QTRY_COMPARE(list->fileModel()->rowCount(), 5);
+        QTRY_VERIFY(!window.descriptionColumn()->reading());
+
+        const QAbstractItemModel *model = list->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            shown << model->headerData(column, Qt::Horizontal).toString();
+        const auto select = [&](const QString &name) {
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->index(row, 0).data().toString() == name)
+                    list->setCurrentIndex(model->index(row, 0));
+        };
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::AccessibleDescriptionRole)})
+                    shown << model->index(row, column).data(role).toString();
+        for (const QString &name : {"Foo.icc", "Cut.icc", "Blank.icc", "Notes.icc"}) {
+            select(name);
+            const std::size_t before = messages;
+            window.verifySelected();
+            QTRY_VERIFY2(messages > before, qPrintable(name));
+            window.repairSelected(RepairWhere::NewFile);
+            QTRY_VERIFY2(messages > before + 1, qPrintable(name));
+            const PropertySection properties = MainWindow::profileProperties(folder.filePath(name));
+            for (const auto &[label, value] : properties.rows)
+                shown << label << value;
+            shown << properties.tableName << properties.tableHeaders;
+            for (const QStringList &row : properties.tableRows)
+                shown << row;
+        }
+        const QString srgb = QStringLiteral("/usr/share/color/icc/colord/sRGB.icc");
+        if (QFileInfo::exists(srgb))
+            for (const auto &[label, value] : MainWindow::profileProperties(srgb).rows)
+                shown << label << value;
+        select("Foo.icc");
+        for (const QString &name : {"Other", "a/b"}) {
+            window.renamePanel()->newNameEdit()->setText(name);
+            const std::size_t before = messages;
+            QTest::mouseClick(window.renamePanel()->renameButton(), Qt::LeftButton);
+            QTRY_VERIFY2(messages > before, qPrintable(name));
+        }
+
+        for (const QWidget *widget : window.findChildren<QWidget *>()) {
+            shown << widget->toolTip() << widget->accessibleName() << widget->accessibleDescription();
+            if (const auto *label = qobject_cast<const QLabel *>(widget))
+                shown << label->text();
+            if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+                shown << button->text();
+        }
+        for (const QAction *action : window.findChildren<QAction *>())
+            shown << action->text() << action->toolTip();
+        QAction *about = nullptr;
+        for (QAction *action : window.findChildren<QAction *>())
+            if (action->text() == QStringLiteral("Über Quillet"))
+                about = action;
+        QVERIFY(about);
+        QTimer::singleShot(0, [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    shown << label->text();
+                dialog->close();
+            }
+        });
+        about->trigger();
+
+        const std::string all = shown.join('\n').toStdString();
+        const std::vector<std::string> left = EnglishLeftIn(all, EnglishRuns(QUILLET_SOURCE_DIR "/translations/quillet_de.ts"));
+        QVERIFY2(left.empty(), qPrintable(QString::fromStdString(std::accumulate(
+                                   left.begin(), left.end(), std::string(), [](std::string a, const std::string &b) {
+                                       return a + "[" + b + "] ";
+                                   })) + "\n" + QString::fromStdString(all)));
     }
 
     void messagesFromTheCoreAreTranslated()
