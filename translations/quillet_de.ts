@@ -426,6 +426,22 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
         <source>tone curves:</source>
         <translation>Tonwertkurven:</translation>
     </message>
+    <message>
+        <source>installing %1...</source>
+        <translation>%1 wird installiert …</translation>
+    </message>
+    <message>
+        <source>renaming...</source>
+        <translation>wird umbenannt …</translation>
+    </message>
+    <message>
+        <source>verifying %1...</source>
+        <translation>%1 wird geprüft …</translation>
+    </message>
+    <message>
+        <source>repairing %1...</source>
+        <translation>%1 wird repariert …</translation>
+    </message>
 </context>
 <context>
     <name>PropertiesDialog</name>
@@ -525,6 +541,13 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
     <message>
         <source>could not store the settings in %1!</source>
         <translation>die Einstellungen konnten nicht in %1 gespeichert werden!</translation>
+    </message>
+</context>
+<context>
+    <name>WorkIndicator</name>
+    <message>
+        <source>working</source>
+        <translation>in Arbeit</translation>
     </message>
 </context>
 <context>

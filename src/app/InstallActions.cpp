@@ -43,6 +43,7 @@ void MainWindow::install(const std::filesystem::path &folder, InstallFor audienc
     if (selected.name.empty())
         return;
     inBackground(
+        tr("installing %1...").arg(QString::fromStdString(PathToText(selected.path.filename()))),
         [profile = selected.path, folder, audience, readings = m_readings] {
             const InstallResult result = InstallProfile(profile, folder, readings->catalogue(), audience);
             if (result.outcome != InstallOutcome::Refused)

@@ -150,7 +150,7 @@ void MainWindow::connectWidgets()
     workflow.setKnownByFileName({ProfileLocationsHere().forEveryone});
 #endif
     workflow.setRunner([this](std::function<RenameResult()> work, std::function<void(RenameResult)> done) {
-        inBackground(std::move(work), std::move(done));
+        inBackground(tr("renaming..."), std::move(work), std::move(done));
     });
 }
 
@@ -276,6 +276,7 @@ void MainWindow::verifySelected()
         return;
     using Verified = std::pair<std::vector<Finding>, std::string>; // the findings, or why none
     inBackground(
+        tr("verifying %1...").arg(QString::fromStdString(PathToText(selected.path.filename()))),
         [path = selected.path]() -> Verified {
             try {
                 return {VerifyProfileFile(path), {}};
@@ -311,7 +312,8 @@ void MainWindow::repairSelected(RepairWhere where)
     const ProfileSelection selected = m_renamePanel->selection();
     if (selected.name.empty())
         return;
-    inBackground([path = selected.path, where] { return RepairProfile(path, where); },
+    inBackground(tr("repairing %1...").arg(QString::fromStdString(PathToText(selected.path.filename()))),
+                 [path = selected.path, where] { return RepairProfile(path, where); },
                  [this](const RepairResult &result) { reportRepaired(result); });
 }
 

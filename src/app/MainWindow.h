@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/FileList.h"
 #include "platform/QtWorkPool.h"
+#include "platform/WorkIndicator.h"
 #include "rename/ProfileInstall.h"
 #include "rename/ProfileRepair.h"
 
@@ -97,9 +98,9 @@ private:
     void reportRepaired(const RepairResult &result);
 
     // `work` on the window's pool, then `done` with its result on the GUI
-    // thread, unless the window is gone by then.
+    // thread, unless the window is gone by then; `doing` says what runs.
     template <class Work, class Done>
-    void inBackground(Work work, Done done);
+    void inBackground(const QString &doing, Work work, Done done);
 
     // The one pool of the window's work: made the program's before the
     // widgets that share work out to it, gone after their work.
@@ -118,21 +119,22 @@ private:
     QSize m_fittedFrame{-1, -1}; // the frame the window was last fitted with
     QString m_startProblem; // said once the window shows
     fsys::TaskGroup m_background{m_workers}; // renames, verifies, repairs, installs: waited for first
-    int m_running = 0;                       // of those, begun and not yet done
+    WorkIndicator *m_working = nullptr;      // which of those run, in the menu bar
 };
 
 template <class Work, class Done>
-void MainWindow::inBackground(Work work, Done done)
+void MainWindow::inBackground(const QString &doing, Work work, Done done)
 {
-    // The window says it is busy while anything runs for it.
-    if (m_running++ == 0)
-        setCursor(Qt::BusyCursor);
-    m_background.start([this, work = std::move(work), done = std::move(done)]() mutable {
+    // The window says it is busy while anything runs for it, and what.
+    setCursor(Qt::BusyCursor);
+    const int job = m_working->begin(doing);
+    m_background.start([this, job, work = std::move(work), done = std::move(done)]() mutable {
         auto result = work();
         QMetaObject::invokeMethod(
             this,
-            [this, done = std::move(done), result = std::move(result)]() mutable {
-                if (--m_running == 0)
+            [this, job, done = std::move(done), result = std::move(result)]() mutable {
+                m_working->end(job);
+                if (!m_working->busy())
                     unsetCursor();
                 done(std::move(result));
             },

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 
 #include "platform/FolderTree.h"
+#include "platform/WorkIndicator.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ void MainWindow::createMenuBar()
     auto *bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("menuBar"));
     m_ui->windowLayout->setMenuBar(bar);
+    m_working = new WorkIndicator(bar);
+    bar->setCornerWidget(m_working);
     const QList<QAction *> itemActions = profileList()->actions();
     const auto entry = [this](QMenu *menu, const QString &text, const QString &keys, auto act) {
         QAction *action = menu->addAction(keys.isEmpty() ? text : text + '\t' + keys);

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/FileList.h"
 #include "platform/FolderTree.h"
+#include "platform/WorkIndicator.h"
 #include "text/UserError.h"
 #include "rename/DescriptionCollisions.h"
 #include "rename/DescriptionStatus.h"
@@ -1195,8 +1196,12 @@ private slots:
         m_messages.clear();
         verify->trigger();
         QCOMPARE(m_form->cursor().shape(), Qt::BusyCursor);
+        const WorkIndicator *working = m_form->findChild<WorkIndicator *>();
+        QVERIFY(working && working->parentWidget() == bar);
+        QCOMPARE(working->doing(), QStringLiteral("verifying Foo.icc..."));
         QVERIFY(waitMessages(1));
         QCOMPARE(m_form->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!working->busy());
 
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
