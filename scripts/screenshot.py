@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Makes docs/screenshot.png: the real quillet in a private X server,
 showing a folder of profiles with one selected for renaming; on a screen
-of another size, at another scale or in another language where asked.
-Usage: scripts/screenshot.py PATH-TO-QUILLET [OUTPUT [WIDTHxHEIGHT [SCALE [LANG]]]]"""
+of another size, at another scale or in another language where asked;
+with "properties", that profile's properties view instead.
+Usage: scripts/screenshot.py PATH-TO-QUILLET [OUTPUT [WIDTHxHEIGHT [SCALE [LANG [properties]]]]]"""
 import os
 import shutil
 import subprocess
@@ -19,6 +20,7 @@ output = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else
 width, height = map(int, (sys.argv[3] if len(sys.argv) > 3 else "1000x800").split("x"))
 scale = sys.argv[4] if len(sys.argv) > 4 else "1"
 language = sys.argv[5] if len(sys.argv) > 5 else "C.UTF-8"
+properties = len(sys.argv) > 6 and sys.argv[6] == "properties"
 # A home that looks like a user's, where the first start opens the
 # profile folder: under /home when this may write there, else a temporary
 # folder.
@@ -56,6 +58,14 @@ try:
         x.xdotool("type", "--delay", "20", " 2026")
         time.sleep(0.5)
         window = x.visible_windows("^Quillet$")[0]
+        if properties:
+            x.xdotool("key", "shift+Tab")  # back to the list
+            x.xdotool("key", "alt+Return")
+            deadline = time.monotonic() + 20
+            while not x.visible_windows("EIZO CG2730 D65.icc") and time.monotonic() < deadline:
+                time.sleep(0.1)
+            time.sleep(4)  # the figures and the picture come from a worker
+            window = x.visible_windows("EIZO CG2730 D65.icc")[0]
         x.screenshot(output, window)
         proc.terminate()
         proc.wait(10)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quillet and makes docs/screenshot.png with the real program (and
-# beside it at 1024x768, at twice the scale and in German), and
-# docs/gamut.png, the gamut picture of the properties view.
+# beside it at 1024x768, at twice the scale and in German), the properties
+# view at 1024x768 in English and German, and docs/gamut.png, the gamut
+# picture of the properties view.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-packages.sh" xvfb xdotool dbus at-spi2-core python3-pyatspi imagemagick colord-data
@@ -15,3 +16,5 @@ shoot "$root/docs/screenshot.png"
 shoot "$root/docs/screenshot-1024x768.png" 1024x768
 shoot "$root/docs/screenshot-2x.png" 1920x1200 2
 shoot "$root/docs/screenshot-de.png" 1000x800 1 de_DE.UTF-8
+shoot "$root/docs/properties-1024x768.png" 1024x768 1 C.UTF-8 properties
+shoot "$root/docs/properties-de.png" 1024x768 1 de_DE.UTF-8 properties

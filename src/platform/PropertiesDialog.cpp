@@ -126,7 +126,9 @@ void PropertiesDialog::addSection(const PropertySection &section)
         m_form->insertRow(at++, new QLabel(section.tableName + ':'));
         m_form->insertRow(at, table);
     }
-    fitScreen();
+    // Once the rows are shown, which the layout does after this returns:
+    // until then they take no room.
+    QMetaObject::invokeMethod(this, &PropertiesDialog::fitScreen, Qt::QueuedConnection);
 }
 
 void PropertiesDialog::fitScreen()

@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QThread>
 #include <QStandardPaths>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <atomic>
@@ -1283,6 +1284,45 @@ private slots:
                                                                  .arg(dialogArea.x())
                                                                  .arg(dialogArea.y())));
         QVERIFY(screenArea.contains(okArea));
+    }
+
+    // Sized to the rows read, once they are shown, not to the placeholder
+    // that stood for them: where the screen has room, all are in view.
+    void thePropertiesGrowToTheirRows()
+    {
+        select("Foo.icc");
+        m_form->profileList()->setPropertiesReader([](const QString &) {
+            PropertySection section;
+            for (int i = 0; i < 16; ++i)
+                section.rows.emplace_back(QStringLiteral("row %1:").arg(i), QStringLiteral("value %1").arg(i));
+            return section;
+        });
+        QRect last, shown;
+        int wanted = 0;
+        whenDialogShows(
+            [](QWidget *dialog) {
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    if (label->text() == "row 15:")
+                        return true;
+                return false;
+            },
+            [&](QWidget *dialog) {
+                QTest::qWait(0);
+                auto *scroll = dialog->findChild<QScrollArea *>();
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    if (label->accessibleName() == "row 15:") {
+                        last = QRect(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+                        wanted = label->sizeHint().height();
+                    }
+                shown = scroll->viewport()->rect();
+            });
+        QTest::keyClick(m_form->profileList(), Qt::Key_Return, Qt::AltModifier);
+        QVERIFY2(shown.contains(last) && last.height() >= wanted,
+                 qPrintable(QStringLiteral("the last row %1 high (of %2) at %3 of %4")
+                                .arg(last.height())
+                                .arg(wanted)
+                                .arg(last.bottom())
+                                .arg(shown.bottom())));
     }
 
     // A slow profile keeps neither the window nor the dialog waiting.

@@ -205,13 +205,16 @@ private slots:
             if (action->text() == QStringLiteral("Über Quillet"))
                 about = action;
         QVERIFY(about);
-        QTimer::singleShot(0, [&] {
+        QTimer poll; // until the box is up, however long its platform takes
+        connect(&poll, &QTimer::timeout, [&] {
             if (QWidget *dialog = QApplication::activeModalWidget()) {
+                poll.stop();
                 for (const QLabel *label : dialog->findChildren<QLabel *>())
                     shown << label->text();
                 dialog->close();
             }
         });
+        poll.start(10);
         about->trigger();
 
         const std::string all = shown.join('\n').toStdString();

@@ -3,7 +3,7 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 
 namespace {
 
@@ -24,28 +24,60 @@ std::string trimmed(const std::string &run)
     return first == std::string::npos ? std::string() : run.substr(first, run.find_last_not_of(edges) - first + 1);
 }
 
+// The texts between each `open...>` and the `close` after it in `text`.
+std::vector<std::string> elements(const std::string &text, const std::string &open, const std::string &close)
+{
+    std::vector<std::string> found;
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        const std::size_t begin = text.find('>', at) + 1, end = text.find(close, begin);
+        if (begin == 0 || end == std::string::npos)
+            break;
+        found.push_back(text.substr(begin, end - begin));
+        at = end;
+    }
+    return found;
+}
+
+// `text` cut at its places (%1, %L2, %n) and lines.
+std::vector<std::string> piecesBetweenPlaces(const std::string &text)
+{
+    std::vector<std::string> pieces(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t place = 0;
+        if (text[i] == '%') {
+            std::size_t j = i + 1;
+            if (j < text.size() && text[j] == 'L')
+                ++j;
+            if (j < text.size() && text[j] == 'n')
+                place = j + 1 - i;
+            while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+                place = ++j - i;
+        }
+        if (text[i] == '\n' || place > 0) {
+            pieces.emplace_back();
+            i += place > 0 ? place - 1 : 0;
+        } else {
+            pieces.back() += text[i];
+        }
+    }
+    return pieces;
+}
+
 } // namespace
 
 std::vector<std::string> EnglishRuns(const std::string &catalogue)
 {
-    const std::string text = ReadFileText(catalogue);
-    static const std::regex message(R"(<message[^>]*>([\s\S]*?)</message>)");
-    static const std::regex source(R"(<source>([\s\S]*?)</source>)");
-    static const std::regex translation(R"(<(?:translation|numerusform)[^>]*>([\s\S]*?)</)");
-    static const std::regex places(R"(%(?:L?[0-9]+|n)|\n)");
     std::vector<std::string> runs;
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), message); m != std::sregex_iterator(); ++m) {
-        const std::string body = (*m)[1];
-        std::smatch found;
-        if (!std::regex_search(body, found, source))
+    for (const std::string &message : elements(ReadFileText(catalogue), "<message", "</message>")) {
+        const std::vector<std::string> sources = elements(message, "<source", "</source>");
+        if (sources.empty())
             continue;
-        const std::string english = unescaped(found[1]);
         std::string translated;
-        for (auto t = std::sregex_iterator(body.begin(), body.end(), translation); t != std::sregex_iterator(); ++t)
-            translated += unescaped((*t)[1]) + "\n";
-        for (auto piece = std::sregex_token_iterator(english.begin(), english.end(), places, -1);
-             piece != std::sregex_token_iterator(); ++piece) {
-            const std::string run = trimmed(*piece);
+        for (const char *form : {"<translation", "<numerusform"})
+            for (const std::string &text : elements(message, form, "</"))
+                translated += unescaped(text) + "\n";
+        for (const std::string &piece : piecesBetweenPlaces(unescaped(sources.front()))) {
+            const std::string run = trimmed(piece);
             if (run.find(' ') != std::string::npos && translated.find(run) == std::string::npos)
                 runs.push_back(run);
         }
