@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -32,13 +33,13 @@ void paintAxes(QPainter &painter, const QRectF &area, double maxX, double maxY, 
     painter.drawRect(area);
     const QFontMetricsF metrics(painter.font());
     for (double at = 0; at <= maxX + 1e-9; at += step) {
-        const QString label = QString::number(at, 'f', decimals);
+        const QString label = QLocale().toString(at, 'f', decimals);
         const QPointF foot = toArea(area, at, 0, maxX, maxY);
         painter.drawText(QPointF(foot.x() - metrics.horizontalAdvance(label) / 2, foot.y() + metrics.ascent() + 2),
                          label);
     }
     for (double at = step; at <= maxY + 1e-9; at += step) {
-        const QString label = QString::number(at, 'f', decimals);
+        const QString label = QLocale().toString(at, 'f', decimals);
         const QPointF foot = toArea(area, 0, at, maxX, maxY);
         painter.drawText(QPointF(foot.x() - metrics.horizontalAdvance(label) - 3, foot.y() + metrics.ascent() / 2),
                          label);
