@@ -1251,33 +1251,43 @@ private slots:
         QCOMPARE(DescriptionOf(readFile(path("Broken.icc"))), std::string(""));
     }
 
+    // Opens the properties of Foo.icc with `count` rows read ("row 0:",
+    // "value 0"...), and acts on the dialog once the last has come.
+    void withPropertiesOfRows(int count, std::function<void(QWidget *)> act)
+    {
+        select("Foo.icc");
+        m_form->profileList()->setPropertiesReader([count](const QString &) {
+            PropertySection section;
+            for (int i = 0; i < count; ++i)
+                section.rows.emplace_back(QStringLiteral("row %1:").arg(i), QStringLiteral("value %1").arg(i));
+            return section;
+        });
+        const QString last = QStringLiteral("row %1:").arg(count - 1);
+        whenDialogShows(
+            [last](QWidget *dialog) {
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    if (label->text() == last)
+                        return true;
+                return false;
+            },
+            [act](QWidget *dialog) {
+                QTest::qWait(0); // the rows take their room once shown
+                act(dialog);
+            });
+        QTest::keyClick(m_form->profileList(), Qt::Key_Return, Qt::AltModifier);
+    }
+
     // However much the profile's part holds, the dialog stays within the
     // screen, its OK button in view; what does not fit scrolls.
     void thePropertiesFitTheScreen()
     {
-        select("Foo.icc");
-        m_form->profileList()->setPropertiesReader([](const QString &) {
-            PropertySection many;
-            for (int i = 0; i < 80; ++i)
-                many.rows.emplace_back(QStringLiteral("row %1:").arg(i), QStringLiteral("value %1").arg(i));
-            return many;
-        });
         QRect dialogArea, okArea, screenArea;
-        whenDialogShows(
-            [](QWidget *dialog) {
-                QStringList texts;
-                for (const QLabel *label : dialog->findChildren<QLabel *>())
-                    texts << label->text();
-                return texts.contains("row 79:");
-            },
-            [&](QWidget *dialog) {
-                QApplication::processEvents();
-                dialogArea = dialog->frameGeometry();
-                const QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
-                okArea = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
-                screenArea = dialog->screen()->availableGeometry();
-            });
-        QTest::keyClick(m_form->profileList(), Qt::Key_Return, Qt::AltModifier);
+        withPropertiesOfRows(80, [&](QWidget *dialog) {
+            dialogArea = dialog->frameGeometry();
+            const QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+            okArea = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            screenArea = dialog->screen()->availableGeometry();
+        });
         QVERIFY2(screenArea.contains(dialogArea), qPrintable(QStringLiteral("%1x%2 at %3,%4")
                                                                  .arg(dialogArea.width())
                                                                  .arg(dialogArea.height())
@@ -1290,33 +1300,17 @@ private slots:
     // that stood for them: where the screen has room, all are in view.
     void thePropertiesGrowToTheirRows()
     {
-        select("Foo.icc");
-        m_form->profileList()->setPropertiesReader([](const QString &) {
-            PropertySection section;
-            for (int i = 0; i < 16; ++i)
-                section.rows.emplace_back(QStringLiteral("row %1:").arg(i), QStringLiteral("value %1").arg(i));
-            return section;
-        });
         QRect last, shown;
         int wanted = 0;
-        whenDialogShows(
-            [](QWidget *dialog) {
-                for (const QLabel *label : dialog->findChildren<QLabel *>())
-                    if (label->text() == "row 15:")
-                        return true;
-                return false;
-            },
-            [&](QWidget *dialog) {
-                QTest::qWait(0);
-                auto *scroll = dialog->findChild<QScrollArea *>();
-                for (const QLabel *label : dialog->findChildren<QLabel *>())
-                    if (label->accessibleName() == "row 15:") {
-                        last = QRect(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
-                        wanted = label->sizeHint().height();
-                    }
-                shown = scroll->viewport()->rect();
-            });
-        QTest::keyClick(m_form->profileList(), Qt::Key_Return, Qt::AltModifier);
+        withPropertiesOfRows(16, [&](QWidget *dialog) {
+            auto *scroll = dialog->findChild<QScrollArea *>();
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                if (label->accessibleName() == "row 15:") {
+                    last = QRect(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+                    wanted = label->sizeHint().height();
+                }
+            shown = scroll->viewport()->rect();
+        });
         QVERIFY2(shown.contains(last) && last.height() >= wanted,
                  qPrintable(QStringLiteral("the last row %1 high (of %2) at %3 of %4")
                                 .arg(last.height())
