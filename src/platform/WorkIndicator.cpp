@@ -5,7 +5,6 @@
 #include <QProgressBar>
 #include <QTimer>
 
-#include <algorithm>
 
 WorkIndicator::WorkIndicator(QWidget *parent)
     : QWidget(parent), m_label(new QLabel(this)), m_bar(new QProgressBar(this)), m_delay(new QTimer(this))
@@ -29,14 +28,14 @@ int WorkIndicator::begin(const QString &doing)
     m_jobs.emplace_back(m_next, doing);
     if (m_jobs.size() == 1)
         m_delay->start();
-    update();
+    showJobs();
     return m_next++;
 }
 
 void WorkIndicator::end(int job)
 {
     std::erase_if(m_jobs, [job](const auto &running) { return running.first == job; });
-    update();
+    showJobs();
 }
 
 QString WorkIndicator::doing() const
@@ -44,7 +43,7 @@ QString WorkIndicator::doing() const
     return m_jobs.empty() ? QString() : m_jobs.back().second;
 }
 
-void WorkIndicator::update()
+void WorkIndicator::showJobs()
 {
     m_label->setText(doing());
     m_bar->setAccessibleDescription(doing());

@@ -28,7 +28,7 @@ public:
     static constexpr int DelayMs = 400;
 
 private:
-    void update();
+    void showJobs();
 
     QLabel *m_label;
     QProgressBar *m_bar;
