@@ -1245,6 +1245,154 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
         <source>tags %1</source>
         <translation>Tags %1</translation>
     </message>
+    <message>
+        <source>permission denied</source>
+        <translation>keine Berechtigung</translation>
+    </message>
+    <message>
+        <source>operation not permitted</source>
+        <translation>Vorgang nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>no such file or directory</source>
+        <translation>Datei oder Verzeichnis nicht gefunden</translation>
+    </message>
+    <message>
+        <source>not a directory</source>
+        <translation>kein Verzeichnis</translation>
+    </message>
+    <message>
+        <source>is a directory</source>
+        <translation>ist ein Verzeichnis</translation>
+    </message>
+    <message>
+        <source>file exists</source>
+        <translation>Datei existiert bereits</translation>
+    </message>
+    <message>
+        <source>directory not empty</source>
+        <translation>Verzeichnis nicht leer</translation>
+    </message>
+    <message>
+        <source>no space left on device</source>
+        <translation>kein Platz mehr auf dem Gerät</translation>
+    </message>
+    <message>
+        <source>disk quota exceeded</source>
+        <translation>Plattenkontingent überschritten</translation>
+    </message>
+    <message>
+        <source>file too large</source>
+        <translation>Datei zu groß</translation>
+    </message>
+    <message>
+        <source>read-only file system</source>
+        <translation>schreibgeschütztes Dateisystem</translation>
+    </message>
+    <message>
+        <source>input/output error</source>
+        <translation>Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+        <source>device or resource busy</source>
+        <translation>Gerät oder Ressource belegt</translation>
+    </message>
+    <message>
+        <source>text file busy</source>
+        <translation>Programmdatei in Benutzung</translation>
+    </message>
+    <message>
+        <source>invalid cross-device link</source>
+        <translation>ungültiger Link über Gerätegrenzen hinweg</translation>
+    </message>
+    <message>
+        <source>file name too long</source>
+        <translation>Dateiname zu lang</translation>
+    </message>
+    <message>
+        <source>too many levels of symbolic links</source>
+        <translation>zu viele Ebenen symbolischer Links</translation>
+    </message>
+    <message>
+        <source>too many open files</source>
+        <translation>zu viele offene Dateien</translation>
+    </message>
+    <message>
+        <source>too many open files in system</source>
+        <translation>zu viele offene Dateien im System</translation>
+    </message>
+    <message>
+        <source>cannot allocate memory</source>
+        <translation>Speicher kann nicht zugeteilt werden</translation>
+    </message>
+    <message>
+        <source>invalid argument</source>
+        <translation>ungültiges Argument</translation>
+    </message>
+    <message>
+        <source>operation not supported</source>
+        <translation>Vorgang nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>%1: %2!</source>
+        <translation>%1: %2!</translation>
+    </message>
+    <message>
+        <source>could not open the file</source>
+        <translation>die Datei konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>could not read the file</source>
+        <translation>die Datei konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>could not write the file</source>
+        <translation>die Datei konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>this file system cannot replace the file safely</source>
+        <translation>dieses Dateisystem kann die Datei nicht sicher ersetzen</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>a folder on its path was replaced by a link meanwhile</source>
+        <translation>ein Ordner auf ihrem Pfad wurde inzwischen durch einen Link ersetzt</translation>
+    </message>
+    <message>
+        <source>it is a link that another user made</source>
+        <translation>sie ist ein Link, den ein anderer Benutzer angelegt hat</translation>
+    </message>
+    <message>
+        <source>it has other hard links</source>
+        <translation>sie hat weitere harte Links</translation>
+    </message>
+    <message>
+        <source>it belongs to another user</source>
+        <translation>sie gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>its group is not one of the user&apos;s</source>
+        <translation>ihre Gruppe ist keine der Gruppen des Benutzers</translation>
+    </message>
+    <message>
+        <source>its owner and group cannot be kept</source>
+        <translation>ihr Besitzer und ihre Gruppe können nicht erhalten bleiben</translation>
+    </message>
+    <message>
+        <source>its extended attribute %1 cannot be kept</source>
+        <translation>ihr erweitertes Attribut %1 kann nicht erhalten bleiben</translation>
+    </message>
+    <message>
+        <source>it was moved or replaced meanwhile, and is left as it is</source>
+        <translation>sie wurde inzwischen verschoben oder ersetzt und bleibt, wie sie ist</translation>
+    </message>
+    <message>
+        <source>it was replaced meanwhile, and the newer file could not be put back: it is now %1 in the same folder</source>
+        <translation>sie wurde inzwischen ersetzt, und die neuere Datei konnte nicht zurückgelegt werden: sie ist jetzt %1 im selben Ordner</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>

@@ -10,8 +10,46 @@
 
 namespace fsys {
 
+// The reasons a user meets, in the system's own words (glibc's, in lower
+// case), for the catalogue; others as the system says them.
+namespace {
+
+struct Reason {
+    int errorNumber;
+    const char *text;
+};
+constexpr Reason Reasons[] = {
+    {EACCES, TRANSLATABLE("messages", "permission denied")},
+    {EPERM, TRANSLATABLE("messages", "operation not permitted")},
+    {ENOENT, TRANSLATABLE("messages", "no such file or directory")},
+    {ENOTDIR, TRANSLATABLE("messages", "not a directory")},
+    {EISDIR, TRANSLATABLE("messages", "is a directory")},
+    {EEXIST, TRANSLATABLE("messages", "file exists")},
+    {ENOTEMPTY, TRANSLATABLE("messages", "directory not empty")},
+    {ENOSPC, TRANSLATABLE("messages", "no space left on device")},
+    {EDQUOT, TRANSLATABLE("messages", "disk quota exceeded")},
+    {EFBIG, TRANSLATABLE("messages", "file too large")},
+    {EROFS, TRANSLATABLE("messages", "read-only file system")},
+    {EIO, TRANSLATABLE("messages", "input/output error")},
+    {EBUSY, TRANSLATABLE("messages", "device or resource busy")},
+    {ETXTBSY, TRANSLATABLE("messages", "text file busy")},
+    {EXDEV, TRANSLATABLE("messages", "invalid cross-device link")},
+    {ENAMETOOLONG, TRANSLATABLE("messages", "file name too long")},
+    {ELOOP, TRANSLATABLE("messages", "too many levels of symbolic links")},
+    {EMFILE, TRANSLATABLE("messages", "too many open files")},
+    {ENFILE, TRANSLATABLE("messages", "too many open files in system")},
+    {ENOMEM, TRANSLATABLE("messages", "cannot allocate memory")},
+    {EINVAL, TRANSLATABLE("messages", "invalid argument")},
+    {EOPNOTSUPP, TRANSLATABLE("messages", "operation not supported")},
+};
+
+} // namespace
+
 std::string ReasonText(int errorNumber)
 {
+    for (const Reason &known : Reasons)
+        if (known.errorNumber == errorNumber)
+            return Translated(known.text);
     std::string reason = std::strerror(errorNumber);
     if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
         reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
@@ -36,7 +74,8 @@ bool OutOfDescriptors(const FileIoError &error)
     return error.errorNumber() == EMFILE || error.errorNumber() == ENFILE;
 }
 
-FileIoError::FileIoError(const std::string &action, const std::string &reason) : UserError(action + ": " + reason + "!")
+FileIoError::FileIoError(const std::string &action, const std::string &reason)
+    : UserError(Formatted(Translated(TRANSLATABLE("messages", "%1: %2!")), {Translated(action), Translated(reason)}))
 {
 }
 

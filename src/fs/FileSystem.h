@@ -4,6 +4,7 @@
 // (PosixCommon.cpp with PosixLinux.cpp or PosixGeneric.cpp, or
 // Win32.cpp), beside what they share (FileSystem.cpp).
 
+#include "text/Translatable.h"
 #include "text/UserError.h"
 
 #include <cstddef>
@@ -26,6 +27,12 @@ inline constexpr std::size_t DirectWriteSize = 64 << 10;
 
 // An operation on a file failed; what() names the operation and the
 // reason (the system's, or one of ours), in the program's message style.
+// What a FileIoError says was being done; with its reason, one sentence
+// in the user's language.
+inline constexpr const char *CouldNotOpen = TRANSLATABLE("messages", "could not open the file");
+inline constexpr const char *CouldNotRead = TRANSLATABLE("messages", "could not read the file");
+inline constexpr const char *CouldNotWrite = TRANSLATABLE("messages", "could not write the file");
+
 class FileIoError : public UserError {
 public:
     FileIoError(const std::string &action, int errorNumber);
@@ -64,11 +71,11 @@ int LitterMinimumAge();
 // A file system without an atomic exchange of two names (FUSE file
 // systems such as bindfs, NFS): a replacement there could lose another
 // program's save unseen, so none is made.
-inline constexpr const char *CannotReplaceSafely = "this file system cannot replace the file safely";
+inline constexpr const char *CannotReplaceSafely = TRANSLATABLE("messages", "this file system cannot replace the file safely");
 
 // Anything but a regular file (a FIFO, a device, a socket) is refused at
 // once and never opened for a blocking read.
-inline constexpr const char *NotARegularFile = "not a regular file";
+inline constexpr const char *NotARegularFile = TRANSLATABLE("messages", "not a regular file");
 
 // What tells a file's version apart: which file it is, its length, when
 // it was last modified and when its inode last changed (nanoseconds since
@@ -349,7 +356,8 @@ Replaceability CheckReplaceable(const std::filesystem::path &path);
 // touches nothing.
 int RenameNoReplace(const std::filesystem::path &from, const std::filesystem::path &to);
 
-// The system's reason for an error number, in lower case.
+// The system's reason for an error number, in lower case, in the user's
+// language where the catalogue has it.
 std::string ReasonText(int errorNumber);
 
 // Makes room for `count` files open at once (or as many as the process may

@@ -37,9 +37,9 @@ void readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> into)
             return ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
         });
         if (got < 0)
-            throw FileIoError("could not read the file", errno);
+            throw FileIoError(CouldNotRead, errno);
         if (got == 0) // the file shrank behind our back
-            throw FileIoError("could not read the file", EIO);
+            throw FileIoError(CouldNotRead, EIO);
         done += static_cast<std::size_t>(got);
     }
 }
@@ -59,7 +59,7 @@ void posix::WriteAll(int fd, const std::uint8_t *data, std::size_t size)
     while (size > 0) {
         const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, data, size); });
         if (written < 0)
-            throw FileIoError("could not write the file", errno);
+            throw FileIoError(CouldNotWrite, errno);
         data += written;
         size -= static_cast<std::size_t>(written);
     }
@@ -89,12 +89,11 @@ HeldFolder::HeldFolder(const std::filesystem::path &folder) : m_held(std::make_u
 {
     char resolved[PATH_MAX];
     if (::realpath(folder.empty() ? "." : folder.c_str(), resolved) == nullptr)
-        throw FileIoError("could not open the file", errno);
+        throw FileIoError(CouldNotOpen, errno);
     m_held->resolved = resolved;
     m_held->fd.reset(posix::OpenFolderWithoutLinks(resolved));
     if (!m_held->fd)
-        throw FileIoError("could not open the file", errno == ELOOP ? "a folder on its path was replaced by a link "
-                                                                      "meanwhile"
+        throw FileIoError(CouldNotOpen, errno == ELOOP ? TRANSLATABLE("messages", "a folder on its path was replaced by a link meanwhile")
                                                                     : ReasonText(errno));
 }
 
@@ -116,7 +115,7 @@ void InputFile::openIn(int directoryFd, const std::string &folder, const std::st
     constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
     held.directoryFd.reset(directoryFd);
     if (!held.directoryFd)
-        throw FileIoError("could not open the file", errno);
+        throw FileIoError(CouldNotOpen, errno);
     held.name = name;
     held.fd.reset(::openat(held.directoryFd.get(), name.c_str(), flags | O_NOFOLLOW));
     if (held.fd || errno != ELOOP || !ownLink)
@@ -124,10 +123,10 @@ void InputFile::openIn(int directoryFd, const std::string &folder, const std::st
     struct stat info {};
     if (::fstatat(held.directoryFd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         info.st_uid != ::geteuid())
-        throw FileIoError("could not open the file", "it is a link that another user made");
+        throw FileIoError(CouldNotOpen, TRANSLATABLE("messages", "it is a link that another user made"));
     char target[PATH_MAX];
     if (::realpath((folder + "/" + name).c_str(), target) == nullptr)
-        throw FileIoError("could not open the file", errno);
+        throw FileIoError(CouldNotOpen, errno);
     const std::filesystem::path resolved = target;
     const HeldFolder linked(resolved.parent_path());
     openIn(linked.m_held->fd.release(), linked.m_held->resolved, resolved.filename().string(), false);
@@ -158,11 +157,11 @@ void InputFile::finishOpening()
 {
     Held &held = *m_held;
     if (!held.fd)
-        throw FileIoError("could not open the file", errno);
+        throw FileIoError(CouldNotOpen, errno);
     if (::fstat(held.fd.get(), &held.info) != 0)
-        throw FileIoError("could not read the file", errno);
+        throw FileIoError(CouldNotRead, errno);
     if (!S_ISREG(held.info.st_mode))
-        throw FileIoError("could not read the file", NotARegularFile);
+        throw FileIoError(CouldNotRead, NotARegularFile);
     m_identity = identityOf(held.info);
 }
 
@@ -316,12 +315,12 @@ void PrivateFolder::write(const std::string &name, const Pieces &next) const
     const int directory = m_held->fd.get();
     TemporaryFile temporary(directory);
     if (::fchmod(temporary.fd(), 0600) != 0)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
     for (std::span<const std::uint8_t> piece; !(piece = next()).empty();)
         posix::WriteAll(temporary.fd(), piece.data(), piece.size());
     temporary.giveTemporaryName();
     if (::renameat(directory, temporary.name().c_str(), directory, name.c_str()) != 0)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
     temporary.forgetName();
 }
 

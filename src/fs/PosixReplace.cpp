@@ -43,13 +43,13 @@ std::optional<std::string> refusalFor(const struct stat &info)
         return NotARegularFile;
     // The other names would keep the old profile.
     if (info.st_nlink > 1)
-        return "it has other hard links";
+        return TRANSLATABLE("messages", "it has other hard links");
     if (::geteuid() == 0)
         return std::nullopt;
     if (info.st_uid != ::geteuid())
-        return "it belongs to another user";
+        return TRANSLATABLE("messages", "it belongs to another user");
     if (!isMemberOf(info.st_gid))
-        return "its group is not one of the user's";
+        return TRANSLATABLE("messages", "its group is not one of the user's");
     return std::nullopt;
 }
 
@@ -59,15 +59,15 @@ void keepMetadata(int from, int to, const struct stat &original)
 {
     struct stat made {};
     if (::fstat(to, &made) != 0)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
     if ((made.st_uid != original.st_uid || made.st_gid != original.st_gid) &&
         ::fchown(to, original.st_uid, original.st_gid) != 0)
-        throw FileIoError("could not write the file", "its owner and group cannot be kept");
+        throw FileIoError(CouldNotWrite, TRANSLATABLE("messages", "its owner and group cannot be kept"));
     if (::fchmod(to, original.st_mode & 07777) != 0)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
     std::string failed;
     if (!posix::CopyExtendedAttributes(from, to, failed))
-        throw FileIoError("could not write the file", "its extended attribute " + failed + " cannot be kept");
+        throw FileIoError(CouldNotWrite, Formatted(Translated(TRANSLATABLE("messages", "its extended attribute %1 cannot be kept")), {failed}));
 }
 
 // For a new file beside the original: its permission bits always (without
@@ -78,13 +78,13 @@ void keepMetadataWherePossible(int from, int to, const struct stat &original)
 {
     struct stat made {};
     if (::fstat(to, &made) != 0)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
     if (made.st_uid != original.st_uid || made.st_gid != original.st_gid) {
         if (::fchown(to, original.st_uid, original.st_gid) != 0)
             (void)::fchown(to, static_cast<uid_t>(-1), original.st_gid); // the group, where the user is in it
     }
     if (::fchmod(to, original.st_mode & 0777) != 0)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
     std::string failed;
     posix::CopyExtendedAttributes(from, to, failed);
 }
@@ -129,9 +129,9 @@ ReplacementFile::ReplacementFile(const InputFile &original, Target target) : m_o
         // Replacing needs only the folder's write permission; the file's
         // own must still count, as it would for writing in place.
         if (::faccessat(held.directoryFd.get(), held.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
-            throw FileIoError("could not open the file", errno);
+            throw FileIoError(CouldNotOpen, errno);
         if (const auto refusal = refusalFor(held.info))
-            throw FileIoError("could not write the file", *refusal);
+            throw FileIoError(CouldNotWrite, *refusal);
         m_temporary = std::make_unique<TemporaryFile>(held.directoryFd.get(), held.name, &held.info);
         keepMetadata(held.fd.get(), m_temporary->fd(), held.info);
     }
@@ -179,7 +179,7 @@ void ReplacementFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t
                             static_cast<off_t>(offset + done));
         });
         if (written < 0)
-            throw FileIoError("could not write the file", errno);
+            throw FileIoError(CouldNotWrite, errno);
         done += static_cast<std::size_t>(written);
     }
 }
@@ -190,7 +190,7 @@ void ReplacementFile::commit(FolderSyncs *batch)
     const int directoryFd = held.directoryFd.get();
     flush();
     if (::fsync(m_temporary->fd()) != 0)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
 
     m_temporary->giveTemporaryName();
     const auto result = posix::ReplaceIfUnchanged(directoryFd, m_temporary->name(), held.name, held.info);
@@ -199,7 +199,7 @@ void ReplacementFile::commit(FolderSyncs *batch)
         std::string reason;
         switch (result) {
         case posix::ReplaceResult::Changed:
-            reason = "it was moved or replaced meanwhile, and is left as it is";
+            reason = TRANSLATABLE("messages", "it was moved or replaced meanwhile, and is left as it is");
             break;
         case posix::ReplaceResult::Unsupported:
             reason = CannotReplaceSafely;
@@ -207,15 +207,15 @@ void ReplacementFile::commit(FolderSyncs *batch)
         case posix::ReplaceResult::Stranded:
             // The other file is under our temporary name now: it stays
             // there, and the user is told where.
-            reason = "it was replaced meanwhile, and the newer file could not be put back: it is now " +
-                     m_temporary->name() + " in the same folder";
+            reason = Formatted(Translated(TRANSLATABLE("messages", "it was replaced meanwhile, and the newer file could not be put back: it is now %1 in the same folder")),
+                               {m_temporary->name()});
             m_temporary->forgetName();
             break;
         default:
             reason = ReasonText(error);
         }
         m_temporary.reset(); // nothing of ours is left
-        throw FileIoError("could not write the file", reason);
+        throw FileIoError(CouldNotWrite, reason);
     }
     m_temporary->forgetName();
     // The lock goes only now: until the rename the file was in use.
@@ -259,7 +259,7 @@ UniqueFd openFolderOf(const std::filesystem::path &path)
     const std::string folder = path.parent_path().empty() ? "." : path.parent_path().string();
     UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
     return directory;
 }
 
@@ -270,7 +270,7 @@ int ReplacementFile::commitAs(const std::string &name, FolderSyncs *batch)
     const int directoryFd = m_original.m_held->directoryFd.get();
     flush();
     if (::fsync(m_temporary->fd()) != 0)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
     const int error = m_temporary->moveTo(name);
     if (error != 0) {
         m_temporary.reset(); // nothing of ours is left
@@ -287,14 +287,14 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
     const UniqueFd directory = openFolderOf(to);
     TemporaryFile temporary(directory.get());
     if (::fchmod(temporary.fd(), 0644) != 0)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
     const long long copied = posix::CopyRange(from.m_held->fd.get(), 0, temporary.fd(), from.length());
     const std::uint64_t done = copied > 0 ? static_cast<std::uint64_t>(copied) : 0;
     detail::CopyInChunks(from, done, from.length() - done, [&](const std::uint8_t *data, std::size_t size) {
         posix::WriteAll(temporary.fd(), data, size);
     });
     if (::fsync(temporary.fd()) != 0)
-        throw FileIoError("could not write the file", errno);
+        throw FileIoError(CouldNotWrite, errno);
     const int error = temporary.moveTo(to.filename().string());
     if (error == 0)
         ::fsync(directory.get());

@@ -50,11 +50,11 @@ public:
         if (!m_fd)
             m_fd.reset(posix::CreateNamedFile(directoryFd, m_name));
         if (!m_fd)
-            throw FileIoError("could not write the file", errno);
+            throw FileIoError(CouldNotWrite, errno);
         if (!posix::LockForWriting(m_fd.get())) {
             const int error = errno;
             removeName(); // no destructor runs for a constructor that throws
-            throw FileIoError("could not write the file", error);
+            throw FileIoError(CouldNotWrite, error);
         }
     }
     ~TemporaryFile() { removeName(); }
@@ -74,7 +74,7 @@ public:
             if (posix::NameUnnamedFile(m_fd.get(), m_directoryFd, name))
                 m_name = std::move(name);
             else if (errno != EEXIST || attempt == 100)
-                throw FileIoError("could not write the file", errno);
+                throw FileIoError(CouldNotWrite, errno);
         }
     }
 
@@ -97,7 +97,7 @@ public:
     void close()
     {
         if (::close(m_fd.release()) != 0 && errno != EINTR)
-            throw FileIoError("could not write the file", errno);
+            throw FileIoError(CouldNotWrite, errno);
     }
 
 private:

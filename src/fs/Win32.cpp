@@ -93,7 +93,7 @@ void writeFully(HANDLE file, const std::uint8_t *data, std::size_t size, const s
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
         DWORD written = 0;
         if (!::WriteFile(file, data + done, want, &written, &at))
-            fail("could not write the file");
+            fail(CouldNotWrite);
         done += written;
     }
 }
@@ -103,7 +103,7 @@ std::optional<std::string> refusalFor(const BY_HANDLE_FILE_INFORMATION &info, DW
     if (type != FILE_TYPE_DISK || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return NotARegularFile;
     if (info.nNumberOfLinks > 1)
-        return "it has other hard links";
+        return TRANSLATABLE("messages", "it has other hard links");
     return std::nullopt;
 }
 
@@ -133,11 +133,11 @@ void readFully(HANDLE file, std::uint64_t offset, std::span<std::uint8_t> into)
         DWORD got = 0;
         if (!::ReadFile(file, into.data() + done, want, &got, &at)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
-                throw FileIoError("could not read the file", EIO);
-            fail("could not read the file");
+                throw FileIoError(CouldNotRead, EIO);
+            fail(CouldNotRead);
         }
         if (got == 0) // the file shrank behind our back
-            throw FileIoError("could not read the file", EIO);
+            throw FileIoError(CouldNotRead, EIO);
         done += got;
     }
 }
@@ -166,11 +166,11 @@ InputFile::InputFile(const std::filesystem::path &path, Purpose purpose)
     Held &held = *m_held;
     held.file.value = openExisting(nativePath(path), GENERIC_READ);
     if (!held.file.valid())
-        fail("could not open the file");
+        fail(CouldNotOpen);
     if (!::GetFileInformationByHandle(held.file.value, &held.info))
-        fail("could not read the file");
+        fail(CouldNotRead);
     if (refusalFor(held.info, ::GetFileType(held.file.value)) == std::optional<std::string>(NotARegularFile))
-        throw FileIoError("could not read the file", NotARegularFile);
+        throw FileIoError(CouldNotRead, NotARegularFile);
     m_identity = identityOf(held.file.value, held.info);
     if (purpose == Purpose::Replacing) {
         // Resolved once, from what was opened; where the system cannot say
@@ -296,7 +296,7 @@ void PrivateFolder::write(const std::string &name, const Pieces &next) const
         writeFully(temporary.handle(), piece.data(), piece.size(), &at);
     temporary.close();
     if (!::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
-        fail("could not write the file");
+        fail(CouldNotWrite);
     temporary.forgetName();
 }
 

@@ -84,7 +84,7 @@ public:
                 return;
             }
             if (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
-                win32::fail("could not write the file");
+                win32::fail(CouldNotWrite);
         }
     }
     ~TemporaryFile()
@@ -105,7 +105,7 @@ public:
         FILE_BASIC_INFO basic{}; // times left as they are
         basic.FileAttributes = attributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN} ? attributes : FILE_ATTRIBUTE_NORMAL;
         if (!::SetFileInformationByHandle(m_handle.value, FileBasicInfo, &basic, sizeof basic))
-            win32::fail("could not write the file");
+            win32::fail(CouldNotWrite);
     }
     void close() { m_handle.reset(); }
     // The name is no longer ours to remove: the file was given its own.

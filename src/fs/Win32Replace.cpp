@@ -77,14 +77,14 @@ ReplacementFile::ReplacementFile(const InputFile &original, Target target) : m_o
         return;
     }
     if (held.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        throw FileIoError("could not open the file", EACCES);
+        throw FileIoError(CouldNotOpen, EACCES);
     {
         Handle writable(openExisting(held.path, GENERIC_WRITE));
         if (!writable.valid())
-            fail("could not open the file");
+            fail(CouldNotOpen);
     }
     if (const auto refusal = refusalFor(held.info, FILE_TYPE_DISK))
-        throw FileIoError("could not write the file", *refusal);
+        throw FileIoError(CouldNotWrite, *refusal);
     removeLitter(held.folder);
     m_temporary = std::make_unique<TemporaryFile>(held.folder);
     m_buffer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(WriteBufferSize, original.length() + 1024)));
@@ -123,7 +123,7 @@ void ReplacementFile::commit(FolderSyncs *)
     const InputFile::Held &held = *m_original.m_held;
     flush();
     if (!::FlushFileBuffers(m_temporary->handle()))
-        fail("could not write the file");
+        fail(CouldNotWrite);
     // The profile's own attributes, whatever ReplaceFileW takes from which
     // file (Wine keeps the replacement's, hidden and all).
     m_temporary->setAttributes(held.info.dwFileAttributes);
@@ -135,7 +135,7 @@ void ReplacementFile::commit(FolderSyncs *)
         Handle now(openExisting(held.path, FILE_READ_ATTRIBUTES));
         if (!now.valid() || !::GetFileInformationByHandle(now.value, &current) || !sameFile(current, held.info)) {
             m_temporary.reset(); // nothing of ours is left
-            throw FileIoError("could not write the file", "it was moved or replaced meanwhile, and is left as it is");
+            throw FileIoError(CouldNotWrite, TRANSLATABLE("messages", "it was moved or replaced meanwhile, and is left as it is"));
         }
     }
     const std::wstring &temporary = m_temporary->path();
@@ -154,7 +154,7 @@ void ReplacementFile::commit(FolderSyncs *)
         return;
     }
     m_temporary.reset();
-    fail("could not write the file", error);
+    fail(CouldNotWrite, error);
 }
 
 int ReplacementFile::commitAs(const std::string &name, FolderSyncs *)
@@ -162,7 +162,7 @@ int ReplacementFile::commitAs(const std::string &name, FolderSyncs *)
     const InputFile::Held &held = *m_original.m_held;
     flush();
     if (!::FlushFileBuffers(m_temporary->handle()))
-        fail("could not write the file");
+        fail(CouldNotWrite);
     // Without MOVEFILE_REPLACE_EXISTING a taken name is refused. The new
     // file inherits the folder's ACL, as a file made there does.
     const std::wstring target = held.folder + L"\\" + std::filesystem::path(std::u8string(name.begin(), name.end())).wstring();
@@ -188,7 +188,7 @@ int CopyToNewFile(const InputFile &from, const std::filesystem::path &to)
         at += size;
     });
     if (!::FlushFileBuffers(temporary.handle()))
-        fail("could not write the file");
+        fail(CouldNotWrite);
     // Without MOVEFILE_REPLACE_EXISTING a taken name is refused.
     if (!::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
         return errnoFor(::GetLastError());

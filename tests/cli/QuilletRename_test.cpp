@@ -558,7 +558,8 @@ TEST(CommandLanguage, GermanHelpAndUsageButEnglishLines)
 
 // Everything the command says to a German user is German: its help and
 // usage, and the messages of each refusal, the core's and the file
-// system's reasons among them. The lines scripts read are left out.
+// system's reasons among them ("not a directory"). The lines scripts
+// read are left out.
 TEST(CommandLanguage, NoEnglishLeftInGerman)
 {
     TempDir dir;
@@ -583,6 +584,8 @@ TEST(CommandLanguage, NoEnglishLeftInGerman)
         {dir.file("Cut.icc"), "New"},
         {dir.file("folder.icc"), "New"},
         {"--info", dir.file("missing.icc")},
+        {"--info", dir.file("folder.icc")},
+        {"--list", dir.file("Foo.icc") + "/x"},
         {"--verify", dir.file("missing.icc")},
         {"--repair", dir.file("Cut.icc")},
         {"--repair", "--in-place", dir.file("missing.icc")},

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -73,6 +75,36 @@ TEST(FileSystem, RenameCanChangeOnlyTheLetterCase)
 
 // Listed by name: the identity where the entry is a regular file, none
 // where it is no file to read, and folders (by a link too) never.
+#ifdef __GLIBC__
+// The reasons the catalogue translates are glibc's own words: where no
+// translation is installed, every reason reads as the system says it.
+TEST(ReasonText, IsTheSystemsOwnWordsWithoutATranslation)
+{
+    for (int error = 1; error < 134; ++error) {
+        std::string system = std::strerror(error);
+        system[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(system[0])));
+        EXPECT_EQ(fsys::ReasonText(error), system) << error;
+    }
+}
+
+// Translated whole, with the action: a sentence in the user's language.
+TEST(ReasonText, AndTheActionAreTranslated)
+{
+    SetTranslator([](const char *, const std::string &text) -> std::string {
+        static const std::map<std::string, std::string> german = {
+            {"permission denied", "keine Berechtigung"},
+            {"could not write the file", "die Datei konnte nicht geschrieben werden"}};
+        const auto found = german.find(text);
+        return found == german.end() ? text : found->second;
+    });
+    const std::string said = fsys::FileIoError(fsys::CouldNotWrite, EACCES).what();
+    SetTranslator(nullptr);
+    EXPECT_EQ(said, "die Datei konnte nicht geschrieben werden: keine Berechtigung!");
+    EXPECT_EQ(std::string(fsys::FileIoError(fsys::CouldNotWrite, EACCES).what()),
+              "could not write the file: permission denied!");
+}
+#endif
+
 TEST(ListFolder, GivesTheTakenEntriesThatAreNoFolders)
 {
     TempDir dir;
