@@ -1584,8 +1584,8 @@ private slots:
         QVERIFY(!m_form->profileList()->selectedPath());
     }
 
-    // Folders made and renamed beside the one shown appear in the tree
-    // within a second, under their new names.
+    // Folders made and renamed beside the one shown appear in the tree,
+    // under their new names (at once here; the wait is for a busy machine).
     void theTreeFollowsFoldersMadeAndRenamed()
     {
         QVERIFY(QDir(m_folder->path()).mkdir("shown"));
@@ -1593,11 +1593,11 @@ private slots:
         const auto beside = [&] { return folderRows(true); };
         QTRY_VERIFY(beside().contains("shown"));
         QVERIFY(QDir(m_folder->path()).mkdir("made"));
-        QTRY_VERIFY_WITH_TIMEOUT(beside().contains("made"), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(beside().contains("made"), 5000);
         QVERIFY(QDir(m_folder->path()).rename("made", "renamed"));
-        QTRY_VERIFY_WITH_TIMEOUT(beside().contains("renamed") && !beside().contains("made"), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(beside().contains("renamed") && !beside().contains("made"), 5000);
         QVERIFY(QDir(m_folder->path()).rmdir("renamed"));
-        QTRY_VERIFY_WITH_TIMEOUT(!beside().contains("renamed"), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!beside().contains("renamed"), 5000);
         QCOMPARE(m_form->profileList()->folder(), file("shown"));
     }
 

@@ -9,13 +9,13 @@
 #include "platform/MessageBox.h"
 #include "rename/RenameRequest.h"
 #include "support/EnglishLeft.h"
+#include "support/TempDir.h"
 #include "support/TestProfiles.h"
 #include "support/TestSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QMenuBar>
 #include <QTimer>
 #include <QFontDatabase>
 #include <QCoreApplication>
@@ -126,10 +126,8 @@ private slots:
         if (!m_german)
             QSKIP("the window in German only");
         QTemporaryDir folder;
-        const auto write = [&](const QString &name, std::vector<std::uint8_t> bytes) {
-            QFile file(folder.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size()));
+        const auto write = [&](const QString &name, const std::vector<std::uint8_t> &bytes) {
+            WriteFileBytes(folder.filePath(name).toStdString(), bytes);
         };
         std::vector<std::uint8_t> cut = SmallProfile("Cut");
         cut.resize(cut.size() - 3);

@@ -146,6 +146,7 @@ class QuilletEndToEnd(unittest.TestCase):
         """Folders made, renamed and removed beside the one shown come and
         go in the tree while the accessibility bridge reads it, and the
         folder shown, once removed, gives way to the one above."""
+        from gi.repository import GLib
         with XSession() as x:
             shown = os.path.join(self.folder, "shown")
             os.mkdir(shown)
@@ -155,17 +156,24 @@ class QuilletEndToEnd(unittest.TestCase):
             columns = tree.queryTable().nColumns
 
             def names():
-                cells = (tree.getChildAtIndex(i) for i in range(0, tree.childCount, columns))
-                return {cell.name for cell in cells if cell is not None}
+                shown = set()
+                for i in range(0, tree.childCount, columns):
+                    try:
+                        cell = tree.getChildAtIndex(i)
+                        if cell is not None:
+                            shown.add(cell.name)
+                    except GLib.GError:
+                        pass  # a row gone while it was read
+                return shown
 
-            def wait_for(shown, name):
-                deadline = time.monotonic() + 5
+            def wait_for(shown, name, timeout=10):
+                deadline = time.monotonic() + timeout
                 while (name in names()) != shown:
                     self.assertLess(time.monotonic(), deadline, "%r %s" % (name, "never came" if shown else "stayed"))
                     time.sleep(0.05)
             folder = lambda name: wait_for(True, name)  # noqa: E731
             gone = lambda name: wait_for(False, name)  # noqa: E731
-            folder("shown")
+            wait_for(True, "shown", timeout=30)  # the folders above it read first
             for step in range(2):
                 made = os.path.join(self.folder, "made %d" % step)
                 os.mkdir(made)

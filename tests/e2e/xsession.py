@@ -84,16 +84,20 @@ def _descendant(accessible, role, name):
     """The first below `accessible` with this role and name; the cells of
     trees and tables are looked through only when a cell is asked for
     (a folder tree holds thousands)."""
+    from gi.repository import GLib
     into_cells = role in ("table cell", "table column header")
     for child in accessible:
-        if child is None:
-            continue
-        if child.getRoleName() == role and child.name == name:
-            return child
-        if into_cells or child.getRoleName() not in ("tree", "table", "tree table"):
-            found = _descendant(child, role, name)
-            if found is not None:
-                return found
+        try:
+            if child is None:
+                continue
+            if child.getRoleName() == role and child.name == name:
+                return child
+            if into_cells or child.getRoleName() not in ("tree", "table", "tree table"):
+                found = _descendant(child, role, name)
+                if found is not None:
+                    return found
+        except GLib.GError:
+            continue  # gone while it was looked at, as a removed row is
     return None
 
 
