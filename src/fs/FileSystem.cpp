@@ -27,7 +27,9 @@ constexpr Reason Reasons[] = {
     {EEXIST, TRANSLATABLE("messages", "file exists")},
     {ENOTEMPTY, TRANSLATABLE("messages", "directory not empty")},
     {ENOSPC, TRANSLATABLE("messages", "no space left on device")},
+#ifdef EDQUOT // not in Windows' C library
     {EDQUOT, TRANSLATABLE("messages", "disk quota exceeded")},
+#endif
     {EFBIG, TRANSLATABLE("messages", "file too large")},
     {EROFS, TRANSLATABLE("messages", "read-only file system")},
     {EIO, TRANSLATABLE("messages", "input/output error")},
