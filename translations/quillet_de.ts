@@ -9,57 +9,6 @@
     </message>
 </context>
 <context>
-    <name>FigureRows</name>
-    <message>
-        <source>none</source>
-        <translation>keine</translation>
-    </message>
-    <message>
-        <source>%1 %2 (%3 K)</source>
-        <translation>%1 %2 (%3 K)</translation>
-    </message>
-    <message>
-        <source>red %1 %2, green %3 %4, blue %5 %6</source>
-        <translation>Rot %1 %2, Grün %3 %4, Blau %5 %6</translation>
-    </message>
-    <message>
-        <source>%1% of %2</source>
-        <translation>%1 % von %2</translation>
-    </message>
-    <message>
-        <source>%1 (xy area)</source>
-        <translation>%1 (xy-Fläche)</translation>
-    </message>
-    <message>
-        <source>%1% of sRGB</source>
-        <translation>%1 % von sRGB</translation>
-    </message>
-    <message>
-        <source>red</source>
-        <translation>Rot</translation>
-    </message>
-    <message>
-        <source>green</source>
-        <translation>Grün</translation>
-    </message>
-    <message>
-        <source>blue</source>
-        <translation>Blau</translation>
-    </message>
-    <message>
-        <source>grey</source>
-        <translation>Grau</translation>
-    </message>
-    <message>
-        <source>%1 %2</source>
-        <translation>%1 %2</translation>
-    </message>
-    <message>
-        <source>%1 (gamma %2 at 50%)</source>
-        <translation>%1 (Gamma %2 bei 50 %)</translation>
-    </message>
-</context>
-<context>
     <name>FileListModel</name>
     <message>
         <source>Name</source>
@@ -614,6 +563,54 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
     <message>
         <source>table of %1</source>
         <translation>Tabelle mit %1 Werten</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>%1 %2 (%3 K)</source>
+        <translation>%1 %2 (%3 K)</translation>
+    </message>
+    <message>
+        <source>red %1 %2, green %3 %4, blue %5 %6</source>
+        <translation>Rot %1 %2, Grün %3 %4, Blau %5 %6</translation>
+    </message>
+    <message>
+        <source>%1% of %2</source>
+        <translation>%1 % von %2</translation>
+    </message>
+    <message>
+        <source>%1 (xy area)</source>
+        <translation>%1 (xy-Fläche)</translation>
+    </message>
+    <message>
+        <source>%1% of sRGB</source>
+        <translation>%1 % von sRGB</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>grey</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 (gamma %2 at 50%)</source>
+        <translation>%1 (Gamma %2 bei 50 %)</translation>
     </message>
 </context>
 <context>

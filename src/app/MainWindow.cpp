@@ -3,7 +3,6 @@
 #include "app/DescriptionColumn.h"
 #include "app/FactColumn.h"
 #ifdef QUILLET_HAVE_COLOUR
-#include "app/FigureRows.h"
 #include "app/GamutView.h"
 #endif
 #include "fs/PathText.h"
@@ -27,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLocale>
 #include <QSplitter>
 
 #include <algorithm>
@@ -363,6 +363,24 @@ QString propertyLabel(const std::string &key)
     return found == labels.end() ? QString::fromStdString(key) + ':' : MainWindow::tr(found->second);
 }
 
+#ifdef QUILLET_HAVE_COLOUR
+// The colour figures in the user's words and numbers ("0,3127" in German,
+// a list's parts apart by "; " where the decimal mark is a comma).
+FigureWords usersFigureWords()
+{
+    FigureWords words;
+    words.translated = [](const char *pattern) { return Translated(pattern, "figures"); };
+    words.number = [](double value, int decimals) { return QLocale().toString(value, 'f', decimals).toStdString(); };
+    words.rewritten = [](const std::string &written) {
+        bool isNumber = false;
+        const double value = QString::fromStdString(written).toDouble(&isNumber); // as C reads it
+        return isNumber ? QLocale().toString(value, 'g', QLocale::FloatingPointShortest).toStdString() : written;
+    };
+    words.listed = QLocale().decimalPoint() == QStringLiteral(",") ? "; " : ", ";
+    return words;
+}
+#endif
+
 } // namespace
 
 PropertySection MainWindow::profileProperties(const QString &path)
@@ -383,8 +401,8 @@ PropertySection MainWindow::profileProperties(const QString &path)
     // Read here, on the dialog's worker; drawn on the GUI thread.
     try {
         ColourFigures figures = ReadColourFigures(*file);
-        for (const auto &[key, value] : FigureRows::of(figures))
-            section.rows.emplace_back(propertyLabel(key), value);
+        for (const auto &[key, value] : FigureLines(figures, usersFigureWords()))
+            section.rows.emplace_back(propertyLabel(key), QString::fromStdString(value));
         const QString title = facts.description ? QString::fromStdString(*facts.description)
                                                 : QFileInfo(path).completeBaseName();
         section.makeWidget = [figures = std::move(figures), title, path] { return new GamutView(figures, title, path); };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -432,37 +433,61 @@ const char *CurveKind::pattern() const
     return TRANSLATABLE("figures", "table of %1");
 }
 
-std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures &figures)
+std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures &figures, const FigureWords &words)
 {
+    const auto say = [&](const char *pattern, std::initializer_list<std::string> arguments) {
+        return Formatted(words.translated(pattern), arguments);
+    };
+    const auto figure = [&](double value, int decimals) {
+        return words.number ? words.number(value, decimals) : number(value, decimals);
+    };
+    const auto point = [&](const Chromaticity &c) { return std::pair{figure(c.x, 4), figure(c.y, 4)}; };
+    const std::string none = words.translated(TRANSLATABLE("figures", "none"));
     std::vector<std::pair<std::string, std::string>> lines;
-    lines.emplace_back("device white", figures.whitePoint ? number(figures.whitePoint->x, 4) + " " +
-                                                               number(figures.whitePoint->y, 4) + " (" +
-                                                               number(*figures.temperature, 0) + " K)"
-                                                         : "none");
-    if (figures.primaries) {
-        const auto &[r, g, b] = *figures.primaries;
-        lines.emplace_back("primaries", "red " + number(r.x, 4) + " " + number(r.y, 4) + ", green " + number(g.x, 4) +
-                                            " " + number(g.y, 4) + ", blue " + number(b.x, 4) + " " + number(b.y, 4));
+    if (figures.whitePoint) {
+        const auto [x, y] = point(*figures.whitePoint);
+        lines.emplace_back("device white", say(TRANSLATABLE("figures", "%1 %2 (%3 K)"), {x, y, figure(*figures.temperature, 0)}));
     } else {
-        lines.emplace_back("primaries", "none");
+        lines.emplace_back("device white", none);
+    }
+    if (figures.primaries) {
+        const auto [rx, ry] = point((*figures.primaries)[0]);
+        const auto [gx, gy] = point((*figures.primaries)[1]);
+        const auto [bx, by] = point((*figures.primaries)[2]);
+        lines.emplace_back("primaries",
+                           say(TRANSLATABLE("figures", "red %1 %2, green %3 %4, blue %5 %6"), {rx, ry, gx, gy, bx, by}));
+    } else {
+        lines.emplace_back("primaries", none);
     }
     if (figures.gamut.empty()) {
-        lines.emplace_back("gamut", figures.gamutNote);
-        lines.emplace_back("gamut area", figures.gamutNote);
+        lines.emplace_back("gamut", words.translated(figures.gamutNote.c_str()));
+        lines.emplace_back("gamut area", words.translated(figures.gamutNote.c_str()));
     } else {
         std::string coverage;
         for (const auto &[name, share] : figures.coverage)
-            coverage += (coverage.empty() ? "" : ", ") + number(100 * share, 1) + "% of " + name;
-        lines.emplace_back("gamut", coverage + " (xy area)");
-        lines.emplace_back("gamut area", number(100 * *figures.areaOfSrgb, 1) + "% of sRGB");
+            coverage += (coverage.empty() ? "" : ", ") + say(TRANSLATABLE("figures", "%1% of %2"), {figure(100 * share, 1), name});
+        lines.emplace_back("gamut", say(TRANSLATABLE("figures", "%1 (xy area)"), {coverage}));
+        lines.emplace_back("gamut area", say(TRANSLATABLE("figures", "%1% of sRGB"), {figure(100 * *figures.areaOfSrgb, 1)}));
     }
+    static const std::map<std::string, const char *> channels = {
+        {"red", TRANSLATABLE("figures", "red")},
+        {"green", TRANSLATABLE("figures", "green")},
+        {"blue", TRANSLATABLE("figures", "blue")},
+        {"grey", TRANSLATABLE("figures", "grey")}};
     std::string curves;
     for (const ToneCurveFigures &curve : figures.curves) {
-        curves += (curves.empty() ? "" : ", ") + curve.channel + " " + curve.kind;
+        CurveKind kind = curve.kindParts;
+        for (std::string &written : kind.numbers)
+            written = words.rewritten(written);
+        const auto channel = channels.find(curve.channel);
+        std::string text = say(TRANSLATABLE("figures", "%1 %2"),
+                               {channel != channels.end() ? words.translated(channel->second) : curve.channel,
+                                CurveKindText(kind, words.translated(kind.pattern()), words.listed)});
         // An exponent alone is its own gamma.
-        if (!curve.kindParts.isExponent() && curve.gammaAt50 > 0)
-            curves += " (gamma " + shortNumber(curve.gammaAt50, 2) + " at 50%)";
+        if (!kind.isExponent() && curve.gammaAt50 > 0)
+            text = say(TRANSLATABLE("figures", "%1 (gamma %2 at 50%)"), {text, words.rewritten(shortNumber(curve.gammaAt50, 2))});
+        curves += (curves.empty() ? "" : ", ") + text;
     }
-    lines.emplace_back("tone curves", curves.empty() ? "none" : curves);
+    lines.emplace_back("tone curves", curves.empty() ? none : curves);
     return lines;
 }

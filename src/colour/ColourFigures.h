@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -70,10 +71,23 @@ ColourFigures ReadColourFigures(const std::filesystem::path &path);
 // same file.
 ColourFigures ReadColourFigures(const fsys::InputFile &file);
 
-// The figures as --info prints them: "device white", "primaries", "gamut",
-// "gamut area", "tone curves", each saying "none" or why where the
-// profile has nothing to tell.
-std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures &figures);
+// How the figures are said. By default as --info prints them, for
+// scripts: English, numbers as C writes them; the window gives the
+// user's words (the patterns are TRANSLATABLE in the "figures" context)
+// and numbers.
+struct FigureWords {
+    std::function<std::string(const char *pattern)> translated = [](const char *pattern) { return pattern; };
+    std::function<std::string(double value, int decimals)> number; // C's "%.*f" when empty
+    // A number the figures hold as C wrote it ("0.9479"), rewritten.
+    std::function<std::string(const std::string &written)> rewritten = [](const std::string &written) { return written; };
+    std::string listed = ", "; // between a parametric curve's parameters
+};
+
+// The figures by the command's keys: "device white", "primaries",
+// "gamut", "gamut area", "tone curves", each saying "none" or why where
+// the profile has nothing to tell.
+std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures &figures,
+                                                             const FigureWords &words = {});
 
 // Geometry in the xy plane, for the figures and their tests.
 double PolygonArea(const std::vector<Chromaticity> &polygon);
