@@ -1414,10 +1414,6 @@ Dieser Build behält keine Gerätezuordnungen: er wurde ohne sd-bus gebaut.
         <translation>es konnte nicht gelesen werden: %1!</translation>
     </message>
     <message>
-        <source>warning: </source>
-        <translation>Warnung: </translation>
-    </message>
-    <message>
         <source>could not repair the profile! %1</source>
         <translation>das Profil konnte nicht repariert werden! %1</translation>
     </message>
@@ -1652,6 +1648,10 @@ selbst. Gibt &quot;repaired: PFAD&quot; und &quot;fixed: CODE&quot; für jeden b
 aus, oder &quot;nothing to repair: PFAD&quot;, und &quot;left: &quot; mit dem, was sich nicht
 beheben ließ. Rückgabewert 0, wenn kein Fehler bleibt, sonst 1.
 </translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>Warnung: %1</translation>
     </message>
 </context>
 </TS>

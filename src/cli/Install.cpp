@@ -32,7 +32,8 @@ int installProfiles(const std::vector<std::string> &operands, bool forEveryone)
             changedSomething = true;
             print(stdout, "installed: " + printable(result.path) + "\n");
             if (result.warning)
-                complain(PathToText(result.path), said(TRANSLATABLE("quillet-rename", "warning: ")) + *result.warning);
+                complain(PathToText(result.path),
+                         Formatted(said(TRANSLATABLE("quillet-rename", "warning: %1")), {*result.warning}));
             break;
         case InstallOutcome::AlreadyInstalled:
             print(stdout, "already installed: " + printable(result.path) + "\n");
