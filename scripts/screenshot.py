@@ -48,7 +48,7 @@ try:
         proc = x.start([quillet, os.path.join(folder, "EIZO CG2730 D65.icc")],
                        {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_RUNTIME_DIR": home,
                         "QT_SCALE_FACTOR": scale, "LANG": language, "LC_ALL": "", "LANGUAGE": ""})
-        find_accessible("quillet", "table cell", "EIZO CG2730 D65.icc")
+        find_accessible("quillet", "table cell", "EIZO CG2730 D65.icc", within="profiles")
         x.xdotool("mousemove", "0", "0")
         # F2 goes to the new name, in any language.
         time.sleep(0.5)

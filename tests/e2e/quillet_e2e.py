@@ -77,7 +77,7 @@ class QuilletEndToEnd(unittest.TestCase):
             time.sleep(0.3)
             self.assertEqual(x.visible_windows("^Quillet is starting$"), [], "the start-up window stayed open")
 
-            row = find_accessible("quillet", "table cell", "Alpha.icc")
+            row = find_accessible("quillet", "table cell", "Alpha.icc", within="profiles")
             x.xdotool("mousemove", *map(str, centre(row)), "click", "1")
             # The label names the selected profile without its extension.
             find_accessible("quillet", "label", os.path.join(self.folder, "Alpha"), timeout=10)
@@ -90,11 +90,11 @@ class QuilletEndToEnd(unittest.TestCase):
             x.xdotool("mousemove", *map(str, centre(button)), "click", "1")
 
             # The list is re-read once the rename and the rewrite are done.
-            find_accessible("quillet", "table cell", "Gamma 2026.icc", timeout=10)
+            find_accessible("quillet", "table cell", "Gamma 2026.icc", timeout=10, within="profiles")
             renamed = os.path.join(self.folder, "Gamma 2026.icc")
             self.assertEqual(sorted(os.listdir(self.folder)), ["Beta.ICM", "Gamma 2026.icc"])
             self.assertEqual(description_of(renamed), "Gamma 2026")
-            find_accessible("quillet", "table cell", "Gamma 2026", timeout=10)  # the description column
+            find_accessible("quillet", "table cell", "Gamma 2026", timeout=10, within="profiles")  # the description column
 
             exit_button = find_accessible("quillet", "push button", "exit")
             x.xdotool("mousemove", *map(str, centre(exit_button)), "click", "1")
@@ -130,15 +130,15 @@ class QuilletEndToEnd(unittest.TestCase):
 
             # The Description column lies within the list's visible area.
             profiles = extents(find_accessible("quillet", "tree", "profiles"))
-            header = extents(find_accessible("quillet", "table column header", "Description"))
+            header = extents(find_accessible("quillet", "table column header", "Description", within="profiles"))
             self.assertLessEqual(header.x + header.width, profiles.x + profiles.width)
 
             added = os.path.join(self.folder, "Delta.icc")
             with open(added, "wb") as f:
                 f.write(small_profile("Delta"))
-            find_accessible("quillet", "table cell", "Delta.icc", timeout=5)
+            find_accessible("quillet", "table cell", "Delta.icc", timeout=5, within="profiles")
             os.remove(added)
-            wait_gone("quillet", "table cell", "Delta.icc", timeout=5)
+            wait_gone("quillet", "table cell", "Delta.icc", timeout=5, within="profiles")
             proc.terminate()
             proc.wait(10)
 

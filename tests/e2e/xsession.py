@@ -80,10 +80,11 @@ class XSession:
         subprocess.run(["import", "-window", window or "root", path], env=self.env, check=True)
 
 
-def _descendant(accessible, role, name):
+def _descendant(accessible, role, name, within):
     """The first below `accessible` with this role and name; the cells of
-    trees and tables are looked through only when a cell is asked for
-    (a folder tree holds thousands)."""
+    trees and tables are looked through only when a cell is asked for, and
+    then of the one named `within` alone where given (a folder tree holds
+    thousands)."""
     from gi.repository import GLib
     into_cells = role in ("table cell", "table column header")
     for child in accessible:
@@ -92,8 +93,9 @@ def _descendant(accessible, role, name):
                 continue
             if child.getRoleName() == role and child.name == name:
                 return child
-            if into_cells or child.getRoleName() not in ("tree", "table", "tree table"):
-                found = _descendant(child, role, name)
+            holds_cells = child.getRoleName() in ("tree", "table", "tree table")
+            if not holds_cells or (into_cells and within in (None, child.name)):
+                found = _descendant(child, role, name, within)
                 if found is not None:
                     return found
         except GLib.GError:
@@ -101,22 +103,23 @@ def _descendant(accessible, role, name):
     return None
 
 
-def _found(app_name, role, name):
+def _found(app_name, role, name, within):
     import pyatspi
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == app_name:
-            found = _descendant(app, role, name)
+            found = _descendant(app, role, name, within)
             if found is not None:
                 return found
     return None
 
 
-def find_accessible(app_name, role, name, timeout=20.0):
-    """The first accessible object of `app_name` with this role and name."""
+def find_accessible(app_name, role, name, timeout=20.0, within=None):
+    """The first accessible object of `app_name` with this role and name,
+    a cell in the tree or table named `within` where given."""
     import pyatspi
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = _found(app_name, role, name)
+        found = _found(app_name, role, name, within)
         if found is not None:
             extents = found.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             if extents.width > 0 and extents.height > 0:
@@ -125,11 +128,12 @@ def find_accessible(app_name, role, name, timeout=20.0):
     raise AssertionError("no %s named %r in %s" % (role, name, app_name))
 
 
-def wait_gone(app_name, role, name, timeout=20.0):
-    """Waits until `app_name` shows no accessible object of that role and name."""
+def wait_gone(app_name, role, name, timeout=20.0, within=None):
+    """Waits until `app_name` shows no accessible object of that role and
+    name (in the tree or table named `within`, where given)."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if _found(app_name, role, name) is None:
+        if _found(app_name, role, name, within) is None:
             return
         time.sleep(0.1)
     raise AssertionError("%s %r still shown in %s" % (role, name, app_name))
