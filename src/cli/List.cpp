@@ -13,7 +13,6 @@
 #include "rename/ProfilePath.h"
 
 #include <atomic>
-#include <iterator>
 #include <optional>
 
 namespace cli {
@@ -29,8 +28,7 @@ int listDescriptions(const std::vector<std::string> &operands)
     // beside those programs read: none needs another.
     const std::filesystem::path cache = ProfileLocationsHere().cache;
     // Side by side where threads can be had, else one after another.
-    std::vector<std::string> profiles;
-    std::vector<Listing> listed;
+    std::vector<Listing> standard, listed;
     std::atomic<int> nextTask = 0;
     fsys::RunSideBySide(fsys::ProgramWorkers(), 3, [&](unsigned) {
         for (int task; (task = nextTask++) < 3;) {
@@ -40,51 +38,60 @@ int listDescriptions(const std::vector<std::string> &operands)
                 for (const std::string &operand : operands)
                     listed.push_back(listingOf(TextToPath(operand)));
             } else if (task == 2) {
-                // All read at once, those programs read first: the first
-                // read is the first named.
-                for (const std::filesystem::path &profile : standardProfiles())
-                    profiles.push_back(PathToText(profile));
+                standard = standardListings();
             }
         }
     });
-    // Where each operand's profiles lie among them; a file named that is
-    // no profile is not read (a folder's are all profiles).
+    // Where each operand's profiles lie among all read; a file named that
+    // is no profile is not read (a folder's are all profiles).
     struct Listed {
-        std::size_t first = 0, count = 0;
-        const std::string *notAProfile = nullptr;
+        std::size_t first = 0;
+        bool notAProfile = false;
     };
     std::vector<Listed> where(operands.size());
-    std::size_t total = profiles.size();
-    for (const Listing &listing : listed)
-        total += listing.profiles.size();
+    std::size_t total = 0;
+    for (const std::vector<Listing> *listings : {&standard, &listed})
+        for (const Listing &listing : *listings)
+            total += listing.names.size();
+    // All read at once, those programs read first: the first read is the
+    // first named. Whole paths are made only for the catalogue, which
+    // keeps them; what is printed is made again from the names.
+    std::vector<std::string> profiles;
     profiles.reserve(total);
+    for (const Listing &listing : standard)
+        for (std::size_t profile = 0; profile < listing.names.size(); ++profile)
+            profiles.push_back(listing.path(profile));
+    std::vector<Listing>().swap(standard);
     for (std::size_t operand = 0; operand < operands.size(); ++operand) {
-        std::vector<std::string> &own = listed[operand].profiles;
-        if (!listed[operand].problem.empty()) {
-            complain(PathToText(TextToPath(operands[operand])), listed[operand].problem);
+        Listing &own = listed[operand];
+        if (!own.problem.empty()) {
+            complain(PathToText(TextToPath(operands[operand])), own.problem);
             status = ExitRefused;
+            std::vector<std::string>().swap(own.names);
             continue;
         }
-        if (own.size() == 1 && !IsProfilePath(TextToPath(own.front()))) {
-            where[operand].notAProfile = &own.front();
+        if (own.folder.empty() && !IsProfilePath(TextToPath(own.names.front()))) {
+            where[operand].notAProfile = true;
             continue;
         }
-        where[operand] = {profiles.size(), own.size()};
-        std::move(own.begin(), own.end(), std::back_inserter(profiles));
-        std::vector<std::string>().swap(own); // moved from, but still holding its room
+        where[operand].first = profiles.size();
+        for (std::size_t profile = 0; profile < own.names.size(); ++profile)
+            profiles.push_back(own.path(profile));
     }
-    const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(profiles);
+    const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(std::move(profiles));
     if (!cache.empty())
         catalogue.saveCache(cache);
 
-    for (const Listed &operand : where) {
-        if (operand.notAProfile) {
-            print(stdout, field(TextToPath(*operand.notAProfile)) + "\t\tunreadable: " + NotAProfileText + "\n");
+    for (std::size_t operand = 0; operand < operands.size(); ++operand) {
+        const Listing &own = listed[operand];
+        if (where[operand].notAProfile) {
+            print(stdout, field(TextToPath(own.names.front())) + "\t\tunreadable: " + NotAProfileText + "\n");
             status = ExitRefused;
             continue;
         }
-        for (std::size_t i = operand.first; i < operand.first + operand.count; ++i) {
-            const std::filesystem::path path = TextToPath(profiles[i]);
+        for (std::size_t at = 0; at < own.names.size(); ++at) {
+            const std::size_t i = where[operand].first + at;
+            const std::filesystem::path path = TextToPath(own.path(at));
             // Gone since it was listed: says why.
             std::optional<DescriptionStatus> gone;
             const DescriptionStatus &described = entries[i] ? entries[i]->description : gone.emplace(ReadDescriptionStatus(path));

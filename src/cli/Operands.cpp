@@ -18,22 +18,21 @@ Listing listingOf(const std::filesystem::path &operand)
         // Not even its kind can be known (a folder above it may not be
         // entered): the reason, not "no ICC/ICM file!".
         if (error && error != std::errc::no_such_file_or_directory)
-            return {{}, Formatted(said(TRANSLATABLE("quillet-rename", "could not read it: %1!")),
-                                  {fsys::ReasonText(error.value())})};
-        return {{PathToText(operand)}, {}};
+            return {{}, {}, Formatted(said(TRANSLATABLE("quillet-rename", "could not read it: %1!")),
+                                      {fsys::ReasonText(error.value())})};
+        return {{}, {PathToText(operand)}, {}};
     }
-    // Each path as text as it is listed: nothing more is held of a folder
+    // Each name as text as it is listed: nothing more is held of a folder
     // of thousands.
-    const std::string folder = PathToText(operand / "");
-    std::vector<std::string> profiles;
+    std::vector<std::string> names;
     const int failed = fsys::VisitFolder(
         operand, [](const std::filesystem::path &name) { return IsProfilePath(name); },
-        [&](fsys::ListedFile &&file) { profiles.push_back(folder + PathToText(file.name)); });
+        [&](fsys::ListedFile &&file) { names.push_back(PathToText(file.name)); });
     if (failed)
-        return {{}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(failed)})};
+        return {{}, {}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(failed)})};
     // One folder's: their order is that of their names.
-    std::sort(profiles.begin(), profiles.end());
-    return {std::move(profiles), {}};
+    std::sort(names.begin(), names.end());
+    return {PathToText(operand / ""), std::move(names), {}};
 }
 
 std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesystem::path &operand)
@@ -44,18 +43,29 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
         return std::nullopt;
     }
     std::vector<std::filesystem::path> profiles;
-    profiles.reserve(listing.profiles.size());
-    for (const std::string &profile : listing.profiles)
-        profiles.push_back(TextToPath(profile));
+    profiles.reserve(listing.names.size());
+    for (std::size_t profile = 0; profile < listing.names.size(); ++profile)
+        profiles.push_back(TextToPath(listing.path(profile)));
     return profiles;
+}
+
+std::vector<Listing> standardListings()
+{
+    std::vector<FolderProblem> problems;
+    std::vector<Listing> listings;
+    for (FolderProfiles &folder : ProfileFoldersIn(FoldersOf(ProfileLocationsHere().read), &problems))
+        listings.push_back({PathToText(folder.folder / ""), std::move(folder.names), {}});
+    for (const FolderProblem &problem : problems)
+        complain(PathToText(problem.folder), Formatted(said(CouldNotReadFolder), {problem.reason}));
+    return listings;
 }
 
 std::vector<std::filesystem::path> standardProfiles()
 {
-    std::vector<FolderProblem> problems;
-    std::vector<std::filesystem::path> profiles = ProfilesIn(FoldersOf(ProfileLocationsHere().read), &problems);
-    for (const FolderProblem &problem : problems)
-        complain(PathToText(problem.folder), Formatted(said(CouldNotReadFolder), {problem.reason}));
+    std::vector<std::filesystem::path> profiles;
+    for (const Listing &listing : standardListings())
+        for (std::size_t profile = 0; profile < listing.names.size(); ++profile)
+            profiles.push_back(TextToPath(listing.path(profile)));
     return profiles;
 }
 

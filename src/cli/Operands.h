@@ -10,11 +10,13 @@
 namespace cli {
 
 // The profiles an operand stands for: a folder's own, sorted, or itself;
-// or why they cannot be listed. Their paths as text: a folder of
-// thousands would otherwise hold each path's parts as paths of their own.
+// or why they cannot be listed. Each path is `folder` and a name, as
+// text: a folder of thousands would otherwise hold its text in each.
 struct Listing {
-    std::vector<std::string> profiles;
+    std::string folder; // with its separator; empty before a file's own path
+    std::vector<std::string> names;
     std::string problem;
+    std::string path(std::size_t profile) const { return folder + names[profile]; }
 };
 Listing listingOf(const std::filesystem::path &operand);
 
@@ -24,5 +26,7 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
 // The profiles of the folders programs read, each folder that could not
 // be read named.
 std::vector<std::filesystem::path> standardProfiles();
+// The same, a folder at a time.
+std::vector<Listing> standardListings();
 
 } // namespace cli

@@ -22,6 +22,15 @@ struct FolderProblem {
 std::vector<std::filesystem::path> ProfilesIn(const std::vector<std::filesystem::path> &folders,
                                               std::vector<FolderProblem> *problems = nullptr);
 
+// The same, a folder at a time, each profile by its name as text: thousands
+// of whole paths would hold each folder's text again.
+struct FolderProfiles {
+    std::filesystem::path folder;
+    std::vector<std::string> names;
+};
+std::vector<FolderProfiles> ProfileFoldersIn(const std::vector<std::filesystem::path> &folders,
+                                             std::vector<FolderProblem> *problems = nullptr);
+
 // Why programs would confuse a profile: it has no description, or
 // another profile has the same.
 struct Collision {
