@@ -49,36 +49,31 @@ int listDescriptions(const std::vector<std::string> &operands)
         bool notAProfile = false;
     };
     std::vector<Listed> where(operands.size());
-    std::size_t total = 0;
-    for (const std::vector<Listing> *listings : {&standard, &listed})
-        for (const Listing &listing : *listings)
-            total += listing.names.size();
     // All read at once, those programs read first: the first read is the
-    // first named. Whole paths are made only for the catalogue, which
-    // keeps them; what is printed is made again from the names.
-    std::vector<std::string> profiles;
-    profiles.reserve(total);
-    for (const Listing &listing : standard)
-        for (std::size_t profile = 0; profile < listing.names.size(); ++profile)
-            profiles.push_back(listing.path(profile));
-    std::vector<Listing>().swap(standard);
+    // first named.
+    std::vector<ProfileCatalog::FolderNames> folders;
+    std::size_t total = 0;
+    for (const Listing &listing : standard) {
+        folders.push_back({listing.folder, listing.names});
+        total += listing.names.size();
+    }
     for (std::size_t operand = 0; operand < operands.size(); ++operand) {
-        Listing &own = listed[operand];
+        const Listing &own = listed[operand];
         if (!own.problem.empty()) {
             complain(PathToText(TextToPath(operands[operand])), own.problem);
             status = ExitRefused;
-            std::vector<std::string>().swap(own.names);
             continue;
         }
         if (own.folder.empty() && !IsProfilePath(TextToPath(own.names.front()))) {
             where[operand].notAProfile = true;
             continue;
         }
-        where[operand].first = profiles.size();
-        for (std::size_t profile = 0; profile < own.names.size(); ++profile)
-            profiles.push_back(own.path(profile));
+        where[operand].first = total;
+        folders.push_back({own.folder, own.names});
+        total += own.names.size();
     }
-    const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(std::move(profiles));
+    const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(folders);
+    std::vector<Listing>().swap(standard);
     if (!cache.empty())
         catalogue.saveCache(cache);
 

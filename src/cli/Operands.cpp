@@ -30,8 +30,10 @@ Listing listingOf(const std::filesystem::path &operand)
         [&](fsys::ListedFile &&file) { names.push_back(PathToText(file.name)); });
     if (failed)
         return {{}, {}, Formatted(said(CouldNotReadFolder), {fsys::ReasonText(failed)})};
-    // One folder's: their order is that of their names.
+    // One folder's: their order is that of their names. Held through the
+    // run, in no more room than they take.
     std::sort(names.begin(), names.end());
+    names.shrink_to_fit();
     return {PathToText(operand / ""), std::move(names), {}};
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // In the platform's own separators: backslashes on Windows. Elsewhere a
 // path's bytes are its text as they are, with nothing to convert.
@@ -25,4 +26,17 @@ inline std::filesystem::path TextToPath(const std::string &text)
 #else
     return text;
 #endif
+}
+
+// The text of a path's folder, up to and with its last separator: paths
+// of one folder share it (compared as text, not parsed, thousands of
+// times). Empty for a name alone.
+inline std::string_view FolderPartOfText(std::string_view path)
+{
+#ifdef _WIN32
+    constexpr const char *Separators = "\\/:";
+#else
+    constexpr const char *Separators = "/";
+#endif
+    return path.substr(0, path.find_last_of(Separators) + 1); // none: npos + 1 is 0
 }

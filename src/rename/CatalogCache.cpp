@@ -151,9 +151,11 @@ void appendNumber(std::string &out, Number value)
     out += '\t';
 }
 
-void appendLine(std::string &out, const std::string &key, const CatalogEntry &entry)
+// The path in the two parts the catalogue keeps it in.
+void appendLine(std::string &out, std::string_view folder, std::string_view name, const CatalogEntry &entry)
 {
-    appendEscaped(out, key);
+    appendEscaped(out, folder);
+    appendEscaped(out, name);
     out += '\t';
     appendNumber(out, entry.stamp.device);
     appendNumber(out, entry.stamp.inode);
@@ -213,11 +215,13 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
             cuts.push_back(end + 1);
     }
     cuts.push_back(text.size());
-    std::vector<std::vector<std::pair<std::string, Entry>>> entries(cuts.size() - 1);
+    std::vector<std::vector<StoredEntry>> entries(cuts.size() - 1);
     std::atomic<bool> damaged = false;
     const auto parse = [&](std::size_t part) {
         const std::string_view lines = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
         entries[part].reserve(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')));
+        // Lines come folder by folder: each folder is looked up once.
+        Named last{nullptr, {}};
         for (std::size_t from = 0; from < lines.size() && !damaged;) {
             const std::size_t end = lines.find('\n', from);
             auto parsed = parseLine(lines.substr(from, end - from));
@@ -225,8 +229,12 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
                 damaged = true; // none of it is trusted
                 return;
             }
+            const std::string &path = parsed->first;
+            if (!last.folder || FolderPartOfText(path) != *last.folder)
+                last = namedByText(path);
             parsed->second.description.elsewhere = m_otherNames.share(std::move(parsed->second.description.elsewhere));
-            entries[part].emplace_back(std::move(parsed->first), std::make_shared<CatalogEntry>(std::move(parsed->second)));
+            entries[part].push_back(std::make_shared<const Stored>(std::move(parsed->second), *last.folder,
+                                                                   path.substr(last.folder->size())));
             from = end + 1;
         }
     };
@@ -244,9 +252,14 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
         count += part.size();
     m_cached.reserve(count);
     for (auto &part : entries)
-        for (auto &[key, entry] : part)
-            if (!m_entries.count(key))
-                m_cached.insert_or_assign(std::move(key), std::move(entry));
+        for (StoredEntry &entry : part) {
+            if (m_entries.find(ByPath::partsOf(*entry)) != m_entries.end())
+                continue;
+            if (const auto found = m_cached.find(ByPath::partsOf(*entry)); found != m_cached.end())
+                found->entry = std::move(entry);
+            else
+                m_cached.insert(Slot{std::move(entry)});
+        }
     return true;
 }
 
@@ -272,8 +285,7 @@ bool ProfileCatalog::saveCache(const std::filesystem::path &folder) const
             if (std::exchange(started, true))
                 piece.clear();
             for (; next != m_entries.end() && piece.size() < SavePieceBytes; ++next)
-                if (next->second)
-                    appendLine(piece, next->first, *next->second);
+                appendLine(piece, *next->entry->folder, next->entry->name, *next->entry);
             return {reinterpret_cast<const std::uint8_t *>(piece.data()), piece.size()};
         });
     } catch (const UserError &) {

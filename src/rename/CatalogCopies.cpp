@@ -44,9 +44,8 @@ void ProfileCatalog::indexContent() const
     const std::unique_lock lock(m_mutex);
     if (m_contentIndexed)
         return;
-    for (const auto &[key, entry] : m_entries)
-        if (entry)
-            m_byContent[copyKey(key, *entry)].insert(key);
+    for (const Slot &slot : m_entries)
+        m_byContent[copyKey(*slot.entry)].insert(slot.entry->path());
     m_contentIndexed.store(true, std::memory_order_release);
 }
 
@@ -61,7 +60,8 @@ std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesyste
         // The same bytes have the same description: where the profile is
         // known as it is, only those of its description could be a copy,
         // and where there are none, the profile need not be opened.
-        const Entry known = asRead ? asRead : knownAt(PathToText(profile));
+        const std::string self = PathToText(profile);
+        const Entry known = asRead ? asRead : knownAt({{}, self});
         if (known && known->stamp.inode != 0 && (asRead || fsys::IdentityOf(profile) == known->stamp)) {
             const std::shared_lock lock(m_mutex);
             const auto same = m_byContent.find(contentKey(in, *known));
@@ -69,7 +69,7 @@ std::optional<std::filesystem::path> ProfileCatalog::copyIn(const std::filesyste
                 return std::nullopt;
             // A profile in that folder is its own copy: no need to compare
             // it with itself byte for byte.
-            if (same->second.count(PathToText(profile)))
+            if (same->second.count(self))
                 return profile;
             candidates.assign(same->second.begin(), same->second.end());
         }

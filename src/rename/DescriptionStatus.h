@@ -56,17 +56,19 @@ private:
     std::unordered_set<std::shared_ptr<const std::vector<ShownName>>, Hash, Same> m_lists;
 };
 
+// The flags after the texts: a catalogue holds one for each of thousands
+// of profiles, and they pack together there.
 struct DescriptionStatus {
-    bool readable = false;
     std::string description; // when readable
+    std::string reason;      // when not readable
+    // Where programs show another name than the file's and than the
+    // description, and what.
+    OtherNames elsewhere;
+    bool readable = false;
     bool matchesFileName = false;
     // A v2 text description, whose ASCII part holds only the 7-bit form
     // of a name beyond ASCII.
     bool sevenBitPart = false;
-    // Where programs show another name than the file's and than the
-    // description, and what.
-    OtherNames elsewhere;
-    std::string reason; // when not readable
 };
 
 inline constexpr const char *DescriptionDiffers = TRANSLATABLE("messages", "the description differs from the file name");

@@ -52,57 +52,99 @@ constexpr int DescriptorsPerThread = 2, DescriptorsKept = 16;
 // How long a read waits, in all, for descriptors to come free.
 constexpr auto MostWaitForDescriptors = std::chrono::milliseconds(1000);
 
-// The text of a key's folder, up to its last separator: keys of one folder
-// share it (a path is compared as text, not parsed, thousands of times).
-std::string_view folderPart(const std::string &key)
+
+// FNV-1a: the same for a path's text and for any cut of it in two.
+constexpr std::uint64_t FnvBasis = 14695981039346656037ull, FnvPrime = 1099511628211ull;
+std::uint64_t fnv(std::uint64_t hash, std::string_view text)
 {
-#ifdef _WIN32
-    constexpr const char *Separators = "\\/:";
-#else
-    constexpr const char *Separators = "/";
-#endif
-    return std::string_view(key).substr(0, key.find_last_of(Separators) + 1); // none: npos + 1 is 0
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * FnvPrime;
+    return hash;
 }
 
 } // namespace
 
+std::size_t ProfileCatalog::ByPath::operator()(const PathParts &parts) const noexcept
+{
+    return static_cast<std::size_t>(fnv(fnv(FnvBasis, parts.folder), parts.name));
+}
+
+bool ProfileCatalog::ByPath::same(const PathParts &a, const PathParts &b) noexcept
+{
+    if (a.folder.size() + a.name.size() != b.folder.size() + b.name.size())
+        return false;
+    // Compared piece by piece where the cuts differ.
+    std::string_view aFirst = a.folder, aSecond = a.name, bFirst = b.folder, bSecond = b.name;
+    if (aFirst.size() > bFirst.size()) {
+        std::swap(aFirst, bFirst);
+        std::swap(aSecond, bSecond);
+    }
+    const std::size_t cut = aFirst.size();
+    return bFirst.substr(0, cut) == aFirst && aSecond.substr(0, bFirst.size() - cut) == bFirst.substr(cut) &&
+           aSecond.substr(bFirst.size() - cut) == bSecond;
+}
+
+std::string_view ProfileCatalog::ByDescription::keyOf(const Stored *stored)
+{
+    return TrimSpaces(stored->description.description);
+}
+
+const std::string &ProfileCatalog::folderText(std::string_view folder) const
+{
+    const std::lock_guard lock(m_foldersMutex);
+    auto found = m_folders.find(std::string(folder));
+    if (found == m_folders.end())
+        found = m_folders.emplace(folder).first;
+    return *found;
+}
+
+ProfileCatalog::Named ProfileCatalog::namedByText(std::string_view text) const
+{
+    const std::size_t cut = FolderPartOfText(text).size();
+    return {&folderText(text.substr(0, cut)), text.substr(cut)};
+}
+
 ProfileCatalog::Entry ProfileCatalog::read(const std::filesystem::path &profile)
 {
-    std::string key = PathToText(profile);
-    const auto [current, cached] = lookUp(key);
-    Reading reading = readingOf(profile, current, cached, nullptr, nullptr);
-    if (reading.then == Reading::Then::Keep)
+    const std::string text = PathToText(profile);
+    const Named named = namedByText(text);
+    const auto [current, cached] = lookUp(named.parts());
+    Reading reading = readingOf(profile, named, current, cached, nullptr, nullptr);
+    if (reading.then == Then::Keep)
         return reading.entry;
     const std::unique_lock lock(m_mutex);
-    return settleLocked(std::move(key), std::move(reading));
+    return settleLocked(named.parts(), std::move(reading));
 }
 
 std::vector<ProfileCatalog::Entry> ProfileCatalog::read(std::span<const OpenProfile> profiles)
 {
-    std::vector<std::string> keys;
+    std::vector<std::string> texts;
+    std::vector<Named> keys;
+    texts.reserve(profiles.size());
     keys.reserve(profiles.size());
     for (const OpenProfile &profile : profiles)
-        keys.push_back(PathToText(profile.path));
-    std::vector<Entry> current(profiles.size()), cached(profiles.size());
+        keys.push_back(namedByText(texts.emplace_back(PathToText(profile.path))));
+    std::vector<StoredEntry> current(profiles.size()), cached(profiles.size());
     {
         const std::unique_lock lock(m_mutex);
         for (std::size_t i = 0; i < keys.size(); ++i)
-            std::tie(current[i], cached[i]) = takeLocked(keys[i]);
+            std::tie(current[i], cached[i]) = takeLocked(keys[i].parts());
     }
     // Read outside the lock: other threads read other files meanwhile.
     std::vector<Reading> readings;
     readings.reserve(profiles.size());
     for (std::size_t i = 0; i < profiles.size(); ++i)
-        readings.push_back(readingOf(profiles[i].path, current[i], cached[i], nullptr, &profiles[i].file));
+        readings.push_back(readingOf(profiles[i].path, keys[i], current[i], cached[i], nullptr, &profiles[i].file));
     std::vector<Entry> entries(profiles.size());
     const std::unique_lock lock(m_mutex);
     for (std::size_t i = 0; i < profiles.size(); ++i)
-        entries[i] = settleLocked(std::move(keys[i]), std::move(readings[i]));
+        entries[i] = settleLocked(keys[i].parts(), std::move(readings[i]));
     return entries;
 }
 
-ProfileCatalog::Reading ProfileCatalog::readingOf(const std::filesystem::path &profile, const Entry &current,
-                                                  const Entry &cached, const std::optional<FileStamp> *seen,
+ProfileCatalog::Reading ProfileCatalog::readingOf(const std::filesystem::path &profile, const Named &named,
+                                                  const StoredEntry &current, const StoredEntry &cached,
+                                                  const std::optional<FileStamp> *seen,
                                                   const fsys::InputFile *opened) const
 {
     // Known, from this run or an earlier one: a look at the file says
@@ -110,13 +152,13 @@ ProfileCatalog::Reading ProfileCatalog::readingOf(const std::filesystem::path &p
     const auto look = [&] { return opened ? std::optional(opened->identity()) : seen ? *seen : fsys::IdentityOf(profile); };
     if (current && current->stamp.inode != 0) {
         if (const auto now = look(); now && *now == current->stamp)
-            return {current, Reading::Then::Keep};
+            return {current, Then::Keep};
     } else if (cached) {
         if (const auto now = look(); now && *now == cached->stamp)
-            return {cached, Reading::Then::Store};
+            return {cached, Then::Store};
     }
     if (opened)
-        return {entryOf(*opened, profile), Reading::Then::StoreRead};
+        return {entryOf(*opened, profile, named), Then::StoreRead};
     // One open for the stamp and all that is read, the common case; what
     // cannot be opened keeps the reason, as a reader would meet it. Out of
     // descriptors, it waits for other threads to close theirs: a good
@@ -140,75 +182,77 @@ ProfileCatalog::Reading ProfileCatalog::readingOf(const std::filesystem::path &p
     }
     const std::optional<FileStamp> stamp = file ? std::optional(file->identity()) : stampOf(profile);
     if (!stamp)
-        return {nullptr, Reading::Then::Forget};
+        return {nullptr, Then::Forget};
     if (current && current->stamp == *stamp)
-        return {current, Reading::Then::Keep};
+        return {current, Then::Keep};
     if (file)
-        return {entryOf(*file, profile), Reading::Then::StoreRead};
-    auto entry = std::make_shared<CatalogEntry>(CatalogEntry{*stamp, {}, nullptr});
-    entry->description.reason = unopened;
-    return {std::move(entry), Reading::Then::StoreRead};
+        return {entryOf(*file, profile, named), Then::StoreRead};
+    CatalogEntry entry{*stamp, {}, nullptr};
+    entry.description.reason = unopened;
+    return {std::make_shared<const Stored>(std::move(entry), *named.folder, std::string(named.name)), Then::StoreRead};
 }
 
-ProfileCatalog::Entry ProfileCatalog::settleLocked(std::string key, Reading reading)
+ProfileCatalog::StoredEntry ProfileCatalog::settleLocked(const PathParts &key, Reading reading)
 {
     switch (reading.then) {
-    case Reading::Then::Keep: return reading.entry;
-    case Reading::Then::Store: return storeLocked(std::move(key), std::move(reading.entry), false);
-    case Reading::Then::StoreRead: return storeLocked(std::move(key), std::move(reading.entry), true);
-    case Reading::Then::Forget: forgetLocked(key); return nullptr;
+    case Then::Keep: return reading.entry;
+    case Then::Store: return storeLocked(std::move(reading.entry), false);
+    case Then::StoreRead: return storeLocked(std::move(reading.entry), true);
+    case Then::Forget: forgetLocked(key); return nullptr;
     }
     return nullptr;
 }
 
 // Read outside the lock: other threads read other files meanwhile.
-ProfileCatalog::Entry ProfileCatalog::entryOf(const fsys::InputFile &file, const std::filesystem::path &profile) const
+ProfileCatalog::StoredEntry ProfileCatalog::entryOf(const fsys::InputFile &file, const std::filesystem::path &profile,
+                                                    const Named &named) const
 {
-    auto entry =
-        std::make_shared<CatalogEntry>(CatalogEntry{file.identity(), ReadDescriptionStatus(file, profile), nullptr});
-    entry->description.elsewhere = m_otherNames.share(std::move(entry->description.elsewhere));
+    CatalogEntry entry{file.identity(), ReadDescriptionStatus(file, profile), nullptr};
+    entry.description.elsewhere = m_otherNames.share(std::move(entry.description.elsewhere));
     if (m_headers == Headers::Read)
-        entry->header = headerOf(file);
-    return entry;
+        entry.header = headerOf(file);
+    return std::make_shared<const Stored>(std::move(entry), *named.folder, std::string(named.name));
 }
 
-std::pair<ProfileCatalog::Entry, ProfileCatalog::Entry> ProfileCatalog::lookUp(const std::string &key)
+std::pair<ProfileCatalog::StoredEntry, ProfileCatalog::StoredEntry> ProfileCatalog::lookUp(const PathParts &key)
 {
     {
         // Readers share the lock: only taking an entry out of the cache
         // needs it whole.
         const std::shared_lock lock(m_mutex);
         if (const auto found = m_entries.find(key); found != m_entries.end())
-            return {found->second, nullptr};
-        if (!m_cached.count(key))
+            return {found->entry, nullptr};
+        if (m_cached.find(key) == m_cached.end())
             return {nullptr, nullptr};
     }
     const std::unique_lock lock(m_mutex);
     return takeLocked(key);
 }
 
-std::pair<ProfileCatalog::Entry, ProfileCatalog::Entry> ProfileCatalog::takeLocked(const std::string &key)
+std::pair<ProfileCatalog::StoredEntry, ProfileCatalog::StoredEntry> ProfileCatalog::takeLocked(const PathParts &key)
 {
     if (const auto found = m_entries.find(key); found != m_entries.end())
-        return {found->second, nullptr};
+        return {found->entry, nullptr};
     const auto found = m_cached.find(key);
     if (found == m_cached.end())
         return {nullptr, nullptr};
-    Entry cached = std::move(found->second);
+    // Its hash is its entry's path: the entry stays until it is erased.
+    StoredEntry cached = found->entry;
     m_cached.erase(found);
     return {nullptr, std::move(cached)};
 }
 
 ProfileCatalog::Entry ProfileCatalog::known(const std::filesystem::path &profile) const
 {
-    return knownAt(PathToText(profile));
+    const std::string text = PathToText(profile);
+    return knownAt({{}, text});
 }
 
-ProfileCatalog::Entry ProfileCatalog::knownAt(const std::string &key) const
+ProfileCatalog::StoredEntry ProfileCatalog::knownAt(const PathParts &key) const
 {
     const std::shared_lock lock(m_mutex);
     const auto found = m_entries.find(key);
-    return found == m_entries.end() ? nullptr : found->second;
+    return found == m_entries.end() ? nullptr : found->entry;
 }
 
 std::vector<std::filesystem::path> ProfileCatalog::readFolders(const std::vector<std::filesystem::path> &folders,
@@ -223,62 +267,103 @@ std::vector<std::filesystem::path> ProfileCatalog::readFolders(const std::vector
 std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::filesystem::path> profiles,
                                                             const std::function<bool()> &stopped)
 {
-    std::vector<std::string> keys;
-    keys.reserve(profiles.size());
-    for (const std::filesystem::path &profile : profiles)
-        keys.push_back(PathToText(profile));
-    return readAll(std::move(keys), stopped);
+    // Cut into folders and names: those of one folder follow each other.
+    std::vector<std::string> texts, names;
+    texts.reserve(profiles.size());
+    names.reserve(profiles.size());
+    std::vector<std::size_t> firsts;
+    std::vector<FolderNames> folders;
+    for (const std::filesystem::path &profile : profiles) {
+        const std::string &text = texts.emplace_back(PathToText(profile));
+        const std::string_view folder = FolderPartOfText(text);
+        names.emplace_back(std::string_view(text).substr(folder.size()));
+        if (folders.empty() || folders.back().folder != folder) {
+            firsts.push_back(names.size() - 1);
+            folders.push_back({folder, {}});
+        }
+    }
+    firsts.push_back(names.size());
+    for (std::size_t at = 0; at < folders.size(); ++at)
+        folders[at].names = std::span(names).subspan(firsts[at], firsts[at + 1] - firsts[at]);
+    return readAll(folders, stopped);
 }
 
-std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::vector<std::string> keys,
+std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const FolderNames> folders,
                                                             const std::function<bool()> &stopped)
 {
-    const std::size_t count = keys.size();
-    std::vector<Entry> current(count), cached(count);
+    // Each profile's folder as held here and its name where the caller
+    // keeps it, by its place among all: thousands are held at once.
+    std::vector<std::size_t> firsts; // each folder's first
+    std::vector<const std::string *> held;
+    std::size_t count = 0;
+    for (const FolderNames &folder : folders) {
+        firsts.push_back(count);
+        held.push_back(folder.folder.empty() ? nullptr : &folderText(folder.folder));
+        count += folder.names.size();
+    }
+    const auto namedAt = [&](std::size_t i) {
+        const auto at = static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), i) - firsts.begin()) - 1;
+        const std::string &name = folders[at].names[i - firsts[at]];
+        return held[at] ? Named{held[at], name} : namedByText(name); // a whole path, cut here
+    };
+    // What is known of each, in one slot that then holds what reading it
+    // came to: thousands are held at once.
+    enum class Known : std::uint8_t { None, Current, Cached };
+    std::vector<Entry> slots(count);
+    std::vector<Known> known(count, Known::None);
+    std::vector<std::optional<Then>> thens(count);
+    const auto storedAt = [&](std::size_t i) { return std::static_pointer_cast<const Stored>(slots[i]); };
     {
         const std::unique_lock lock(m_mutex);
         reserveLocked(m_entries.size() + count);
     }
-    inSlices(count, [&](std::size_t i) { std::tie(current[i], cached[i]) = takeLocked(keys[i]); });
+    inSlices(count, [&](std::size_t i) {
+        auto [current, cached] = takeLocked(namedAt(i).parts());
+        known[i] = current ? Known::Current : cached ? Known::Cached : Known::None;
+        slots[i] = current ? std::move(current) : std::move(cached);
+    });
 
     // Pieces of one folder each, whose known profiles are looked at by
     // the folder's descriptor, not each by its whole path; those not
     // known are only read. Many pieces are read on several threads.
     std::vector<std::pair<std::size_t, std::size_t>> pieces;
     for (std::size_t first = 0; first < count;) {
-        const std::string_view folder = folderPart(keys[first]);
+        const std::string *folder = namedAt(first).folder;
         std::size_t last = first + 1;
-        while (last < count && last - first < PieceSize && folderPart(keys[last]) == folder)
+        while (last < count && last - first < PieceSize && namedAt(last).folder == folder)
             ++last;
         pieces.emplace_back(first, last);
         first = last;
     }
-    std::vector<std::optional<Reading>> readings(count);
     std::atomic<bool> halted = false;
     const auto readPiece = [&](std::size_t first, std::size_t last, bool onCaller) {
-        // Paths are made here, a piece at a time: thousands held at once
-        // would take more than all that is read of them.
-        std::vector<std::filesystem::path> profiles;
-        profiles.reserve(last - first);
-        std::vector<std::size_t> known;
+        std::vector<Named> named;
+        named.reserve(last - first);
+        std::vector<std::size_t> looked;
         std::vector<std::filesystem::path> names;
         for (std::size_t i = first; i < last; ++i) {
-            profiles.push_back(TextToPath(keys[i]));
-            if (current[i] ? current[i]->stamp.inode != 0 : cached[i] != nullptr) {
-                known.push_back(i);
-                names.push_back(profiles.back().filename());
+            named.push_back(namedAt(i));
+            if (known[i] == Known::Cached || (known[i] == Known::Current && slots[i]->stamp.inode != 0)) {
+                looked.push_back(i);
+                names.push_back(TextToPath(std::string(named.back().name)));
             }
         }
         const std::vector<std::optional<FileStamp>> seen =
-            names.empty() ? std::vector<std::optional<FileStamp>>() : fsys::IdentitiesIn(profiles.front().parent_path(), names);
-        for (std::size_t i = first, nextKnown = 0; i < last; ++i) {
+            names.empty() ? std::vector<std::optional<FileStamp>>()
+                          : fsys::IdentitiesIn(TextToPath(*named.front().folder).parent_path(), names);
+        for (std::size_t i = first, nextSeen = 0; i < last; ++i) {
             if (onCaller && stopped && stopped())
                 halted = true;
             if (halted.load(std::memory_order_relaxed))
                 return;
-            const bool isKnown = nextKnown < known.size() && known[nextKnown] == i;
-            readings[i] =
-                readingOf(profiles[i - first], current[i], cached[i], isKnown ? &seen[nextKnown++] : nullptr, nullptr);
+            const bool isSeen = nextSeen < looked.size() && looked[nextSeen] == i;
+            const StoredEntry stored = storedAt(i), none;
+            const Named &key = named[i - first];
+            Reading reading = readingOf(TextToPath(key.text()), key, known[i] == Known::Current ? stored : none,
+                                        known[i] == Known::Cached ? stored : none, isSeen ? &seen[nextSeen++] : nullptr,
+                                        nullptr);
+            slots[i] = std::move(reading.entry);
+            thens[i] = reading.then;
         }
     };
     std::atomic<std::size_t> nextPiece = 0;
@@ -292,20 +377,20 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::vector<std::stri
     });
 
     // Stored in order: the first read is the first named.
-    std::vector<Entry> entries(count);
     std::size_t done = 0;
     inSlices(count, [&](std::size_t i) {
-        if (!readings[i]) { // not read: what an earlier run knew stays
-            if (cached[i] && !m_entries.count(keys[i]))
-                m_cached.emplace(keys[i], std::move(cached[i]));
+        if (!thens[i]) { // not read: what an earlier run knew stays
+            if (known[i] == Known::Cached && m_entries.find(ByPath::partsOf(*storedAt(i))) == m_entries.end())
+                m_cached.insert(Slot{storedAt(i)});
+            slots[i] = nullptr;
             return;
         }
-        entries[i] = settleLocked(std::move(keys[i]), std::move(*readings[i]));
+        slots[i] = settleLocked(namedAt(i).parts(), Reading{storedAt(i), *thens[i]});
         if (done == i)
             ++done;
     });
-    entries.resize(done);
-    return entries;
+    slots.resize(done);
+    return slots;
 }
 
 void ProfileCatalog::reserve(std::size_t total)
@@ -348,70 +433,89 @@ void ProfileCatalog::forget(std::span<const std::filesystem::path> profiles)
         keys.push_back(PathToText(profile));
     const std::unique_lock lock(m_mutex);
     for (const std::string &key : keys)
-        forgetLocked(key);
+        forgetLocked({{}, key});
 }
 
-void ProfileCatalog::forgetLocked(const std::string &key)
+void ProfileCatalog::forgetLocked(const PathParts &key)
 {
     if (const auto found = m_entries.find(key); found != m_entries.end()) {
-        unindex(*found);
+        unindex(*found->entry);
         m_entries.erase(found);
         m_changed = true;
     }
 }
 
-// Keys come folder by folder: each folder's text is made once.
-const std::string &ProfileCatalog::folderOf(const std::string &key) const
+// Stored folder by folder: each folder's text is made once.
+ProfileCatalog::CopyKey ProfileCatalog::copyKey(const Stored &stored) const
 {
-    const std::string_view prefix = folderPart(key);
-    if (prefix.empty() || prefix != m_lastPrefix) {
-        m_lastPrefix = prefix;
-        m_lastFolder = PathToText(TextToPath(key).parent_path());
+    if (stored.folder != m_lastFolderOf) {
+        m_lastFolderOf = stored.folder;
+        m_lastFolder = PathToText(TextToPath(*stored.folder).parent_path());
     }
-    return m_lastFolder;
+    return contentKey(m_lastFolder, stored);
 }
 
-ProfileCatalog::CopyKey ProfileCatalog::copyKey(const std::string &key, const CatalogEntry &entry) const
-{
-    return contentKey(folderOf(key), entry);
-}
-
-ProfileCatalog::Entry ProfileCatalog::storeLocked(std::string path, Entry entry, bool read)
+ProfileCatalog::StoredEntry ProfileCatalog::storeLocked(StoredEntry entry, bool read)
 {
     m_changed = m_changed || read;
-    const auto stored = m_entries.try_emplace(std::move(path)).first;
-    const std::string &key = stored->first;
-    Entry &slot = stored->second;
+    const auto found = m_entries.find(ByPath::partsOf(*entry));
+    if (found == m_entries.end()) {
+        const StoredEntry &stored = m_entries.insert(Slot{std::move(entry)}).first->entry;
+        index(*stored);
+        return stored;
+    }
     // Another thread read the same version meanwhile.
-    if (slot && slot->stamp == entry->stamp && slot->stamp.inode != 0)
-        return slot;
-    if (slot)
-        unindex(*stored);
-    if (entry->description.readable)
-        m_byDescription[TrimSpaces(entry->description.description)].push_back(&*stored);
+    if (found->entry->stamp == entry->stamp && found->entry->stamp.inode != 0)
+        return found->entry;
+    unindex(*found->entry);
+    found->entry = std::move(entry);
+    index(*found->entry);
+    return found->entry;
+}
+
+void ProfileCatalog::index(const Stored &stored)
+{
+    if (stored.description.readable) {
+        const auto [first, added] = m_byDescription.insert(&stored);
+        if (added) {
+            stored.lastSame = &stored;
+        } else {
+            (*first)->lastSame->nextSame = &stored;
+            (*first)->lastSame = &stored;
+        }
+    }
     if (m_contentIndexed)
-        m_byContent[copyKey(key, *entry)].insert(key);
-    slot = std::move(entry);
-    return slot;
+        m_byContent[copyKey(stored)].insert(stored.path());
 }
 
 void ProfileCatalog::unindex(const Stored &stored)
 {
-    const auto &[key, entry] = stored;
-    if (entry->description.readable) {
-        const auto same = m_byDescription.find(TrimSpaces(entry->description.description));
-        if (same != m_byDescription.end()) {
-            // A folder is mostly forgotten in the order it was read.
-            if (const auto at = std::find(same->second.begin(), same->second.end(), &stored); at != same->second.end())
-                same->second.erase(at);
-            if (same->second.empty())
-                m_byDescription.erase(same);
+    if (stored.description.readable) {
+        const auto first = m_byDescription.find(ByDescription::keyOf(&stored));
+        if (first != m_byDescription.end() && *first == &stored) {
+            m_byDescription.erase(first);
+            if (const Stored *next = stored.nextSame) {
+                next->lastSame = stored.lastSame;
+                m_byDescription.insert(next);
+            }
+        } else if (first != m_byDescription.end()) {
+            // A folder is mostly forgotten in the order it was read: this
+            // walk is short but where one changes among many.
+            const Stored *before = *first;
+            while (before->nextSame && before->nextSame != &stored)
+                before = before->nextSame;
+            if (before->nextSame == &stored) {
+                before->nextSame = stored.nextSame;
+                if ((*first)->lastSame == &stored)
+                    (*first)->lastSame = before;
+            }
         }
+        stored.nextSame = stored.lastSame = nullptr;
     }
     if (!m_contentIndexed)
         return;
-    if (const auto same = m_byContent.find(copyKey(key, *entry)); same != m_byContent.end()) {
-        same->second.erase(key);
+    if (const auto same = m_byContent.find(copyKey(stored)); same != m_byContent.end()) {
+        same->second.erase(stored.path());
         if (same->second.empty())
             m_byContent.erase(same);
     }
@@ -420,7 +524,7 @@ void ProfileCatalog::unindex(const Stored &stored)
 std::optional<Collision> ProfileCatalog::collision(const std::filesystem::path &profile, const std::string &description,
                                                    const std::optional<std::filesystem::path> &copy) const
 {
-    const std::string trimmed = TrimSpaces(description);
+    const std::string_view trimmed = TrimSpaces(description);
     if (trimmed.empty())
         return Collision{};
     const std::string self = PathToText(profile);
@@ -428,24 +532,24 @@ std::optional<Collision> ProfileCatalog::collision(const std::filesystem::path &
     // compared as each was read, not looked at again, so that a name
     // shared by thousands costs no more than one shared by two.
     std::optional<FileStamp> identity;
-    if (const Entry known = knownAt(self); known && known->stamp.inode != 0)
+    if (const StoredEntry known = knownAt({{}, self}); known && known->stamp.inode != 0)
         identity = known->stamp;
     else
         identity = fsys::IdentityOf(profile);
     const auto sameFile = [&](const FileStamp &other) {
         return identity && other.inode != 0 && other.device == identity->device && other.inode == identity->inode;
     };
-    const std::string copyKey = copy ? PathToText(*copy) : std::string();
+    const std::string copyText = copy ? PathToText(*copy) : std::string();
     // First read, first named: the folders programs read come before the
     // one shown.
     const std::shared_lock lock(m_mutex);
     const auto found = m_byDescription.find(trimmed);
     if (found == m_byDescription.end())
         return std::nullopt;
-    for (const Stored *other : found->second) {
-        const auto &[key, entry] = *other;
-        if (key != self && !(copy && key == copyKey) && !sameFile(entry->stamp))
-            return Collision{TextToPath(key)};
+    for (const Stored *other = *found; other; other = other->nextSame) {
+        const PathParts key = ByPath::partsOf(*other);
+        if (!ByPath::same(key, {{}, self}) && !(copy && ByPath::same(key, {{}, copyText})) && !sameFile(other->stamp))
+            return Collision{TextToPath(other->path())};
     }
     return std::nullopt;
 }

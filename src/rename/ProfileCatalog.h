@@ -18,13 +18,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <span>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // A file as last read: when it changes, so does this.
@@ -67,13 +69,18 @@ public:
     // up and one to store them: threads reading side by side would
     // otherwise take turns at the lock for each file.
     std::vector<Entry> read(std::span<const OpenProfile> profiles);
+    // Profiles by folder: the folder's path as text, with its separator,
+    // and the names in it. Thousands of one folder hold its text once.
+    struct FolderNames {
+        std::string_view folder;
+        std::span<const std::string> names;
+    };
     // Those of many, in order, each as read() gives it, thousands read on
     // several threads; ends early, between two profiles, once `stopped`
     // (asked on the calling thread) says so.
+    std::vector<Entry> readAll(std::span<const FolderNames> folders, const std::function<bool()> &stopped = {});
     std::vector<Entry> readAll(std::span<const std::filesystem::path> profiles,
                                const std::function<bool()> &stopped = {});
-    // The same for the profiles at `keys`, their paths as text (PathToText).
-    std::vector<Entry> readAll(std::vector<std::string> keys, const std::function<bool()> &stopped = {});
     // The entry as known, without reading.
     Entry known(const std::filesystem::path &profile) const;
     // Reads every profile in `folders` and their subfolders, one level
@@ -113,52 +120,122 @@ public:
                                                            const std::filesystem::path &folder);
 
 private:
-    // An entry where m_entries keeps it, with its key.
-    using Stored = std::unordered_map<std::string, Entry>::value_type;
+    // An entry as kept here, with its path in two parts: its folder's
+    // text, held once for all of that folder, and its name.
+    struct Stored : CatalogEntry {
+        Stored(CatalogEntry entry, const std::string &folder, std::string name)
+            : CatalogEntry(std::move(entry)), folder(&folder), name(std::move(name))
+        {
+        }
+        const std::string *folder; // with its separator
+        std::string name;
+        std::string path() const { return *folder + name; }
+        // Those of the same description, in the order stored, each the
+        // next's; the first also knows the last. Changed under the lock
+        // held whole.
+        mutable const Stored *nextSame = nullptr, *lastSame = nullptr;
+    };
+    using StoredEntry = std::shared_ptr<const Stored>;
+    // A path in the two parts it is kept in; any cut of its text will do.
+    struct PathParts {
+        std::string_view folder, name;
+    };
+    // A path to be read: its folder as held here, its name where the
+    // caller keeps it.
+    struct Named {
+        const std::string *folder;
+        std::string_view name;
+        PathParts parts() const { return {*folder, name}; }
+        std::string text() const { return *folder + std::string(name); }
+    };
+    // The entries by path: looked up by their text or its parts, and
+    // replaced in place by another of the same path. The hash is not kept
+    // beside each, as it would be for a slower one.
+    struct Slot {
+        mutable StoredEntry entry;
+    };
+    struct ByPath {
+        using is_transparent = void;
+        std::size_t operator()(const Slot &slot) const noexcept { return (*this)(partsOf(*slot.entry)); }
+        std::size_t operator()(const PathParts &parts) const noexcept;
+        std::size_t operator()(std::string_view text) const noexcept { return (*this)(PathParts{{}, text}); }
+        template <class A, class B>
+        bool operator()(const A &a, const B &b) const noexcept
+        {
+            return same(partsOf(a), partsOf(b));
+        }
+        static PathParts partsOf(const Slot &slot) { return partsOf(*slot.entry); }
+        static PathParts partsOf(const Stored &stored) { return {*stored.folder, stored.name}; }
+        static PathParts partsOf(const PathParts &parts) { return parts; }
+        static PathParts partsOf(std::string_view text) { return {{}, text}; }
+        static bool same(const PathParts &a, const PathParts &b) noexcept;
+    };
+    using Entries = std::unordered_set<Slot, ByPath, ByPath>;
+    // The first stored of each description (trimmed), looked up by its text.
+    struct ByDescription {
+        using is_transparent = void;
+        std::size_t operator()(const Stored *stored) const noexcept { return (*this)(keyOf(stored)); }
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+        template <class A, class B>
+        bool operator()(const A &a, const B &b) const noexcept
+        {
+            return keyOf(a) == keyOf(b);
+        }
+        static std::string_view keyOf(const Stored *stored);
+        static std::string_view keyOf(std::string_view text) { return text; }
+    };
+
     // What reading a profile comes to, decided outside the lock from what
     // was known of it: kept as it is, stored (read now or as an earlier
     // run read it), or forgotten, the file gone.
+    enum class Then : std::uint8_t { Keep, Store, StoreRead, Forget };
     struct Reading {
-        Entry entry;
-        enum class Then { Keep, Store, StoreRead, Forget } then;
+        StoredEntry entry;
+        Then then;
     };
+    // The folder's text, held once while the catalogue is.
+    const std::string &folderText(std::string_view folder) const;
+    Named namedByText(std::string_view text) const;
     // `seen`, when given, stands for the look at the file; `opened`, the
     // file opened already.
-    Reading readingOf(const std::filesystem::path &profile, const Entry &current, const Entry &cached,
-                      const std::optional<FileStamp> *seen, const fsys::InputFile *opened) const;
-    Entry settleLocked(std::string key, Reading reading);
+    Reading readingOf(const std::filesystem::path &profile, const Named &named, const StoredEntry &current,
+                      const StoredEntry &cached, const std::optional<FileStamp> *seen,
+                      const fsys::InputFile *opened) const;
+    StoredEntry settleLocked(const PathParts &key, Reading reading);
     // `each` of 0 to count, a slice of them at each hold of the lock.
     void inSlices(std::size_t count, const std::function<void(std::size_t)> &each);
     // Gives the entry now stored: `entry`, or an equal one another
     // thread stored first. `read`: from the file, not from the cache.
-    Entry storeLocked(std::string key, Entry entry, bool read);
-    Entry knownAt(const std::string &key) const;
-    Entry entryOf(const fsys::InputFile &file, const std::filesystem::path &profile) const;
+    StoredEntry storeLocked(StoredEntry entry, bool read);
+    StoredEntry knownAt(const PathParts &key) const;
+    StoredEntry entryOf(const fsys::InputFile &file, const std::filesystem::path &profile, const Named &named) const;
     // The entry known, else one of the cache, taken out of it to be
     // checked: at one lock.
-    std::pair<Entry, Entry> lookUp(const std::string &key);
-    std::pair<Entry, Entry> takeLocked(const std::string &key);
+    std::pair<StoredEntry, StoredEntry> lookUp(const PathParts &key);
+    std::pair<StoredEntry, StoredEntry> takeLocked(const PathParts &key);
     void reserveLocked(std::size_t total);
-    void forgetLocked(const std::string &key);
+    void forgetLocked(const PathParts &key);
     std::string cacheName() const;
-    // `stored`: the entry's own place in m_entries.
+    void index(const Stored &stored);
     void unindex(const Stored &stored);
 
     const Headers m_headers;
     mutable OtherNamesPool m_otherNames; // each list of other names once
     fsys::WorkPool &m_workers;
+    mutable std::mutex m_foldersMutex;
+    mutable std::unordered_set<std::string> m_folders;
     mutable std::shared_mutex m_mutex;
-    std::unordered_map<std::string, Entry> m_entries; // by path
+    Entries m_entries;
     // Loaded from an earlier run's cache, not yet checked: no index has
     // them, nothing is said of them until they are read.
-    std::unordered_map<std::string, Entry> m_cached;
+    Entries m_cached;
     // Something was read or forgotten since the cache was loaded from
     // m_loadedFrom: a save there would write another cache than its own.
     bool m_changed = false;
     std::filesystem::path m_loadedFrom;
-    // In the order read; each the stored key and entry, which stay where
-    // they are while the entry does: a collision is found in place.
-    std::unordered_map<std::string, std::vector<const Stored *>> m_byDescription;
+    // Each chain of the same description by its first: a collision is
+    // found by walking it in place.
+    std::unordered_set<const Stored *, ByDescription, ByDescription> m_byDescription;
     // By folder, size and description, each set in path order: a copy is
     // looked for among the few of one folder that could be one.
     // Made when a copy is first looked for: a list never needs it.
@@ -168,8 +245,8 @@ private:
     void indexContent() const;
     // What a copy of `entry` in `folder` would be indexed by.
     static CopyKey contentKey(const std::string &folder, const CatalogEntry &entry);
-    // The key of the entry of `key`, under the lock, held whole.
-    CopyKey copyKey(const std::string &key, const CatalogEntry &entry) const;
-    const std::string &folderOf(const std::string &key) const;
-    mutable std::string m_lastPrefix, m_lastFolder; // folderOf's last folder
+    // The key of a stored entry, under the lock, held whole.
+    CopyKey copyKey(const Stored &stored) const;
+    mutable const std::string *m_lastFolderOf = nullptr; // copyKey's last folder
+    mutable std::string m_lastFolder;
 };

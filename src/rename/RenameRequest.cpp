@@ -146,7 +146,7 @@ std::string NewProfileName(const std::string &typed, const std::string &extensio
 {
     // Only the typed name is cut, never a path: a cut path could name
     // another file.
-    std::string name = TrimSpaces(CutToChars(typed));
+    std::string name(TrimSpaces(CutToChars(typed)));
     const std::string lowerName = LowerStr(name), lowerExtension = LowerStr(extension);
     if (!lowerExtension.empty() && lowerName.size() >= lowerExtension.size() &&
         lowerName.compare(lowerName.size() - lowerExtension.size(), lowerExtension.size(), lowerExtension) == 0)

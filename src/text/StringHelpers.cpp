@@ -101,10 +101,10 @@ std::string LowerStr(const std::string &text)
     return out;
 }
 
-std::string TrimSpaces(const std::string &text)
+std::string_view TrimSpaces(std::string_view text)
 {
     const std::size_t last = text.find_last_not_of(' ');
-    if (last == std::string::npos)
+    if (last == std::string_view::npos)
         return {};
     const std::size_t first = text.find_first_not_of(' ');
     return text.substr(first, last - first + 1);

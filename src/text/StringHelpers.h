@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Texts are UTF-8 here. A short text holds at most this many characters.
 inline constexpr std::size_t ShortTextLength = 255;
@@ -16,8 +17,9 @@ char32_t LowerChar(char32_t c);
 // UTF-8 are kept unchanged, so the result is never longer or less valid.
 std::string LowerStr(const std::string &text);
 
-// Removes trailing, then leading spaces (code 32 only; tabs stay).
-std::string TrimSpaces(const std::string &text);
+// Removes trailing, then leading spaces (code 32 only; tabs stay): the
+// part of `text` between them.
+std::string_view TrimSpaces(std::string_view text);
 
 // Decodes UTF-8; a byte that is not part of a valid sequence stands for the
 // character with that byte's code, so any byte string has a reading.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -196,6 +198,54 @@ TEST(ProfileCatalog, CollisionsFollowTheFiles)
     const auto empty = catalogue.collision(blank, "");
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->other);
+}
+
+// Many of one description: each names the first of the others in the
+// order they were stored, whichever of them changes, goes or comes back.
+TEST(ProfileCatalog, TheFirstOfTheSameIsNamedWhicheverChanges)
+{
+    TempDir dir;
+    std::vector<fs::path> paths;
+    for (int i = 0; i < 5; ++i)
+        paths.push_back(TextToPath(dir.write("p" + std::to_string(i) + ".icc", SmallProfile("Same"))));
+    ProfileCatalog catalogue;
+    catalogue.readAll(paths);
+    std::vector<int> same{0, 1, 2, 3, 4}; // those described "Same", in the order stored
+    const auto describe = [&](int profile, const char *description) {
+        rewrite(PathToText(paths[profile]), SmallProfile(description));
+        catalogue.read(paths[profile]);
+        std::erase(same, profile);
+        if (std::string(description) == "Same")
+            same.push_back(profile);
+    };
+    const auto remove = [&](int profile) {
+        fs::remove(paths[profile]);
+        catalogue.read(paths[profile]);
+        std::erase(same, profile);
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as read", [] {}},
+        {"one between described otherwise", [&] { describe(2, "Other"); }},
+        {"the last gone", [&] { remove(4); }},
+        {"the first described otherwise", [&] { describe(0, "Other"); }},
+        {"one described alike again, after the last", [&] { describe(2, "Same"); }},
+        {"another after it", [&] { describe(0, "Same"); }},
+        {"the first gone", [&] { remove(1); }},
+        {"one between described otherwise again", [&] { describe(2, "Other"); }},
+        {"the last gone again", [&] { remove(0); }},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        for (int profile = 0; profile < 5; ++profile) {
+            const auto first = std::find_if(same.begin(), same.end(), [&](int other) { return other != profile; });
+            const std::string expected = first == same.end() ? "" : PathToText(paths[*first]);
+            EXPECT_EQ(other(catalogue.collision(paths[profile], "Same")), expected) << step.what << ", p" << profile;
+        }
+    }
 }
 
 // One file under two names is one profile, whichever name is read first
