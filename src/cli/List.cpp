@@ -103,7 +103,7 @@ int listDescriptions(const std::vector<std::string> &operands)
                 print(stdout, profile + "\t" + escaped(described.description) + "\t" +
                                   (described.matchesFileName ? "same" : "differs") + note + "\n");
             } else {
-                print(stdout, profile + "\t\tunreadable: " + described.reason + "\n");
+                print(stdout, profile + "\t\tunreadable: " + described.reason.str() + "\n");
                 status = ExitRefused;
             }
         }

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 using namespace cli;
@@ -65,6 +69,12 @@ int main(int argc, char **argv)
     // A file-size limit (ulimit -f) would kill the process in the middle
     // of a change; the write that meets it fails and is reported instead.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef __GLIBC__
+    // Large buffers come and go in a run over thousands of profiles. Once
+    // one is freed, glibc would take the next ones from the heap, where
+    // their room stays the process's until it ends.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
 #endif
     InstallCatalogue();
     int status = ExitDone;

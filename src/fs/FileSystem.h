@@ -315,9 +315,13 @@ public:
     PrivateFolder(const PrivateFolder &) = delete;
     PrivateFolder &operator=(const PrivateFolder &) = delete;
 
-    // The bytes of the file `name`, or nothing where it is missing, larger
-    // than `limit`, a link, or not the user's alone.
-    std::optional<std::vector<std::uint8_t>> read(const std::string &name, std::uint64_t limit) const;
+    // The bytes of the file `name`, in order, a piece of `pieceBytes` or
+    // the rest at a time, each given to `each`, which may stop the read
+    // with false: a large file is never held whole. False where it is
+    // missing, larger than `limit`, a link, not the user's alone, cannot
+    // be read to its end, or was stopped.
+    using Piece = std::function<bool(std::span<const std::uint8_t>)>;
+    bool read(const std::string &name, std::uint64_t limit, std::size_t pieceBytes, const Piece &each) const;
     // Writes what `next` gives, piece after piece until an empty one, as
     // the file `name` (mode 0600), whole or not at all, replacing what is
     // there: for what can be made again, so not synced. A piece stays the

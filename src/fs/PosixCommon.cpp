@@ -293,21 +293,28 @@ std::unique_ptr<PrivateFolder> PrivateFolder::Open(const std::filesystem::path &
     return std::unique_ptr<PrivateFolder>(new PrivateFolder(std::move(held)));
 }
 
-std::optional<std::vector<std::uint8_t>> PrivateFolder::read(const std::string &name, std::uint64_t limit) const
+bool PrivateFolder::read(const std::string &name, std::uint64_t limit, std::size_t pieceBytes, const Piece &each) const
 {
     const UniqueFd file(::openat(m_held->fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || !usersAlone(info) ||
         static_cast<std::uint64_t>(info.st_size) > limit)
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t got = RetryOnInterrupt([&] { return ::read(file.get(), bytes.data() + done, bytes.size() - done); });
-        if (got <= 0)
-            return std::nullopt;
-        done += static_cast<std::size_t>(got);
+        return false;
+    auto left = static_cast<std::uint64_t>(info.st_size);
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max<std::size_t>(pieceBytes, 1))));
+    while (left > 0) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size()));
+        for (std::size_t done = 0; done < wanted;) {
+            const ssize_t got = RetryOnInterrupt([&] { return ::read(file.get(), piece.data() + done, wanted - done); });
+            if (got <= 0)
+                return false;
+            done += static_cast<std::size_t>(got);
+        }
+        left -= wanted;
+        if (!each(std::span(piece.data(), wanted)))
+            return false;
     }
-    return bytes;
+    return true;
 }
 
 void PrivateFolder::write(const std::string &name, const Pieces &next) const

@@ -269,21 +269,28 @@ std::unique_ptr<PrivateFolder> PrivateFolder::Open(const std::filesystem::path &
     return std::unique_ptr<PrivateFolder>(new PrivateFolder(std::move(held)));
 }
 
-std::optional<std::vector<std::uint8_t>> PrivateFolder::read(const std::string &name, std::uint64_t limit) const
+bool PrivateFolder::read(const std::string &name, std::uint64_t limit, std::size_t pieceBytes, const Piece &each) const
 {
     try {
         const std::filesystem::path path = m_held->folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
         std::error_code error;
         if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::regular)
-            return std::nullopt;
+            return false;
         const InputFile file(path);
         if (file.length() > limit)
-            return std::nullopt;
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.length()));
-        file.readAt(0, bytes);
-        return bytes;
+            return false;
+        std::vector<std::uint8_t> piece(
+            static_cast<std::size_t>(std::min<std::uint64_t>(file.length(), std::max<std::size_t>(pieceBytes, 1))));
+        for (std::uint64_t at = 0; at < file.length();) {
+            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(file.length() - at, piece.size()));
+            file.readAt(at, std::span(piece.data(), wanted));
+            at += wanted;
+            if (!each(std::span<const std::uint8_t>(piece.data(), wanted)))
+                return false;
+        }
+        return true;
     } catch (const UserError &) {
-        return std::nullopt;
+        return false;
     }
 }
 

@@ -22,8 +22,8 @@ constexpr std::string_view FirstLine = "quillet catalog 2\n";
 // Far beyond what the folders of one user hold; a larger file is no
 // cache of ours.
 constexpr std::uint64_t MaxCacheBytes = 256 << 20;
-// Written in pieces of about this many bytes.
-constexpr std::size_t SavePieceBytes = 64 << 10;
+// Written in pieces of about this many bytes, read in pieces of this many.
+constexpr std::size_t SavePieceBytes = 64 << 10, LoadPieceBytes = 4 << 20;
 // A cache of this many bytes or more is parsed on several threads, up to
 // MaxThreads.
 constexpr std::size_t ThreadsFrom = 256 << 10;
@@ -87,10 +87,19 @@ std::optional<Number> number(std::string_view text)
 constexpr std::size_t FieldCount = 15;
 constexpr std::size_t MaxFields = FieldCount + 2 * icc::MaxTagCount;
 
-// One line's fields, or nothing when it is not one of ours.
-std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view line)
-{
+// Room reused from line to line: thousands of lines would each make and
+// free their own among the entries kept, and leave the heap in holes.
+struct LineScratch {
     std::vector<std::string_view> fields;
+    std::string path;
+};
+
+// One line's path (in the line, or in `scratch` where it was escaped)
+// and entry, or nothing when it is not one of ours.
+std::optional<std::pair<std::string_view, CatalogEntry>> parseLine(std::string_view line, LineScratch &scratch)
+{
+    std::vector<std::string_view> &fields = scratch.fields;
+    fields.clear();
     for (std::size_t from = 0;;) {
         const std::size_t tab = line.find('\t', from);
         if (fields.size() == MaxFields)
@@ -103,13 +112,21 @@ std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view l
     if (fields.size() < FieldCount)
         return std::nullopt;
     std::optional<std::string> text[FieldCount];
-    for (std::size_t i : {0, 7, 8, 9, 10, 11, 12, 13, 14})
+    for (std::size_t i : {7, 8, 9, 10, 11, 12, 13, 14})
         if (!(text[i] = unescaped(fields[i])))
             return std::nullopt;
+    std::string_view path = fields[0];
+    if (path.find('\\') != std::string_view::npos) {
+        std::optional<std::string> unescapedPath = unescaped(path);
+        if (!unescapedPath)
+            return std::nullopt;
+        scratch.path = std::move(*unescapedPath);
+        path = scratch.path;
+    }
     const auto device = number<std::uint64_t>(fields[1]), inode = number<std::uint64_t>(fields[2]),
                size = number<std::uint64_t>(fields[3]);
     const auto modified = number<std::int64_t>(fields[4]), changed = number<std::int64_t>(fields[5]);
-    if (!device || !inode || !size || !modified || !changed || text[0]->empty())
+    if (!device || !inode || !size || !modified || !changed || path.empty())
         return std::nullopt;
     const std::string_view flags = fields[6];
     const auto has = [&](char flag) { return flags.find(flag) != std::string_view::npos; };
@@ -140,7 +157,7 @@ std::optional<std::pair<std::string, CatalogEntry>> parseLine(std::string_view l
     }
     entry.description.elsewhere = std::move(elsewhere);
     KeepOnlyOtherNames(entry.description); // an earlier run kept them all
-    return std::pair{std::move(*text[0]), std::move(entry)};
+    return std::pair{path, std::move(entry)};
 }
 
 template <class Number>
@@ -173,7 +190,7 @@ void appendLine(std::string &out, std::string_view folder, std::string_view name
     const HeaderFacts none;
     const HeaderFacts &header = entry.header ? *entry.header : none;
     for (const std::string *field :
-         {&entry.description.description, &entry.description.reason, &header.version, &header.deviceClass,
+         {&entry.description.description, &entry.description.reason.str(), &header.version, &header.deviceClass,
           &header.colourSpace, &header.connectionSpace, &header.created, &header.creator}) {
         out += '\t';
         appendEscaped(out, *field);
@@ -198,52 +215,82 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
 {
     // Believed only where nobody but the user could have written it.
     const std::unique_ptr<fsys::PrivateFolder> held = fsys::PrivateFolder::Open(folder, false);
-    const std::optional<std::vector<std::uint8_t>> read = held ? held->read(cacheName(), MaxCacheBytes) : std::nullopt;
-    if (!read || read->empty())
+    if (!held)
         return false;
-    const std::vector<std::uint8_t> &bytes = *read;
-    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-    if (text.substr(0, FirstLine.size()) != FirstLine || text.back() != '\n')
-        return false;
-    // Parsed in parts on threads of their own where there are thousands
-    // of lines: a part of the text each, cut at a line's end.
-    const std::size_t parts = text.size() < ThreadsFrom ? 1 : fsys::ThreadsFor(m_workers, MaxThreads);
-    std::vector<std::size_t> cuts{FirstLine.size()};
-    for (std::size_t part = 1; part < parts; ++part) {
-        const std::size_t end = text.find('\n', std::max(cuts.back(), text.size() * part / parts));
-        if (end + 1 < text.size())
-            cuts.push_back(end + 1);
-    }
-    cuts.push_back(text.size());
-    std::vector<std::vector<StoredEntry>> entries(cuts.size() - 1);
+    std::vector<std::vector<StoredEntry>> entries;
     std::atomic<bool> damaged = false;
-    const auto parse = [&](std::size_t part) {
-        const std::string_view lines = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
-        entries[part].reserve(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')));
-        // Lines come folder by folder: each folder is looked up once.
-        Named last{nullptr, {}};
-        for (std::size_t from = 0; from < lines.size() && !damaged;) {
-            const std::size_t end = lines.find('\n', from);
-            auto parsed = parseLine(lines.substr(from, end - from));
-            if (!parsed) {
-                damaged = true; // none of it is trusted
-                return;
-            }
-            const std::string &path = parsed->first;
-            if (!last.folder || FolderPartOfText(path) != *last.folder)
-                last = namedByText(path);
-            parsed->second.description.elsewhere = m_otherNames.share(std::move(parsed->second.description.elsewhere));
-            entries[part].push_back(std::make_shared<const Stored>(std::move(parsed->second), *last.folder,
-                                                                   path.substr(last.folder->size())));
-            from = end + 1;
+    // Whole lines, parsed in parts on threads of their own where there
+    // are thousands: a part of the text each, cut at a line's end.
+    const auto parseLines = [&](std::string_view text) {
+        const std::size_t parts = text.size() < ThreadsFrom ? 1 : fsys::ThreadsFor(m_workers, MaxThreads);
+        std::vector<std::size_t> cuts{0};
+        for (std::size_t part = 1; part < parts; ++part) {
+            const std::size_t end = text.find('\n', std::max(cuts.back(), text.size() * part / parts));
+            if (end + 1 < text.size())
+                cuts.push_back(end + 1);
         }
+        cuts.push_back(text.size());
+        const std::size_t firstPart = entries.size();
+        entries.resize(firstPart + cuts.size() - 1);
+        const auto parse = [&](std::size_t part) {
+            const std::string_view lines = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
+            std::vector<StoredEntry> &parsed = entries[firstPart + part];
+            parsed.reserve(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')));
+            // Lines come folder by folder: each folder is looked up once.
+            Named last{nullptr, {}};
+            LineScratch scratch;
+            for (std::size_t from = 0; from < lines.size() && !damaged;) {
+                const std::size_t end = lines.find('\n', from);
+                auto line = parseLine(lines.substr(from, end - from), scratch);
+                if (!line) {
+                    damaged = true; // none of it is trusted
+                    return;
+                }
+                const std::string_view path = line->first;
+                if (!last.folder || FolderPartOfText(path) != *last.folder)
+                    last = namedByText(path);
+                line->second.description.elsewhere = m_otherNames.share(std::move(line->second.description.elsewhere));
+                parsed.push_back(std::make_shared<const Stored>(std::move(line->second), *last.folder,
+                                                                std::string(path.substr(last.folder->size()))));
+                from = end + 1;
+            }
+        };
+        std::atomic<std::size_t> nextPart = 0;
+        fsys::RunSideBySide(m_workers, static_cast<unsigned>(cuts.size() - 1), [&](unsigned) {
+            for (std::size_t part; (part = nextPart++) < cuts.size() - 1;)
+                parse(part);
+        });
+        return !damaged;
     };
-    std::atomic<std::size_t> nextPart = 0;
-    fsys::RunSideBySide(m_workers, static_cast<unsigned>(entries.size()), [&](unsigned) {
-        for (std::size_t part; (part = nextPart++) < entries.size();)
-            parse(part);
+    // Read a piece at a time: the text of thousands would take as much
+    // again as their entries. A line cut between two pieces is carried.
+    std::string carried;
+    bool started = false;
+    const bool whole = held->read(cacheName(), MaxCacheBytes, LoadPieceBytes, [&](std::span<const std::uint8_t> bytes) {
+        std::string_view piece(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+        if (!std::exchange(started, true)) {
+            if (piece.substr(0, FirstLine.size()) != FirstLine)
+                return false;
+            piece.remove_prefix(FirstLine.size());
+        }
+        if (!carried.empty()) {
+            const std::size_t end = piece.find('\n');
+            carried.append(piece.substr(0, end == std::string_view::npos ? piece.size() : end + 1));
+            if (end == std::string_view::npos)
+                return true;
+            if (!parseLines(carried))
+                return false;
+            carried.clear();
+            piece.remove_prefix(end + 1);
+        }
+        const std::size_t lastEnd = piece.rfind('\n');
+        if (lastEnd != std::string_view::npos && !parseLines(piece.substr(0, lastEnd + 1)))
+            return false;
+        carried.assign(piece.substr(lastEnd == std::string_view::npos ? 0 : lastEnd + 1));
+        return true;
     });
-    if (damaged)
+    // The last line ends the file: one cut short is no cache of ours.
+    if (!whole || !started || !carried.empty())
         return false;
     const std::unique_lock lock(m_mutex);
     m_loadedFrom = folder;

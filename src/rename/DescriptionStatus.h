@@ -6,6 +6,7 @@
 
 #include "fs/FileSystem.h"
 #include "profile/ProfileDescription.h"
+#include "text/SparseText.h"
 
 #include <filesystem>
 #include <memory>
@@ -60,7 +61,7 @@ private:
 // of profiles, and they pack together there.
 struct DescriptionStatus {
     std::string description; // when readable
-    std::string reason;      // when not readable
+    SparseText reason;       // when not readable
     // Where programs show another name than the file's and than the
     // description, and what.
     OtherNames elsewhere;

@@ -476,12 +476,16 @@ ProfileCatalog::StoredEntry ProfileCatalog::storeLocked(StoredEntry entry, bool 
 void ProfileCatalog::index(const Stored &stored)
 {
     if (stored.description.readable) {
-        const auto [first, added] = m_byDescription.insert(&stored);
-        if (added) {
-            stored.lastSame = &stored;
+        const auto last = m_byDescription.find(ByDescription::keyOf(&stored));
+        if (last == m_byDescription.end()) {
+            stored.nextSame = &stored;
+            m_byDescription.insert(&stored);
         } else {
-            (*first)->lastSame->nextSame = &stored;
-            (*first)->lastSame = &stored;
+            stored.nextSame = (*last)->nextSame;
+            (*last)->nextSame = &stored;
+            auto node = m_byDescription.extract(last);
+            node.value() = &stored;
+            m_byDescription.insert(std::move(node));
         }
     }
     if (m_contentIndexed)
@@ -490,27 +494,28 @@ void ProfileCatalog::index(const Stored &stored)
 
 void ProfileCatalog::unindex(const Stored &stored)
 {
-    if (stored.description.readable) {
-        const auto first = m_byDescription.find(ByDescription::keyOf(&stored));
-        if (first != m_byDescription.end() && *first == &stored) {
-            m_byDescription.erase(first);
-            if (const Stored *next = stored.nextSame) {
-                next->lastSame = stored.lastSame;
-                m_byDescription.insert(next);
-            }
-        } else if (first != m_byDescription.end()) {
-            // A folder is mostly forgotten in the order it was read: this
-            // walk is short but where one changes among many.
-            const Stored *before = *first;
-            while (before->nextSame && before->nextSame != &stored)
-                before = before->nextSame;
-            if (before->nextSame == &stored) {
+    const auto last = stored.description.readable ? m_byDescription.find(ByDescription::keyOf(&stored))
+                                                  : m_byDescription.end();
+    if (last != m_byDescription.end()) {
+        // A folder is mostly forgotten in the order it was read: the first
+        // is the last's next, and the walk is long only where one changes
+        // among many.
+        const Stored *before = *last;
+        while (before->nextSame != &stored && before->nextSame != *last)
+            before = before->nextSame;
+        if (before->nextSame == &stored) {
+            if (before == &stored) {
+                m_byDescription.erase(last);
+            } else {
                 before->nextSame = stored.nextSame;
-                if ((*first)->lastSame == &stored)
-                    (*first)->lastSame = before;
+                if (*last == &stored) {
+                    auto node = m_byDescription.extract(last);
+                    node.value() = before;
+                    m_byDescription.insert(std::move(node));
+                }
             }
         }
-        stored.nextSame = stored.lastSame = nullptr;
+        stored.nextSame = nullptr;
     }
     if (!m_contentIndexed)
         return;
@@ -546,10 +551,11 @@ std::optional<Collision> ProfileCatalog::collision(const std::filesystem::path &
     const auto found = m_byDescription.find(trimmed);
     if (found == m_byDescription.end())
         return std::nullopt;
-    for (const Stored *other = *found; other; other = other->nextSame) {
+    for (const Stored *other = (*found)->nextSame;; other = other->nextSame) {
         const PathParts key = ByPath::partsOf(*other);
         if (!ByPath::same(key, {{}, self}) && !(copy && ByPath::same(key, {{}, copyText})) && !sameFile(other->stamp))
             return Collision{TextToPath(other->path())};
+        if (other == *found)
+            return std::nullopt;
     }
-    return std::nullopt;
 }

@@ -130,10 +130,9 @@ private:
         const std::string *folder; // with its separator
         std::string name;
         std::string path() const { return *folder + name; }
-        // Those of the same description, in the order stored, each the
-        // next's; the first also knows the last. Changed under the lock
-        // held whole.
-        mutable const Stored *nextSame = nullptr, *lastSame = nullptr;
+        // Those of the same description in a ring, in the order stored:
+        // the last's next is the first. Changed under the lock held whole.
+        mutable const Stored *nextSame = nullptr;
     };
     using StoredEntry = std::shared_ptr<const Stored>;
     // A path in the two parts it is kept in; any cut of its text will do.
@@ -171,7 +170,7 @@ private:
         static bool same(const PathParts &a, const PathParts &b) noexcept;
     };
     using Entries = std::unordered_set<Slot, ByPath, ByPath>;
-    // The first stored of each description (trimmed), looked up by its text.
+    // The last stored of each description (trimmed), looked up by its text.
     struct ByDescription {
         using is_transparent = void;
         std::size_t operator()(const Stored *stored) const noexcept { return (*this)(keyOf(stored)); }
@@ -233,8 +232,8 @@ private:
     // m_loadedFrom: a save there would write another cache than its own.
     bool m_changed = false;
     std::filesystem::path m_loadedFrom;
-    // Each chain of the same description by its first: a collision is
-    // found by walking it in place.
+    // Each ring of the same description by its last: a collision is
+    // found by walking it in place from the first.
     std::unordered_set<const Stored *, ByDescription, ByDescription> m_byDescription;
     // By folder, size and description, each set in path order: a copy is
     // looked for among the few of one folder that could be one.
