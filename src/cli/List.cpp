@@ -12,10 +12,40 @@
 #include "rename/ProfileCatalog.h"
 #include "rename/ProfilePath.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace cli {
+
+namespace {
+
+// Whether a folder's profiles are read by a --list of `operands`: those
+// named (each operand's own, or the one it lies in), and those programs
+// read with their subfolders. Asked of what an earlier run read.
+std::function<bool(std::string_view)> readByList(const std::vector<std::string> &operands)
+{
+    std::vector<std::string> named, programs;
+    for (const std::string &operand : operands) {
+        const std::filesystem::path path = TextToPath(operand);
+        named.push_back(PathToText(path / ""));
+        named.emplace_back(FolderPartOfText(PathToText(path)));
+    }
+    for (const std::filesystem::path &folder : FoldersOf(ProfileLocationsHere().read))
+        programs.push_back(PathToText(folder / ""));
+    return [named = std::move(named), programs = std::move(programs)](std::string_view folder) {
+        if (std::find(named.begin(), named.end(), folder) != named.end())
+            return true;
+        return std::any_of(programs.begin(), programs.end(), [&](const std::string &read) {
+            const std::string_view below = folder.substr(std::min(read.size(), folder.size()));
+            return folder.starts_with(read) &&
+                   (below.empty() || FolderPartOfText(below.substr(0, below.size() - 1)).empty());
+        });
+    };
+}
+
+} // namespace
 
 int listDescriptions(const std::vector<std::string> &operands)
 {
@@ -33,7 +63,7 @@ int listDescriptions(const std::vector<std::string> &operands)
     fsys::RunSideBySide(fsys::ProgramWorkers(), 3, [&](unsigned) {
         for (int task; (task = nextTask++) < 3;) {
             if (task == 0 && !cache.empty()) {
-                catalogue.loadCache(cache);
+                catalogue.loadCache(cache, readByList(operands));
             } else if (task == 1) {
                 for (const std::string &operand : operands)
                     listed.push_back(listingOf(TextToPath(operand)));
@@ -54,7 +84,7 @@ int listDescriptions(const std::vector<std::string> &operands)
     std::vector<ProfileCatalog::FolderNames> folders;
     std::size_t total = 0;
     for (const Listing &listing : standard) {
-        folders.push_back({listing.folder, listing.names});
+        folders.push_back({listing.folder, listing.names.text()});
         total += listing.names.size();
     }
     for (std::size_t operand = 0; operand < operands.size(); ++operand) {
@@ -64,12 +94,12 @@ int listDescriptions(const std::vector<std::string> &operands)
             status = ExitRefused;
             continue;
         }
-        if (own.folder.empty() && !IsProfilePath(TextToPath(own.names.front()))) {
+        if (own.folder.empty() && !IsProfilePath(TextToPath(std::string(*own.names.begin())))) {
             where[operand].notAProfile = true;
             continue;
         }
         where[operand].first = total;
-        folders.push_back({own.folder, own.names});
+        folders.push_back({own.folder, own.names.text()});
         total += own.names.size();
     }
     const std::vector<ProfileCatalog::Entry> entries = catalogue.readAll(folders);
@@ -80,13 +110,14 @@ int listDescriptions(const std::vector<std::string> &operands)
     for (std::size_t operand = 0; operand < operands.size(); ++operand) {
         const Listing &own = listed[operand];
         if (where[operand].notAProfile) {
-            print(stdout, field(TextToPath(own.names.front())) + "\t\tunreadable: " + NotAProfileText + "\n");
+            print(stdout, field(TextToPath(std::string(*own.names.begin()))) + "\t\tunreadable: " + NotAProfileText + "\n");
             status = ExitRefused;
             continue;
         }
-        for (std::size_t at = 0; at < own.names.size(); ++at) {
-            const std::size_t i = where[operand].first + at;
-            const std::filesystem::path path = TextToPath(own.path(at));
+        std::size_t next = where[operand].first;
+        for (const std::string_view name : own.names) {
+            const std::size_t i = next++;
+            const std::filesystem::path path = TextToPath(own.folder + std::string(name));
             // Gone since it was listed: says why.
             std::optional<DescriptionStatus> gone;
             const DescriptionStatus &described = entries[i] ? entries[i]->description : gone.emplace(ReadDescriptionStatus(path));

@@ -20,7 +20,9 @@ Listing listingOf(const std::filesystem::path &operand)
         if (error && error != std::errc::no_such_file_or_directory)
             return {{}, {}, Formatted(said(TRANSLATABLE("quillet-rename", "could not read it: %1!")),
                                       {fsys::ReasonText(error.value())})};
-        return {{}, {PathToText(operand)}, {}};
+        Listing itself;
+        itself.names.add(PathToText(operand));
+        return itself;
     }
     // Each name as text as it is listed: nothing more is held of a folder
     // of thousands.
@@ -33,8 +35,11 @@ Listing listingOf(const std::filesystem::path &operand)
     // One folder's: their order is that of their names. Held through the
     // run, in no more room than they take.
     std::sort(names.begin(), names.end());
-    names.shrink_to_fit();
-    return {PathToText(operand / ""), std::move(names), {}};
+    Listing listing{PathToText(operand / ""), {}, {}};
+    for (const std::string &name : names)
+        listing.names.add(name);
+    listing.names.shrinkToFit();
+    return listing;
 }
 
 std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesystem::path &operand)
@@ -46,8 +51,8 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
     }
     std::vector<std::filesystem::path> profiles;
     profiles.reserve(listing.names.size());
-    for (std::size_t profile = 0; profile < listing.names.size(); ++profile)
-        profiles.push_back(TextToPath(listing.path(profile)));
+    for (const std::string_view name : listing.names)
+        profiles.push_back(TextToPath(listing.folder + std::string(name)));
     return profiles;
 }
 
@@ -55,8 +60,11 @@ std::vector<Listing> standardListings()
 {
     std::vector<FolderProblem> problems;
     std::vector<Listing> listings;
-    for (FolderProfiles &folder : ProfileFoldersIn(FoldersOf(ProfileLocationsHere().read), &problems))
-        listings.push_back({PathToText(folder.folder / ""), std::move(folder.names), {}});
+    for (const FolderProfiles &folder : ProfileFoldersIn(FoldersOf(ProfileLocationsHere().read), &problems)) {
+        Listing &listing = listings.emplace_back(Listing{PathToText(folder.folder / ""), {}, {}});
+        for (const std::string &name : folder.names)
+            listing.names.add(name);
+    }
     for (const FolderProblem &problem : problems)
         complain(PathToText(problem.folder), Formatted(said(CouldNotReadFolder), {problem.reason}));
     return listings;
@@ -66,8 +74,8 @@ std::vector<std::filesystem::path> standardProfiles()
 {
     std::vector<std::filesystem::path> profiles;
     for (const Listing &listing : standardListings())
-        for (std::size_t profile = 0; profile < listing.names.size(); ++profile)
-            profiles.push_back(TextToPath(listing.path(profile)));
+        for (const std::string_view name : listing.names)
+            profiles.push_back(TextToPath(listing.folder + std::string(name)));
     return profiles;
 }
 

@@ -2,6 +2,8 @@
 // The profiles the operands of --list and --verify stand for, and those of
 // the folders programs read.
 
+#include "text/JoinedNames.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,9 +16,8 @@ namespace cli {
 // text: a folder of thousands would otherwise hold its text in each.
 struct Listing {
     std::string folder; // with its separator; empty before a file's own path
-    std::vector<std::string> names;
+    JoinedNames names;
     std::string problem;
-    std::string path(std::size_t profile) const { return folder + names[profile]; }
 };
 Listing listingOf(const std::filesystem::path &operand);
 

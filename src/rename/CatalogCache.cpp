@@ -211,7 +211,7 @@ std::string ProfileCatalog::cacheName() const
     return m_headers == Headers::Read ? "catalog-with-headers" : "catalog";
 }
 
-bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
+bool ProfileCatalog::loadCache(const std::filesystem::path &folder, const std::function<bool(std::string_view)> &wanted)
 {
     // Believed only where nobody but the user could have written it.
     const std::unique_ptr<fsys::PrivateFolder> held = fsys::PrivateFolder::Open(folder, false);
@@ -236,8 +236,12 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
             const std::string_view lines = text.substr(cuts[part], cuts[part + 1] - cuts[part]);
             std::vector<StoredEntry> &parsed = entries[firstPart + part];
             parsed.reserve(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')));
-            // Lines come folder by folder: each folder is looked up once.
+            // Lines come folder by folder: each folder is looked up, and
+            // asked for, once. Every line is parsed, taken or not: one
+            // damaged is a cache not to be trusted.
+            std::optional<std::string> lastFolder;
             Named last{nullptr, {}};
+            bool taken = false;
             LineScratch scratch;
             for (std::size_t from = 0; from < lines.size() && !damaged;) {
                 const std::size_t end = lines.find('\n', from);
@@ -246,13 +250,19 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder)
                     damaged = true; // none of it is trusted
                     return;
                 }
+                from = end + 1;
                 const std::string_view path = line->first;
-                if (!last.folder || FolderPartOfText(path) != *last.folder)
-                    last = namedByText(path);
+                if (!lastFolder || FolderPartOfText(path) != *lastFolder) {
+                    lastFolder = std::string(FolderPartOfText(path));
+                    taken = !wanted || wanted(*lastFolder);
+                    if (taken)
+                        last = namedByText(path);
+                }
+                if (!taken)
+                    continue;
                 line->second.description.elsewhere = m_otherNames.share(std::move(line->second.description.elsewhere));
                 parsed.push_back(std::make_shared<const Stored>(std::move(line->second), *last.folder,
                                                                 std::string(path.substr(last.folder->size()))));
-                from = end + 1;
             }
         };
         std::atomic<std::size_t> nextPart = 0;

@@ -3,6 +3,7 @@
 #include "fs/FileSystem.h"
 #include "fs/PathText.h"
 #include "fs/WorkPool.h"
+#include "text/JoinedNames.h"
 #include "text/StringHelpers.h"
 #include "text/UserError.h"
 
@@ -268,23 +269,20 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const std::
                                                             const std::function<bool()> &stopped)
 {
     // Cut into folders and names: those of one folder follow each other.
-    std::vector<std::string> texts, names;
-    texts.reserve(profiles.size());
-    names.reserve(profiles.size());
-    std::vector<std::size_t> firsts;
-    std::vector<FolderNames> folders;
+    std::vector<std::string> folderTexts;
+    std::vector<JoinedNames> names;
     for (const std::filesystem::path &profile : profiles) {
-        const std::string &text = texts.emplace_back(PathToText(profile));
+        const std::string text = PathToText(profile);
         const std::string_view folder = FolderPartOfText(text);
-        names.emplace_back(std::string_view(text).substr(folder.size()));
-        if (folders.empty() || folders.back().folder != folder) {
-            firsts.push_back(names.size() - 1);
-            folders.push_back({folder, {}});
+        if (folderTexts.empty() || folderTexts.back() != folder) {
+            folderTexts.emplace_back(folder);
+            names.emplace_back();
         }
+        names.back().add(std::string_view(text).substr(folder.size()));
     }
-    firsts.push_back(names.size());
-    for (std::size_t at = 0; at < folders.size(); ++at)
-        folders[at].names = std::span(names).subspan(firsts[at], firsts[at + 1] - firsts[at]);
+    std::vector<FolderNames> folders;
+    for (std::size_t at = 0; at < folderTexts.size(); ++at)
+        folders.push_back({folderTexts[at], names[at].text()});
     return readAll(folders, stopped);
 }
 
@@ -295,15 +293,18 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const Folde
     // keeps it, by its place among all: thousands are held at once.
     std::vector<std::size_t> firsts; // each folder's first
     std::vector<const std::string *> held;
-    std::size_t count = 0;
+    std::vector<std::uint32_t> starts; // each name's, in its folder's names
     for (const FolderNames &folder : folders) {
-        firsts.push_back(count);
+        firsts.push_back(starts.size());
         held.push_back(folder.folder.empty() ? nullptr : &folderText(folder.folder));
-        count += folder.names.size();
+        for (auto name = JoinedNames::begin(folder.names); name != JoinedNames::end(folder.names); ++name)
+            starts.push_back(static_cast<std::uint32_t>((*name).data() - folder.names.data()));
     }
+    const std::size_t count = starts.size();
     const auto namedAt = [&](std::size_t i) {
         const auto at = static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), i) - firsts.begin()) - 1;
-        const std::string &name = folders[at].names[i - firsts[at]];
+        const std::string_view rest = folders[at].names.substr(starts[i]);
+        const std::string_view name = rest.substr(0, rest.find('\0'));
         return held[at] ? Named{held[at], name} : namedByText(name); // a whole path, cut here
     };
     // What is known of each, in one slot that then holds what reading it

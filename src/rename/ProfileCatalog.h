@@ -70,10 +70,11 @@ public:
     // otherwise take turns at the lock for each file.
     std::vector<Entry> read(std::span<const OpenProfile> profiles);
     // Profiles by folder: the folder's path as text, with its separator,
-    // and the names in it. Thousands of one folder hold its text once.
+    // and the names in it, a JoinedNames' text. Thousands of one folder
+    // hold its text once.
     struct FolderNames {
         std::string_view folder;
-        std::span<const std::string> names;
+        std::string_view names;
     };
     // Those of many, in order, each as read() gives it, thousands read on
     // several threads; ends early, between two profiles, once `stopped`
@@ -95,8 +96,11 @@ public:
     // What an earlier run read, from its cache in `folder`: each entry
     // stands while its file's identity (device, inode, size, time) is the
     // same. A damaged or foreign cache is ignored, and made anew by the
-    // next save. False when none was taken.
-    bool loadCache(const std::filesystem::path &folder);
+    // next save. False when none was taken. Where `wanted` is given, only
+    // the entries of the folders it takes (each asked once, on the threads
+    // that parse, its text with its separator) are held: a run that reads a few folders holds
+    // nothing of what an earlier one read elsewhere.
+    bool loadCache(const std::filesystem::path &folder, const std::function<bool(std::string_view)> &wanted = {});
     // Keeps what this run has read (not what it only loaded) in `folder`,
     // made for the user alone, replacing the cache whole; concurrent runs
     // each leave a whole one. Best effort: false when it could not.

@@ -667,6 +667,24 @@ void forgeCache(const std::string &folder, const std::string &description)
     WriteFileBytes(catalog, Bytes(text.begin(), text.end()));
 }
 
+// A later run takes from the cache the folder it lists and the folders
+// programs read, a subfolder among them.
+TEST(Cache, ALaterRunTakesTheFoldersItLists)
+{
+    TempDir dir, cacheHome, data;
+    const std::string mine = dir.write("Mine.icc", SmallProfile("Mine"));
+    fs::create_directories(data.file("icc/sub"));
+    const std::string theirs = data.write("icc/sub/Theirs.icc", SmallProfile("Theirs"));
+    const auto list = [&] {
+        return RunCommand({"env", "XDG_CACHE_HOME=" + cacheHome.path(), "XDG_DATA_HOME=" + data.path(),
+                           "XDG_DATA_DIRS=/nonexistent", QUILLET_RENAME, "--list", dir.path()});
+    };
+    ASSERT_EQ(list().out, mine + "\tMine\tsame\n");
+    forgeCache(cacheHome.file("quillet"), "Mine");
+    forgeCache(cacheHome.file("quillet"), "Theirs");
+    EXPECT_EQ(list().out, mine + "\tPWNED\tsame\tduplicate: " + theirs + "\n");
+}
+
 // A cache folder that is a link is not followed: nothing is written where
 // it leads, whoever runs.
 TEST(Cache, ALinkedFolderIsNotFollowed)

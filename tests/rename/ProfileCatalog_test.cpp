@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <chrono>
 #include <thread>
 
@@ -434,6 +435,42 @@ TEST(CatalogCache, ALaterRunTakesWhatAnEarlierOneRead)
     // A catalogue that reads no headers keeps a cache of its own.
     ProfileCatalog withoutHeaders;
     EXPECT_FALSE(withoutHeaders.loadCache(cache.path()));
+}
+
+// A run that reads some folders takes from the cache only theirs: what
+// an earlier run read elsewhere is not held. A damaged line is met all the
+// same, in a folder not taken.
+TEST(CatalogCache, OnlyTheFoldersWantedAreTaken)
+{
+    TempDir shown, elsewhere, cache;
+    const std::string mine = shown.write("Mine.icc", SmallProfile("Mine"));
+    const std::string theirs = elsewhere.write("Theirs.icc", SmallProfile("Theirs"));
+    {
+        ProfileCatalog earlier;
+        earlier.read(mine);
+        earlier.read(theirs);
+        ASSERT_TRUE(earlier.saveCache(cache.path()));
+    }
+    forgeDescriptions(cache.file("catalog"), {{"Mine", "Cached mine"}, {"Theirs", "Cached theirs"}});
+    const std::string shownFolder = PathToText(TextToPath(shown.path()) / "");
+    std::vector<std::string> asked;
+    std::mutex askedMutex;
+    ProfileCatalog later;
+    ASSERT_TRUE(later.loadCache(cache.path(), [&](std::string_view folder) {
+        const std::lock_guard lock(askedMutex);
+        asked.emplace_back(folder);
+        return folder == shownFolder;
+    }));
+    EXPECT_EQ(asked.size(), 2u) << "each folder asked once";
+    EXPECT_EQ(description(later.read(mine)), "Cached mine") << "taken";
+    EXPECT_EQ(description(later.read(theirs)), "Theirs") << "not taken: read";
+
+    const Bytes bytes = ReadFileBytes(cache.file("catalog"));
+    std::string text(bytes.begin(), bytes.end());
+    text.replace(text.find("Cached theirs"), 0, "\\q");
+    WriteFileBytes(cache.file("catalog"), Bytes(text.begin(), text.end()));
+    ProfileCatalog damaged;
+    EXPECT_FALSE(damaged.loadCache(cache.path(), [&](std::string_view folder) { return folder == shownFolder; }));
 }
 
 // Read at once with others, an unchanged profile is taken from the cache
