@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -239,23 +240,30 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const Folde
                                                             const std::function<bool()> &stopped)
 {
     // Each profile's folder as held here and its name where the caller
-    // keeps it, by its place among all: thousands are held at once.
-    std::vector<std::size_t> firsts; // each folder's first
+    // keeps it, walked to in order: nothing is kept for each of thousands.
     std::vector<const std::string *> held;
-    std::vector<std::uint32_t> starts; // each name's, in its folder's names
-    for (const FolderNames &folder : folders) {
-        firsts.push_back(starts.size());
+    for (const FolderNames &folder : folders)
         held.push_back(folder.folder.empty() ? nullptr : &folderText(folder.folder));
-        for (auto name = JoinedNames::begin(folder.names); name != JoinedNames::end(folder.names); ++name)
-            starts.push_back(static_cast<std::uint32_t>((*name).data() - folder.names.data()));
-    }
-    const std::size_t count = starts.size();
-    const auto namedAt = [&](std::size_t i) {
-        const auto at = static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), i) - firsts.begin()) - 1;
-        const std::string_view rest = folders[at].names.substr(starts[i]);
-        const std::string_view name = rest.substr(0, rest.find('\0'));
-        return held[at] ? Named{held[at], name} : namedByText(name); // a whole path, cut here
+    struct Place {
+        std::size_t folder = 0, at = 0; // the name's folder, and where in its names it starts
     };
+    const auto settled = [&](Place place) { // at a name, or past the last folder
+        while (place.folder < folders.size() && place.at >= folders[place.folder].names.size())
+            place = {place.folder + 1, 0};
+        return place;
+    };
+    const auto nameAt = [&](const Place &place) {
+        const std::string_view rest = folders[place.folder].names.substr(place.at);
+        return rest.substr(0, rest.find('\0'));
+    };
+    const auto after = [&](const Place &place) { return settled({place.folder, place.at + nameAt(place).size() + 1}); };
+    const auto namedAt = [&](const Place &place) {
+        const std::string_view name = nameAt(place);
+        return held[place.folder] ? Named{held[place.folder], name} : namedByText(name); // a whole path, cut here
+    };
+    std::size_t count = 0;
+    for (Place place = settled({}); place.folder < folders.size(); place = after(place))
+        ++count;
     // What is known of each, in one slot that then holds what reading it
     // came to: thousands are held at once.
     enum class Known : std::uint8_t { None, Current, Cached };
@@ -267,8 +275,10 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const Folde
         const std::unique_lock lock(m_mutex);
         reserveLocked(m_entries.size() + count);
     }
+    Place place = settled({});
     inSlices(count, [&](std::size_t i) {
-        auto [current, cached] = takeLocked(namedAt(i).parts());
+        auto [current, cached] = takeLocked(namedAt(place).parts());
+        place = after(place);
         known[i] = current ? Known::Current : cached ? Known::Cached : Known::None;
         slots[i] = current ? std::move(current) : std::move(cached);
     });
@@ -276,23 +286,32 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const Folde
     // Pieces of one folder each, whose known profiles are looked at by
     // the folder's descriptor, not each by its whole path; those not
     // known are only read. Many pieces are read on several threads.
-    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    struct Piece {
+        std::size_t first, last;
+        Place start;
+    };
+    std::vector<Piece> pieces;
+    place = settled({});
     for (std::size_t first = 0; first < count;) {
-        const std::string *folder = namedAt(first).folder;
+        const Place start = place;
+        const std::string *folder = namedAt(start).folder;
         std::size_t last = first + 1;
-        while (last < count && last - first < PieceSize && namedAt(last).folder == folder)
+        for (place = after(place); last < count && last - first < PieceSize && namedAt(place).folder == folder;
+             place = after(place))
             ++last;
-        pieces.emplace_back(first, last);
+        pieces.push_back({first, last, start});
         first = last;
     }
     std::atomic<bool> halted = false;
-    const auto readPiece = [&](std::size_t first, std::size_t last, bool onCaller) {
+    const auto readPiece = [&](const Piece &piece, bool onCaller) {
+        const std::size_t first = piece.first, last = piece.last;
         std::vector<Named> named;
         named.reserve(last - first);
         std::vector<std::size_t> looked;
         std::vector<std::filesystem::path> names;
-        for (std::size_t i = first; i < last; ++i) {
-            named.push_back(namedAt(i));
+        Place walked = piece.start;
+        for (std::size_t i = first; i < last; ++i, walked = after(walked)) {
+            named.push_back(namedAt(walked));
             if (known[i] == Known::Cached || (known[i] == Known::Current && slots[i]->stamp.inode != 0)) {
                 looked.push_back(i);
                 names.push_back(TextToPath(std::string(named.back().name)));
@@ -323,19 +342,21 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const Folde
         count < ThreadsFrom ? 1 : std::min(fsys::ThreadsFor(m_workers, MaxThreads), static_cast<unsigned>(spare));
     fsys::RunSideBySide(m_workers, threads, [&](unsigned thread) {
         for (std::size_t piece; !halted && (piece = nextPiece++) < pieces.size();)
-            readPiece(pieces[piece].first, pieces[piece].second, thread == 0);
+            readPiece(pieces[piece], thread == 0);
     });
 
     // Stored in order: the first read is the first named.
     std::size_t done = 0;
+    place = settled({});
     inSlices(count, [&](std::size_t i) {
+        const Place at = std::exchange(place, after(place));
         if (!thens[i]) { // not read: what an earlier run knew stays
             if (known[i] == Known::Cached && m_entries.find(ByPath::partsOf(*storedAt(i))) == m_entries.end())
                 m_cached.insert(Slot{storedAt(i)});
             slots[i] = nullptr;
             return;
         }
-        slots[i] = settleLocked(namedAt(i).parts(), Reading{storedAt(i), *thens[i]});
+        slots[i] = settleLocked(namedAt(at).parts(), Reading{storedAt(i), *thens[i]});
         if (done == i)
             ++done;
     });
