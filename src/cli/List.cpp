@@ -110,7 +110,8 @@ int listDescriptions(const std::vector<std::string> &operands)
     for (std::size_t operand = 0; operand < operands.size(); ++operand) {
         const Listing &own = listed[operand];
         if (where[operand].notAProfile) {
-            print(stdout, field(TextToPath(std::string(*own.names.begin()))) + "\t\tunreadable: " + NotAProfileText + "\n");
+            const std::string profile = field(TextToPath(std::string(*own.names.begin())));
+            print(stdout, profile + "\t\tunreadable: " + NotAProfileText + "\n");
             status = ExitRefused;
             continue;
         }

@@ -301,11 +301,13 @@ bool PrivateFolder::read(const std::string &name, std::uint64_t limit, std::size
         static_cast<std::uint64_t>(info.st_size) > limit)
         return false;
     auto left = static_cast<std::uint64_t>(info.st_size);
-    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max<std::size_t>(pieceBytes, 1))));
+    const std::uint64_t size = std::min<std::uint64_t>(left, std::max<std::size_t>(pieceBytes, 1));
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(size));
     while (left > 0) {
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size()));
         for (std::size_t done = 0; done < wanted;) {
-            const ssize_t got = RetryOnInterrupt([&] { return ::read(file.get(), piece.data() + done, wanted - done); });
+            const ssize_t got =
+                RetryOnInterrupt([&] { return ::read(file.get(), piece.data() + done, wanted - done); });
             if (got <= 0)
                 return false;
             done += static_cast<std::size_t>(got);

@@ -264,6 +264,7 @@ bool ProfileCatalog::loadCache(const std::filesystem::path &folder, const std::f
                 parsed.push_back(std::make_shared<const Stored>(std::move(line->second), *last.folder,
                                                                 std::string(path.substr(last.folder->size()))));
             }
+            parsed.shrink_to_fit(); // room was made for every line, taken or not
         };
         std::atomic<std::size_t> nextPart = 0;
         fsys::RunSideBySide(m_workers, static_cast<unsigned>(cuts.size() - 1), [&](unsigned) {

@@ -97,9 +97,10 @@ public:
     // stands while its file's identity (device, inode, size, time) is the
     // same. A damaged or foreign cache is ignored, and made anew by the
     // next save. False when none was taken. Where `wanted` is given, only
-    // the entries of the folders it takes (each asked once, on the threads
-    // that parse, its text with its separator) are held: a run that reads a few folders holds
-    // nothing of what an earlier one read elsewhere.
+    // the entries of the folders it takes are held (each folder asked
+    // once, on the threads that parse, by its text with its separator): a
+    // run that reads a few folders holds nothing of what an earlier one
+    // read elsewhere.
     bool loadCache(const std::filesystem::path &folder, const std::function<bool(std::string_view)> &wanted = {});
     // Keeps what this run has read (not what it only loaded) in `folder`,
     // made for the user alone, replacing the cache whole; concurrent runs
