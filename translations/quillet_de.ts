@@ -1390,6 +1390,38 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
         <source>it was replaced meanwhile, and the newer file could not be put back: it is now %1 in the same folder</source>
         <translation>sie wurde inzwischen ersetzt, und die neuere Datei konnte nicht zurückgelegt werden: sie ist jetzt %1 im selben Ordner</translation>
     </message>
+    <message>
+        <source>printer %1</source>
+        <translation>Drucker %1</translation>
+    </message>
+    <message>
+        <source>camera %1</source>
+        <translation>Kamera %1</translation>
+    </message>
+    <message>
+        <source>scanner %1</source>
+        <translation>Scanner %1</translation>
+    </message>
+    <message>
+        <source>webcam %1</source>
+        <translation>Webcam %1</translation>
+    </message>
+    <message>
+        <source>device %1</source>
+        <translation>Gerät %1</translation>
+    </message>
+    <message>
+        <source>%1 (default)</source>
+        <translation>%1 (Standard)</translation>
+    </message>
+    <message>
+        <source>%1 (all users, default)</source>
+        <translation>%1 (alle Benutzer, Standard)</translation>
+    </message>
+    <message>
+        <source>%1 (all users)</source>
+        <translation>%1 (alle Benutzer)</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>

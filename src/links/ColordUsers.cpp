@@ -1,4 +1,5 @@
 #include "links/ColordUsers.h"
+#include "links/DeviceWords.h"
 
 #include "text/Translatable.h"
 
@@ -66,9 +67,7 @@ bool isWatched(const std::filesystem::path &path)
 
 std::string deviceWords(const DeviceUse &use)
 {
-    static constexpr const char *known[] = {"display", "printer", "camera", "scanner", "webcam"};
-    const bool isKnown = std::find(std::begin(known), std::end(known), use.kind) != std::end(known);
-    return (isKnown ? use.kind : std::string("device")) + " " + use.title;
+    return DeviceWords(use.kind, use.title);
 }
 
 std::string lostText(const DeviceUse &use)
@@ -304,7 +303,7 @@ public:
         const Bus::Paying paying(*m_bus, budget);
         if (const auto object = m_bus->profileByFilename(asColordKnowsIt(profile))) {
             for (const DeviceUse &use : devicesUsing(*m_bus, *object))
-                lines.push_back(deviceWords(use) + (use.position == 0 ? " (default)" : ""));
+                lines.push_back(HeldAs(deviceWords(use), use.position == 0));
         }
         return lines;
     }

@@ -1,4 +1,5 @@
 #include "links/WcsUsers.h"
+#include "links/DeviceWords.h"
 
 #include "fs/PathText.h"
 #include "text/StringHelpers.h"
@@ -26,7 +27,7 @@ struct Association {
 
 std::string deviceWords(const Association &use)
 {
-    return use.device.kind + " " + use.device.title;
+    return DeviceWords(use.device.kind, use.device.title);
 }
 
 class WcsUses : public ProfileUses {
@@ -96,12 +97,7 @@ public:
     {
         std::vector<std::string> lines;
         for (const Association &use : associationsOf(profile)) {
-            std::string line = deviceWords(use);
-            if (use.scope == WcsScope::SystemWide)
-                line += use.isDefault() ? " (all users, default)" : " (all users)";
-            else if (use.isDefault())
-                line += " (default)";
-            lines.push_back(std::move(line));
+            lines.push_back(HeldAs(deviceWords(use), use.isDefault(), use.scope == WcsScope::SystemWide));
         }
         return lines;
     }

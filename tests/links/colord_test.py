@@ -289,6 +289,10 @@ class ColordTest(unittest.TestCase):
         self.assertEqual(self.titles(device), ['Studio Default', 'Studio Links', 'a'])
         info = run([QUILLET_RENAME, '--info', default]).stdout
         self.assertIn(f'used by: display {DEVICE_VENDOR} {DEVICE_MODEL} (default)\n', info)
+        # The devices in the user's words, as the window shows them too.
+        german = dict(os.environ, LANG='de_DE.UTF-8', LC_ALL='', LANGUAGE='')
+        info = run([QUILLET_RENAME, '--info', default], env=german).stdout
+        self.assertIn(f'used by: Bildschirm {DEVICE_VENDOR} {DEVICE_MODEL} (Standard)\n', info)
 
         # A name from the description, and a --sync, go the same way.
         staged = self.place('colord/BestRGB.icc', 'd.icc', description='Delta Described')
