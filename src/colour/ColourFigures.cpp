@@ -316,8 +316,7 @@ CurveKind curveKind(cmsHPROFILE profile, cmsTagSignature tag, const cmsToneCurve
 
 ToneCurveFigures curveFigures(cmsHPROFILE profile, const char *channel, cmsTagSignature tag, const cmsToneCurve *curve)
 {
-    ToneCurveFigures figures{channel, curveKind(profile, tag, curve), {}, 0, {}};
-    figures.kind = CurveKindText(figures.kindParts, figures.kindParts.pattern(), ", ");
+    ToneCurveFigures figures{channel, curveKind(profile, tag, curve), 0, {}};
     const double half = cms().EvalToneCurveFloat(curve, 0.5f);
     figures.gammaAt50 = half > 0 && half < 1 ? cms().Log(half) / cms().Log(0.5) : 0;
     for (int i = 0; i <= 64; ++i) {
@@ -418,6 +417,11 @@ std::string CurveKindText(const CurveKind &kind, const std::string &pattern, con
     return Formatted(pattern, {kind.numbers.at(0), parameters});
 }
 
+std::string CurveKind::text() const
+{
+    return CurveKindText(*this, pattern(), ", ");
+}
+
 const char *CurveKind::pattern() const
 {
     switch (form) {
@@ -476,7 +480,7 @@ std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures
         {"grey", TRANSLATABLE("figures", "grey")}};
     std::string curves;
     for (const ToneCurveFigures &curve : figures.curves) {
-        CurveKind kind = curve.kindParts;
+        CurveKind kind = curve.kind;
         for (std::string &written : kind.numbers)
             written = words.rewritten(written);
         const auto channel = channels.find(curve.channel);

@@ -34,6 +34,9 @@ struct CurveKind {
 
     const char *pattern() const; // "gamma %1", "parametric type %1 (%2)"...
     bool isExponent() const { return form == Gamma || (form == Parametric && numbers.size() == 2); }
+    // As the tag says, by the ICC's numbers: "gamma 2.2", "parametric type
+    // 3 (2.4, 0.9479, 0.0521, 0.0774, 0.0405)", "table of 1024", "linear".
+    std::string text() const;
 };
 // The kind's `pattern` (its own, or a translation) with the numbers in
 // place, a parametric curve's parameters joined by `separator`.
@@ -41,10 +44,7 @@ std::string CurveKindText(const CurveKind &kind, const std::string &pattern, con
 
 struct ToneCurveFigures {
     std::string channel; // "red", "green", "blue", "grey"
-    CurveKind kindParts;
-    // As the tag says, by the ICC's numbers: "gamma 2.2", "parametric type
-    // 3 (2.4, 0.9479, 0.0521, 0.0774, 0.0405)", "table of 1024", "linear".
-    std::string kind;
+    CurveKind kind;
     double gammaAt50 = 0; // log(out) / log(0.5) at half the input
     std::vector<Chromaticity> samples; // the curve, (input, output), for drawing
 };

@@ -33,7 +33,7 @@ ColourFigures srgbLike()
     figures.primaries = srgb;
     figures.gamut = ConvexHull({srgb.begin(), srgb.end()});
     figures.whitePoint = Chromaticity{0.3457, 0.3585};
-    ToneCurveFigures curve{"red", {CurveKind::Gamma, {"2.2"}}, "gamma 2.2", 2.2, {}};
+    ToneCurveFigures curve{"red", {CurveKind::Gamma, {"2.2"}}, 2.2, {}};
     for (int i = 0; i <= 16; ++i)
         curve.samples.push_back({i / 16.0, std::pow(i / 16.0, 2.2)});
     figures.curves = {curve};

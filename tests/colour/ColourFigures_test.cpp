@@ -134,7 +134,7 @@ TEST(ColourFigures, AnSrgbProfileAsTheStandardsSayIt)
     EXPECT_NEAR(*figures.temperature, 6504, 10);
     ASSERT_EQ(figures.curves.size(), 3u);
     // IEC 61966-2-1 as the ICC's function type 3, all five parameters.
-    EXPECT_EQ(figures.curves[0].kind, "parametric type 3 (2.4, 0.9479, 0.0521, 0.0774, 0.0405)");
+    EXPECT_EQ(figures.curves[0].kind.text(), "parametric type 3 (2.4, 0.9479, 0.0521, 0.0774, 0.0405)");
     EXPECT_NEAR(figures.curves[0].gammaAt50, 2.2, 0.05);
     const auto lines = FigureLines(figures);
     EXPECT_EQ(lines[0], (std::pair<std::string, std::string>{"device white", "0.3127 0.3291 (6503 K)"}));
@@ -272,7 +272,7 @@ TEST(ColourFigures, CurvesAreNamedByTheIccsFunctionTypes)
     for (const auto &each : cases) {
         const ColourFigures figures = ReadColourFigures(profileWithCurve(dir, each.lcmsType, each.parameters));
         ASSERT_EQ(figures.curves.size(), 1u);
-        EXPECT_EQ(figures.curves[0].kind, each.kind);
+        EXPECT_EQ(figures.curves[0].kind.text(), each.kind);
     }
 }
 
