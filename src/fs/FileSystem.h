@@ -25,14 +25,14 @@ inline constexpr std::size_t WriteBufferSize = 1 << 20;
 // A write this large goes to the system at once, not through the buffer.
 inline constexpr std::size_t DirectWriteSize = 64 << 10;
 
-// An operation on a file failed; what() names the operation and the
-// reason (the system's, or one of ours), in the program's message style.
 // What a FileIoError says was being done; with its reason, one sentence
 // in the user's language.
 inline constexpr const char *CouldNotOpen = TRANSLATABLE("messages", "could not open the file");
 inline constexpr const char *CouldNotRead = TRANSLATABLE("messages", "could not read the file");
 inline constexpr const char *CouldNotWrite = TRANSLATABLE("messages", "could not write the file");
 
+// An operation on a file failed; what() names the operation and the
+// reason (the system's, or one of ours), in the program's message style.
 class FileIoError : public UserError {
 public:
     FileIoError(const std::string &action, int errorNumber);
@@ -72,6 +72,11 @@ int LitterMinimumAge();
 // systems such as bindfs, NFS): a replacement there could lose another
 // program's save unseen, so none is made.
 inline constexpr const char *CannotReplaceSafely = TRANSLATABLE("messages", "this file system cannot replace the file safely");
+
+// Another program moved or replaced the file after it was read: what it
+// did stands, and nothing of the rewrite is left.
+inline constexpr const char *ReplacedMeanwhile =
+    TRANSLATABLE("messages", "it was moved or replaced meanwhile, and is left as it is");
 
 // Anything but a regular file (a FIFO, a device, a socket) is refused at
 // once and never opened for a blocking read.

@@ -199,7 +199,7 @@ void ReplacementFile::commit(FolderSyncs *batch)
         std::string reason;
         switch (result) {
         case posix::ReplaceResult::Changed:
-            reason = TRANSLATABLE("messages", "it was moved or replaced meanwhile, and is left as it is");
+            reason = ReplacedMeanwhile;
             break;
         case posix::ReplaceResult::Unsupported:
             reason = CannotReplaceSafely;

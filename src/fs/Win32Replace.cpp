@@ -135,7 +135,7 @@ void ReplacementFile::commit(FolderSyncs *)
         Handle now(openExisting(held.path, FILE_READ_ATTRIBUTES));
         if (!now.valid() || !::GetFileInformationByHandle(now.value, &current) || !sameFile(current, held.info)) {
             m_temporary.reset(); // nothing of ours is left
-            throw FileIoError(CouldNotWrite, TRANSLATABLE("messages", "it was moved or replaced meanwhile, and is left as it is"));
+            throw FileIoError(CouldNotWrite, ReplacedMeanwhile);
         }
     }
     const std::wstring &temporary = m_temporary->path();
