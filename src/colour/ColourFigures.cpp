@@ -450,7 +450,8 @@ std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures
     std::vector<std::pair<std::string, std::string>> lines;
     if (figures.whitePoint) {
         const auto [x, y] = point(*figures.whitePoint);
-        lines.emplace_back("device white", say(TRANSLATABLE("figures", "%1 %2 (%3 K)"), {x, y, figure(*figures.temperature, 0)}));
+        lines.emplace_back("device white",
+                           say(TRANSLATABLE("figures", "%1 %2 (%3 K)"), {x, y, figure(*figures.temperature, 0)}));
     } else {
         lines.emplace_back("device white", none);
     }
@@ -469,9 +470,11 @@ std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures
     } else {
         std::string coverage;
         for (const auto &[name, share] : figures.coverage)
-            coverage += (coverage.empty() ? "" : ", ") + say(TRANSLATABLE("figures", "%1% of %2"), {figure(100 * share, 1), name});
+            coverage += (coverage.empty() ? "" : ", ") +
+                        say(TRANSLATABLE("figures", "%1% of %2"), {figure(100 * share, 1), name});
         lines.emplace_back("gamut", say(TRANSLATABLE("figures", "%1 (xy area)"), {coverage}));
-        lines.emplace_back("gamut area", say(TRANSLATABLE("figures", "%1% of sRGB"), {figure(100 * *figures.areaOfSrgb, 1)}));
+        lines.emplace_back("gamut area",
+                           say(TRANSLATABLE("figures", "%1% of sRGB"), {figure(100 * *figures.areaOfSrgb, 1)}));
     }
     static const std::map<std::string, const char *> channels = {
         {"red", TRANSLATABLE("figures", "red")},
@@ -489,7 +492,8 @@ std::vector<std::pair<std::string, std::string>> FigureLines(const ColourFigures
                                 CurveKindText(kind, words.translated(kind.pattern()), words.listed)});
         // An exponent alone is its own gamma.
         if (!kind.isExponent() && curve.gammaAt50 > 0)
-            text = say(TRANSLATABLE("figures", "%1 (gamma %2 at 50%)"), {text, words.rewritten(shortNumber(curve.gammaAt50, 2))});
+            text = say(TRANSLATABLE("figures", "%1 (gamma %2 at 50%)"),
+                       {text, words.rewritten(shortNumber(curve.gammaAt50, 2))});
         curves += (curves.empty() ? "" : ", ") + text;
     }
     lines.emplace_back("tone curves", curves.empty() ? none : curves);

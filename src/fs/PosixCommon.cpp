@@ -93,8 +93,9 @@ HeldFolder::HeldFolder(const std::filesystem::path &folder) : m_held(std::make_u
     m_held->resolved = resolved;
     m_held->fd.reset(posix::OpenFolderWithoutLinks(resolved));
     if (!m_held->fd)
-        throw FileIoError(CouldNotOpen, errno == ELOOP ? TRANSLATABLE("messages", "a folder on its path was replaced by a link meanwhile")
-                                                                    : ReasonText(errno));
+        throw FileIoError(CouldNotOpen, errno == ELOOP ? TRANSLATABLE("messages", "a folder on its path was replaced "
+                                                                              "by a link meanwhile")
+                                                       : ReasonText(errno));
 }
 
 HeldFolder::~HeldFolder() = default;

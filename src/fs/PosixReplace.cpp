@@ -67,7 +67,8 @@ void keepMetadata(int from, int to, const struct stat &original)
         throw FileIoError(CouldNotWrite, errno);
     std::string failed;
     if (!posix::CopyExtendedAttributes(from, to, failed))
-        throw FileIoError(CouldNotWrite, Formatted(Translated(TRANSLATABLE("messages", "its extended attribute %1 cannot be kept")), {failed}));
+        throw FileIoError(CouldNotWrite,
+                          Formatted(Translated(TRANSLATABLE("messages", "its extended attribute %1 cannot be kept")), {failed}));
 }
 
 // For a new file beside the original: its permission bits always (without
@@ -207,7 +208,8 @@ void ReplacementFile::commit(FolderSyncs *batch)
         case posix::ReplaceResult::Stranded:
             // The other file is under our temporary name now: it stays
             // there, and the user is told where.
-            reason = Formatted(Translated(TRANSLATABLE("messages", "it was replaced meanwhile, and the newer file could not be put back: it is now %1 in the same folder")),
+            reason = Formatted(Translated(TRANSLATABLE("messages", "it was replaced meanwhile, and the newer file could "
+                                                                   "not be put back: it is now %1 in the same folder")),
                                {m_temporary->name()});
             m_temporary->forgetName();
             break;
