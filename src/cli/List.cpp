@@ -23,8 +23,10 @@ namespace {
 
 // Whether a folder's profiles are read by a --list of `operands`: those
 // named (each operand's own, or the one it lies in), and those programs
-// read with their subfolders. Asked of what an earlier run read.
-std::function<bool(std::string_view)> readByList(const std::vector<std::string> &operands)
+// read (`programsRead`) with their subfolders. Asked of what an earlier
+// run read.
+std::function<bool(std::string_view)> readByList(const std::vector<std::string> &operands,
+                                                 const std::vector<std::filesystem::path> &programsRead)
 {
     std::vector<std::string> named, programs;
     for (const std::string &operand : operands) {
@@ -32,7 +34,7 @@ std::function<bool(std::string_view)> readByList(const std::vector<std::string> 
         named.push_back(PathToText(path / ""));
         named.emplace_back(FolderPartOfText(PathToText(path)));
     }
-    for (const std::filesystem::path &folder : FoldersOf(ProfileLocationsHere().read))
+    for (const std::filesystem::path &folder : programsRead)
         programs.push_back(PathToText(folder / ""));
     return [named = std::move(named), programs = std::move(programs)](std::string_view folder) {
         if (std::find(named.begin(), named.end(), folder) != named.end())
@@ -56,19 +58,21 @@ int listDescriptions(const std::vector<std::string> &operands)
     // What an earlier run read stands where the file has not changed. It
     // loads while the folders are listed, and the folders named are listed
     // beside those programs read: none needs another.
-    const std::filesystem::path cache = ProfileLocationsHere().cache;
+    const ProfileLocations here = ProfileLocationsHere();
+    const std::filesystem::path &cache = here.cache;
+    const std::vector<std::filesystem::path> programsRead = FoldersOf(here.read);
     // Side by side where threads can be had, else one after another.
     std::vector<Listing> standard, listed;
     std::atomic<int> nextTask = 0;
     fsys::RunSideBySide(fsys::ProgramWorkers(), 3, [&](unsigned) {
         for (int task; (task = nextTask++) < 3;) {
             if (task == 0 && !cache.empty()) {
-                catalogue.loadCache(cache, readByList(operands));
+                catalogue.loadCache(cache, readByList(operands, programsRead));
             } else if (task == 1) {
                 for (const std::string &operand : operands)
                     listed.push_back(listingOf(TextToPath(operand)));
             } else if (task == 2) {
-                standard = standardListings();
+                standard = standardListings(programsRead);
             }
         }
     });

@@ -56,11 +56,11 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
     return profiles;
 }
 
-std::vector<Listing> standardListings()
+std::vector<Listing> standardListings(const std::vector<std::filesystem::path> &folders)
 {
     std::vector<FolderProblem> problems;
     std::vector<Listing> listings;
-    for (const FolderProfiles &folder : ProfileFoldersIn(FoldersOf(ProfileLocationsHere().read), &problems)) {
+    for (const FolderProfiles &folder : ProfileFoldersIn(folders, &problems)) {
         Listing &listing = listings.emplace_back(Listing{PathToText(folder.folder / ""), {}, {}});
         for (const std::string &name : folder.names)
             listing.names.add(name);
@@ -73,7 +73,7 @@ std::vector<Listing> standardListings()
 std::vector<std::filesystem::path> standardProfiles()
 {
     std::vector<std::filesystem::path> profiles;
-    for (const Listing &listing : standardListings())
+    for (const Listing &listing : standardListings(FoldersOf(ProfileLocationsHere().read)))
         for (const std::string_view name : listing.names)
             profiles.push_back(TextToPath(listing.folder + std::string(name)));
     return profiles;

@@ -27,7 +27,8 @@ std::optional<std::vector<std::filesystem::path>> profilesOf(const std::filesyst
 // The profiles of the folders programs read, each folder that could not
 // be read named.
 std::vector<std::filesystem::path> standardProfiles();
-// The same, a folder at a time.
-std::vector<Listing> standardListings();
+// The same, a folder at a time, of `folders` (FoldersOf those programs
+// read) and their subfolders.
+std::vector<Listing> standardListings(const std::vector<std::filesystem::path> &folders);
 
 } // namespace cli
