@@ -5,7 +5,6 @@
 #include <QProgressBar>
 #include <QTimer>
 
-
 WorkIndicator::WorkIndicator(QWidget *parent)
     : QWidget(parent), m_label(new QLabel(this)), m_bar(new QProgressBar(this)), m_delay(new QTimer(this))
 {
