@@ -176,13 +176,14 @@ void change(const std::vector<Match> &matches, const ProfileName &old, const Pro
 void tellKWin(const std::vector<Match> &matches, const ProfileName &now, const SettingsWorld &world, bool dryRun,
               Outcome &outcome)
 {
+    const SettingsWorld::Tool kscreenDoctor = world.findKscreenDoctor ? world.findKscreenDoctor() : nullptr;
     for (const Match &match : matches) {
         const std::string &output = match.value.context;
-        if (!world.kscreenDoctor) {
+        if (!kscreenDoctor) {
             outcome.left.push_back(Formatted(Translated(text::DisplayNotTold), {output}));
             continue;
         }
-        if (!dryRun && !world.kscreenDoctor({"output." + output + ".iccprofile." + PathToText(now.path)})) {
+        if (!dryRun && !kscreenDoctor({"output." + output + ".iccprofile." + PathToText(now.path)})) {
             outcome.left.push_back(Formatted(Translated(text::DisplayNotTold), {output}));
             continue;
         }
@@ -384,10 +385,13 @@ SettingsWorld SettingsWorldHere()
     world.cupsQueues = "/etc/cups/ppd";
 #endif
     world.runningPrograms = fsys::RunningPrograms;
-    if (fsys::ProgramInstalled("kscreen-doctor"))
-        world.kscreenDoctor = [](const std::vector<std::string> &arguments) {
+    world.findKscreenDoctor = []() -> SettingsWorld::Tool {
+        if (!fsys::ProgramInstalled("kscreen-doctor"))
+            return nullptr;
+        return [](const std::vector<std::string> &arguments) {
             return fsys::RunProgram("kscreen-doctor", arguments, std::chrono::seconds(5)) == 0;
         };
+    };
     return world;
 }
 

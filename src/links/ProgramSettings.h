@@ -21,8 +21,10 @@ struct SettingsWorld {
     std::filesystem::path cupsQueues;
     std::function<std::vector<std::string>()> runningPrograms;
     // Runs KWin's kscreen-doctor with the arguments: whether it succeeded.
-    // Nothing where it is not installed.
-    std::function<bool(const std::vector<std::string> &arguments)> kscreenDoctor;
+    using Tool = std::function<bool(const std::vector<std::string> &arguments)>;
+    // Looks for kscreen-doctor, only once a display is to be told: nothing
+    // where it is not installed.
+    std::function<Tool()> findKscreenDoctor;
 };
 
 SettingsWorld SettingsWorldHere();

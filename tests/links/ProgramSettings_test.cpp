@@ -80,9 +80,11 @@ public:
 
     void withKscreenDoctor(bool succeeds)
     {
-        m_world.kscreenDoctor = [this, succeeds](const std::vector<std::string> &arguments) {
-            told.push_back(arguments);
-            return succeeds;
+        m_world.findKscreenDoctor = [this, succeeds] {
+            return SettingsWorld::Tool([this, succeeds](const std::vector<std::string> &arguments) {
+                told.push_back(arguments);
+                return succeeds;
+            });
         };
     }
 
