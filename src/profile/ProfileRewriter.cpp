@@ -389,9 +389,10 @@ DescriptionWrite rewrite(const fsys::InputFile &file, const std::string &descrip
     ProfileImage image = readProfile(file);
     const std::size_t tags = image.entries.size();
     const DescriptionWrite result = rebuildDescriptions(file, image, description);
+    if (mode == RewriteMode::UnlessInStep && result != DescriptionWrite::Written)
+        return result; // a new layout alone would change the file, and no name
     groupOverlaps(image);
-    if (mode == RewriteMode::UnlessInStep && result == DescriptionWrite::Written && image.entries.size() == tags &&
-        ProfileInStep(file, description))
+    if (mode == RewriteMode::UnlessInStep && image.entries.size() == tags && ProfileInStep(file, description))
         return DescriptionWrite::AlreadyInStep;
     const std::uint32_t profileSize = layOut(image);
     writeProfile(file, image, profileSize, batch, beforeReplacing);

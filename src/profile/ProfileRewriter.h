@@ -18,8 +18,8 @@ enum class DescriptionWrite {
 
 enum class RewriteMode {
     Always,
-    // Nothing is written when every description tag reads as the text
-    // already and no tag would be added.
+    // Nothing is written when no description can be, or when every
+    // description tag reads as the text already and no tag would be added.
     UnlessInStep,
 };
 

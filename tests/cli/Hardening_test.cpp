@@ -449,6 +449,10 @@ TEST_P(UndescribedTest, IsRefusedBeforeTheRename)
 INSTANTIATE_TEST_SUITE_P(Cases, UndescribedTest, testing::Values(
     UndescribedCase{"no description tag", ProfileBuilder().tag("cprt", Filler(12, 1)).build(),
                     "the profile has no description!"},
+    // Which a new layout would drop.
+    UndescribedCase{"no description tag and bytes after the data",
+                    [] { Bytes b = ProfileBuilder().tag("cprt", Filler(12, 1)).build(); b.resize(b.size() + 16, 'x'); return b; }(),
+                    "the profile has no description!"},
     UndescribedCase{"a text description", ProfileBuilder().tag("desc", Bytes{'t', 'e', 'x', 't', 0, 0, 0, 0, 'h', 'i', 0, 0}).build(),
                     "the description is of an unknown type!"},
     UndescribedCase{"empty", {}, "no ICC/ICM file!"},
