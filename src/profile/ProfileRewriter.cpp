@@ -151,17 +151,20 @@ bool needsAppleDescription(const ProfileImage &image, bool textDescription, bool
 }
 
 // Every 'desc' payload, and every 'dscm' of the multi-localized type, is
-// rebuilt from its head alone, so only that is read.
+// rebuilt from its head alone, so only that is read. What was done is
+// that of the first 'desc', the one programs read where a table names
+// it twice.
 DescriptionWrite rebuildDescriptions(const fsys::InputFile &file, ProfileImage &image, const std::string &description)
 {
     DescriptionWrite result = DescriptionWrite::NoDescriptionTag;
-    bool textDescription = false, hasApple = false;
+    bool textDescription = false, hasApple = false, firstDesc = true;
     for (std::size_t i = 0; i < image.entries.size(); ++i) {
         OutputEntry &entry = image.entries[i];
         const bool apple = entry.tag.signature == icc::AppleDescriptionTag;
         if (entry.tag.signature != icc::DescriptionTag && !apple)
             continue;
         hasApple |= apple;
+        const bool read = !apple && std::exchange(firstDesc, false);
         std::array<std::uint8_t, DescriptionHeadSize> head{};
         // The table check refused a shorter 'desc'; a shorter 'dscm' is
         // another writer's and travels through.
@@ -171,7 +174,7 @@ DescriptionWrite rebuildDescriptions(const fsys::InputFile &file, ProfileImage &
         const DescriptionType type = DescriptionPayloadType(head);
         if (apple && type != DescriptionType::MultiLocalized)
             continue;
-        textDescription |= !apple && type == DescriptionType::TextDescription;
+        textDescription |= read && type == DescriptionType::TextDescription;
         unshare(image, i);
         // A v4 description is multi-localized (ICC.1:2022, 9.2.41): an old
         // text description there would carry only the name's 7-bit form.
@@ -180,13 +183,13 @@ DescriptionWrite rebuildDescriptions(const fsys::InputFile &file, ProfileImage &
                            ? std::optional(NewMultiLocalizedPayload(description))
                            : RebuildDescriptionPayload(head, description);
         if (!payload) {
-            if (result == DescriptionWrite::NoDescriptionTag)
+            if (read)
                 result = DescriptionWrite::UnknownType;
             continue;
         }
         entry.rebuilt = &image.rebuilt.emplace_back(std::move(*payload));
         entry.tag.size = static_cast<std::uint32_t>(entry.rebuilt->size());
-        if (!apple)
+        if (read)
             result = DescriptionWrite::Written;
     }
     if (result == DescriptionWrite::Written && needsAppleDescription(image, textDescription, hasApple, description)) {

@@ -455,6 +455,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndescribedTest, testing::Values(
                     "the profile has no description!"},
     UndescribedCase{"a text description", ProfileBuilder().tag("desc", Bytes{'t', 'e', 'x', 't', 0, 0, 0, 0, 'h', 'i', 0, 0}).build(),
                     "the description is of an unknown type!"},
+    // Programs read the first: a second that could be written would change
+    // nothing they show.
+    UndescribedCase{"named twice the first of an unknown type",
+                    ProfileBuilder()
+                        .tag("desc", Bytes{'t', 'e', 'x', 't', 0, 0, 0, 0, 'h', 'i', 0, 0})
+                        .tag("desc", TextDescriptionPayload("old"))
+                        .build(),
+                    "the description is of an unknown type!"},
     UndescribedCase{"empty", {}, "no ICC/ICM file!"},
     // Read as far as it goes, as Little CMS reads it: its table is cut.
     UndescribedCase{"cut to 200 bytes", [] { Bytes b = SmallProfile("cut"); b.resize(200); return b; }(),
