@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <list>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -77,6 +78,51 @@ void unshare(ProfileImage &image, std::size_t index)
 // so that the new file holds each byte of tag data once, as the old one
 // did; a crafted table of a thousand overlapping tags cannot make it
 // grow a thousandfold. Tags that only touch keep blocks of their own.
+// Of the overlapping tags `group` (in file order), those `remainder` bytes
+// past a multiple of four from `origin`: each run of them that overlap
+// one another shares one block. Where a tag of another remainder joined
+// two runs, they stay apart, or the block would carry its bytes where
+// no tag of the new file lies.
+void shareBlocks(ProfileImage &image, std::span<const std::size_t> group, std::uint32_t origin, std::uint32_t remainder)
+{
+    std::size_t owner = 0, runStart = 0;
+    std::uint64_t blockStart = 0, blockEnd = 0;
+    const auto endRun = [&](std::size_t end) {
+        image.entries[owner].blockStart = blockStart;
+        image.entries[owner].blockSize = blockEnd - blockStart;
+        for (std::size_t k = runStart; k < end; ++k) {
+            OutputEntry &member = image.entries[group[k]];
+            if ((member.tag.offset - origin) % 4 != remainder)
+                continue;
+            member.within = static_cast<std::uint32_t>(member.tag.offset - blockStart);
+            if (group[k] != owner)
+                member.sharedWith = owner + 1;
+        }
+    };
+    bool inRun = false;
+    for (std::size_t k = 0; k < group.size(); ++k) {
+        const TTagEntry &tag = image.entries[group[k]].tag;
+        if ((tag.offset - origin) % 4 != remainder)
+            continue;
+        const std::uint64_t end = std::uint64_t{tag.offset} + tag.size;
+        if (inRun && tag.offset >= blockEnd && !(tag.offset == blockStart && end == blockEnd)) {
+            endRun(k);
+            inRun = false;
+        }
+        if (!inRun) {
+            inRun = true;
+            owner = group[k];
+            runStart = k;
+            blockStart = tag.offset; // the sort put the lowest first
+            blockEnd = end;
+        }
+        owner = std::min(owner, group[k]);
+        blockEnd = std::max(blockEnd, end);
+    }
+    if (inRun)
+        endRun(group.size());
+}
+
 void groupOverlaps(ProfileImage &image)
 {
     std::vector<std::size_t> copied;
@@ -107,35 +153,10 @@ void groupOverlaps(ProfileImage &image)
         }
         // Every tag must start on a 4-byte boundary in the new file too:
         // tags a multiple of four apart share a block; a non-conforming
-        // table whose overlaps are not gets one block per remainder, so
-        // at most four copies.
-        for (std::uint32_t remainder = 0; remainder < 4; ++remainder) {
-            std::optional<std::size_t> owner;
-            std::uint64_t classStart = 0, classEnd = 0;
-            for (std::size_t k = first; k < last; ++k) {
-                const TTagEntry &tag = image.entries[copied[k]].tag;
-                if ((tag.offset - start.offset) % 4 != remainder)
-                    continue;
-                if (!owner) {
-                    owner = copied[k];
-                    classStart = tag.offset; // the sort put the lowest first
-                }
-                owner = std::min(*owner, copied[k]);
-                classEnd = std::max(classEnd, std::uint64_t{tag.offset} + tag.size);
-            }
-            if (!owner)
-                continue;
-            image.entries[*owner].blockStart = classStart;
-            image.entries[*owner].blockSize = classEnd - classStart;
-            for (std::size_t k = first; k < last; ++k) {
-                OutputEntry &member = image.entries[copied[k]];
-                if ((member.tag.offset - start.offset) % 4 != remainder)
-                    continue;
-                member.within = static_cast<std::uint32_t>(member.tag.offset - classStart);
-                if (copied[k] != *owner)
-                    member.sharedWith = *owner + 1;
-            }
-        }
+        // table whose overlaps are not gets blocks per remainder, so at
+        // most four copies.
+        for (std::uint32_t remainder = 0; remainder < 4; ++remainder)
+            shareBlocks(image, std::span(copied).subspan(first, last - first), start.offset, remainder);
         first = last;
     }
 }

@@ -192,6 +192,30 @@ TEST(RewriteProfileDescription, UnalignedOverlapsStillStartOnFourByteBoundaries)
         EXPECT_EQ(after.data(out, i), before.data(in, i)) << i;
 }
 
+// Two blocks a multiple of four apart, joined only by a tag that starts
+// between: in the new file each tag still has its bytes, and what lies
+// between the blocks is zero, not the joining tag's bytes.
+TEST(RewriteProfileDescription, TagsJoinedOnlyByAnUnalignedOneLeaveNoBytesBetween)
+{
+    Bytes in = ProfileBuilder().tag("A2B0", Filler(58, 3)).tag("B2A0", Filler(64, 5)).overlappingTag("t2xx", 0, 2).build();
+    // The third tag runs from inside the first into the second, over the
+    // padding between them, which it gives bytes of its own.
+    const ReadProfile laid = ParseForTest(in);
+    const std::uint32_t joined = laid.entries[1].offset + 16 - laid.entries[2].offset;
+    for (int b = 0; b < 4; ++b)
+        in[132 + 2 * 12 + 8 + b] = static_cast<std::uint8_t>(joined >> (24 - 8 * b));
+    std::fill(in.begin() + laid.entries[0].offset + 58, in.begin() + laid.entries[1].offset, 0xAB);
+
+    const Bytes out = rewrite(in, "abc");
+    expectWellFormed(out);
+    const ReadProfile before = ParseForTest(in), after = ParseForTest(out);
+    for (std::size_t i = 0; i < after.entries.size(); ++i)
+        EXPECT_EQ(after.data(out, i), before.data(in, i)) << i;
+    const std::uint32_t firstEnd = after.entries[0].offset + after.entries[0].size;
+    ASSERT_EQ(after.entries[1].offset, firstEnd + 2);
+    EXPECT_EQ(Bytes(out.begin() + firstEnd, out.begin() + firstEnd + 2), Bytes(2, 0));
+}
+
 TEST(RewriteProfileDescription, DropsSurplusAndPadsToAMultipleOfFour)
 {
     const Bytes in = ProfileBuilder().tag("cprt", Filler(9, 1)).unpadded().surplus(100).build();
