@@ -187,10 +187,14 @@ DescriptionWrite rebuildDescriptions(const fsys::InputFile &file, ProfileImage &
         hasApple |= apple;
         const bool read = !apple && std::exchange(firstDesc, false);
         std::array<std::uint8_t, DescriptionHeadSize> head{};
-        // The table check refused a shorter 'desc'; a shorter 'dscm' is
-        // another writer's and travels through.
-        if (entry.tag.size < head.size())
+        // The table check refused a shorter 'desc'. A shorter 'dscm' has
+        // no type that any program could read: it is made anew.
+        if (entry.tag.size < head.size()) {
+            unshare(image, i);
+            entry.rebuilt = &image.rebuilt.emplace_back(NewMultiLocalizedPayload(description));
+            entry.tag.size = static_cast<std::uint32_t>(entry.rebuilt->size());
             continue;
+        }
         file.readAt(entry.tag.offset, head);
         const DescriptionType type = DescriptionPayloadType(head);
         if (apple && type != DescriptionType::MultiLocalized)

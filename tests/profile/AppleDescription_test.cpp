@@ -129,6 +129,9 @@ const Bytes v4WithDscm = ProfileBuilder()
 // One block for both: each gets its own, rebuilt.
 const Bytes v4SharedDscm =
     ProfileBuilder().version(4).tag("desc", MultiLocalizedPayload({{"en", "US", u"old"}})).sharedTag("dscm", 0).build();
+// Too short to have a type, which colord cannot read either.
+const Bytes v2ShortDscm =
+    ProfileBuilder().tag("desc", TextDescriptionPayload("old")).tag("dscm", Bytes{'m', 'l', 'u', 'c'}).build();
 // Another writer's 'dscm' of the text type is not Apple's: left alone.
 const Bytes v2TextDscm =
     ProfileBuilder().tag("desc", TextDescriptionPayload("old")).tag("dscm", TextDescriptionPayload("other")).build();
@@ -153,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptTableTest, testing::Values(
     KeptTableCase{"v4 with dscm", v4WithDscm, cyrillic, true},
     KeptTableCase{"v4 sharing desc and dscm", v4SharedDscm, "Studio", true},
     KeptTableCase{"v2 with a text dscm", v2TextDscm, cyrillic, false},
+    KeptTableCase{"v2 with a dscm too short for a type", v2ShortDscm, cyrillic, true},
     KeptTableCase{"v2 at the most tags, name beyond ascii", v2AtMostTags, cyrillic, false}),
     RowName());
 
