@@ -240,9 +240,11 @@ private:
             }
             if (file[at] == '"')
                 return string(at).has_value();
+            // A number, true, false or null; nothing (a stray '}') is no value.
+            const std::size_t token = at;
             while (at < file.size() && std::string_view(",]} \t\r\n").find(file[at]) == std::string_view::npos)
                 ++at;
-            return true;
+            return at > token;
         }
 
         bool object(std::size_t &at, int depth)

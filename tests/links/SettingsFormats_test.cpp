@@ -171,7 +171,8 @@ TEST(PpdFormat, ReadsAndWritesAsCupsDoes)
     EXPECT_FALSE(ppd->Encode("/p/\"q\".icc", {})) << "a quote cannot be held";
 }
 
-// Damaged files give what can be read and never read past their end.
+// Damaged files give what can be read, never read past their end, and
+// end (a stray '}' in a list once held the JSON reader for ever).
 TEST(SettingsFormats, DamagedFilesAreReadSafely)
 {
     const std::unique_ptr<Format> formats[] = {
@@ -183,7 +184,8 @@ TEST(SettingsFormats, DamagedFilesAreReadSafely)
         PpdFormat("k"),
     };
     const std::string damaged[] = {"", "k=\\", "(color-management (k \"a\\", "\"k\"\n\"a\\", "<e k=\"a", "<e k=", "{\"k\": \"\\u12",
-                                   "{\"k\"", "*k x: \"a", "<!-- <e k=\"a\"", std::string("k=\0\n", 4)};
+                                   "{\"k\"", "[}", "[{\"k\": \"a\"} }]", "*k x: \"a", "<!-- <e k=\"a\"",
+                                   std::string("k=\0\n", 4)};
     for (const auto &format : formats)
         for (const std::string &file : damaged)
             for (const Value &value : format->Find(file))
