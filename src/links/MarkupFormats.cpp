@@ -131,6 +131,9 @@ public:
         Parser parser{file, m_keys, found};
         std::size_t at = 0;
         parser.value(at, 0);
+        // An object's values come when it closes, after those of the
+        // objects it holds.
+        std::sort(found.begin(), found.end(), [](const Value &a, const Value &b) { return a.begin < b.begin; });
         return found;
     }
 

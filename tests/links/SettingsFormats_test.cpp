@@ -155,6 +155,9 @@ TEST(JsonFormat, ReadsAndWritesAsQtDoes)
     expected.replace(expected.find("/p/\\u00e9"), std::string("/p/\\u00e9 \\\"a\\\".icc").size(), "/p/b\\\\c\\t\\u0001é.icc");
     check(*kwin, {{"an escaped path", file, "/p/é \"a\".icc", "/p/b\\c\t\x01é.icc", expected}});
     EXPECT_TRUE(kwin->Find(std::string(10000, '[')).empty()) << "nesting too deep for any settings file";
+    const std::vector<Value> nested = kwin->Find("{\"iccProfilePath\": \"/a\", \"o\": {\"iccProfilePath\": \"/b\"}}");
+    ASSERT_EQ(nested.size(), 2u);
+    EXPECT_EQ(nested[0].text, "/a") << "in the order of the file, an object's own before those it holds";
 }
 
 TEST(PpdFormat, ReadsAndWritesAsCupsDoes)
