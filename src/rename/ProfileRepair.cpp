@@ -41,6 +41,30 @@ std::vector<std::uint8_t> payloadOf(const fsys::InputFile &file, const TTagEntry
     return payload;
 }
 
+// A text description's counts and terminators mended, and in a v4
+// profile its type: whether anything was.
+bool mendStructure(std::vector<std::uint8_t> &payload, const std::set<std::string> &codes, std::set<std::string> &mended)
+{
+    if (DescriptionPayloadType(payload) != DescriptionType::TextDescription)
+        return false;
+    static constexpr const char *TextFaults[] = {"desc.count", "desc.terminator", "desc.ascii", "desc.unicode",
+                                                 "desc.scriptcode"};
+    bool changed = false;
+    if (std::any_of(std::begin(TextFaults), std::end(TextFaults), [&](const char *c) { return has(codes, c); })) {
+        payload = MendedTextDescription(payload);
+        for (const char *code : TextFaults)
+            if (has(codes, code))
+                mended.insert(code);
+        changed = true;
+    }
+    if (has(codes, "desc.version")) {
+        payload = MultiLocalizedFromText(payload);
+        mended.insert("desc.version");
+        changed = true;
+    }
+    return changed;
+}
+
 DescriptionRepair planDescriptions(const fsys::InputFile &file, const std::set<std::string> &codes,
                                    const std::string &fileName)
 {
@@ -50,24 +74,21 @@ DescriptionRepair planDescriptions(const fsys::InputFile &file, const std::set<s
     const auto desc = indexOf(table, icc::DescriptionTag), apple = indexOf(table, icc::AppleDescriptionTag);
     if (!desc || table[*desc].size > MaxDescriptionTagSize)
         return plan;
+    // A table that names 'desc' again: the others' faults are mended
+    // too, or a fault said mended would still be found.
+    for (std::size_t i = *desc + 1; i < table.size(); ++i) {
+        if (table[i].signature != icc::DescriptionTag || table[i].size > MaxDescriptionTagSize)
+            continue;
+        try {
+            std::vector<std::uint8_t> other = payloadOf(file, table[i]);
+            if (mendStructure(other, codes, plan.mended))
+                plan.replaced.push_back({i, std::move(other)});
+        } catch (const UserError &) {
+            // beyond mending: it stays as it was, and is still found
+        }
+    }
     std::vector<std::uint8_t> payload = payloadOf(file, table[*desc]);
-    const DescriptionType type = DescriptionPayloadType(payload);
-    bool changed = false;
-    static constexpr const char *TextFaults[] = {"desc.count", "desc.terminator", "desc.ascii", "desc.unicode",
-                                                 "desc.scriptcode"};
-    if (type == DescriptionType::TextDescription &&
-        std::any_of(std::begin(TextFaults), std::end(TextFaults), [&](const char *c) { return has(codes, c); })) {
-        payload = MendedTextDescription(payload);
-        for (const char *code : TextFaults)
-            if (has(codes, code))
-                plan.mended.insert(code);
-        changed = true;
-    }
-    if (type == DescriptionType::TextDescription && has(codes, "desc.version")) {
-        payload = MultiLocalizedFromText(payload);
-        plan.mended.insert("desc.version");
-        changed = true;
-    }
+    bool changed = mendStructure(payload, codes, plan.mended);
     std::string text;
     try {
         text = ReadDescriptionPayload(payload).text;

@@ -185,6 +185,24 @@ TEST(RepairProfile, CountsAndTerminatorsAreMendedInPlace)
     EXPECT_FALSE(holds(VerifyProfile(ReadFileBytes(path)), "desc.terminator"));
 }
 
+// A table that names 'desc' twice (an error the repair leaves): what it
+// says is mended is mended in both.
+TEST(RepairProfile, WhatIsSaidMendedIsMendedInEveryDescription)
+{
+    TempDir dir;
+    Bytes description = TextDescriptionPayload("Studio");
+    put32(description, 8, 6); // the count without its terminating zero
+    const std::string path = dir.write(
+        "p.icc", ProfileBuilder().tag("desc", TextDescriptionPayload("Studio")).tag("wtpt", xyz).tag("desc", description).build());
+    const RepairResult result = RepairProfile(path, RepairWhere::NewFile);
+    ASSERT_TRUE(result.repaired) << result.refusal;
+    ASSERT_TRUE(holds(result.fixed, "desc.terminator"));
+    const std::vector<Finding> after = VerifyProfile(ReadFileBytes(result.path.string()));
+    EXPECT_FALSE(holds(after, "desc.terminator"));
+    EXPECT_TRUE(holds(after, "tag.duplicate"));
+    EXPECT_EQ(ReadProfileDescription(result.path).text, "Studio");
+}
+
 // A v4 profile's old text description becomes multi-localized, whole.
 TEST(RepairProfile, AVersion4TextDescriptionBecomesMultiLocalized)
 {
