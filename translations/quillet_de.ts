@@ -1422,6 +1422,10 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
         <source>%1 (all users)</source>
         <translation>%1 (alle Benutzer)</translation>
     </message>
+    <message>
+        <source>the tag is of type &apos;%1&apos;, which programs cannot read for it: they convert no colours with the profile</source>
+        <translation>das Tag hat den Typ &apos;%1&apos;, den Programme dafür nicht lesen können: sie rechnen mit dem Profil keine Farben um</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>

@@ -5,6 +5,7 @@
 
 #include "profile/DescriptionPayload.h"
 #include "profile/ProfileDescription.h"
+#include "profile/ProfileFormat.h"
 #include "profile/VerifyContext.h"
 #include "text/Translatable.h"
 
@@ -308,6 +309,27 @@ const std::map<std::string, Allowed> &allowedTypes()
     return allowed;
 }
 
+// The tags programs convert colours with: where one is of a type they
+// cannot read, Little CMS takes no other in its place and converts
+// nothing with the profile.
+bool convertsWith(const std::string &signature)
+{
+    static const std::set<std::string> tags = {"rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC", "kTRC",
+                                               "A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2"};
+    return tags.count(signature) != 0;
+}
+
+// Types Little CMS reads although the ICC has none such: curves as a
+// broken Monaco writer marked them, colorants as a broken Corbis one did.
+bool readAllTheSame(const std::string &signature, std::span<const std::uint8_t> head)
+{
+    static constexpr icc::Signature Monaco = {0x94, 0x78, 0xEE, 0x00}, Corbis = {0x17, 0xA5, 0x05, 0xB8};
+    const icc::Signature type = icc::ReadSignature(head, 0);
+    const bool curve = signature.size() == 4 && signature.compare(1, 3, "TRC") == 0;
+    const bool colorant = signature.size() == 4 && signature.compare(1, 3, "XYZ") == 0;
+    return (curve && type == Monaco) || (colorant && type == Corbis);
+}
+
 } // namespace
 
 void CheckTagData(Context &c, const Tag &tag)
@@ -324,14 +346,21 @@ void CheckTagData(Context &c, const Tag &tag)
         const std::set<std::string> &other = c.major >= 4 ? rule->second.v2 : rule->second.v4;
         // A description of the other version's type is said by its own check.
         const bool description = tag.signature == "desc" && other.count(type);
-        if (!types.count(type) && !description)
-            c.add(Severity::Warning, "tag.type", tag.where(),
-                  other.count(type)
-                      ? TRANSLATABLE("messages", "the tag is of type '%1', which the ICC allows only in another "
-                                                 "version: stricter programs ignore it")
-                      : TRANSLATABLE("messages", "the tag is of type '%1', which the ICC does not allow for it: "
-                                                 "programs may ignore it"),
-                  {type});
+        if (!types.count(type) && !description) {
+            if (!other.count(type) && convertsWith(tag.signature) && !readAllTheSame(tag.signature, head))
+                c.add(Severity::Error, "tag.type", tag.where(),
+                      TRANSLATABLE("messages", "the tag is of type '%1', which programs cannot read for it: they "
+                                               "convert no colours with the profile"),
+                      {type});
+            else
+                c.add(Severity::Warning, "tag.type", tag.where(),
+                      other.count(type)
+                          ? TRANSLATABLE("messages", "the tag is of type '%1', which the ICC allows only in another "
+                                                     "version: stricter programs ignore it")
+                          : TRANSLATABLE("messages", "the tag is of type '%1', which the ICC does not allow for it: "
+                                                     "programs may ignore it"),
+                      {type});
+        }
     }
     // Only the descriptions' types are read as text where a tag names
     // another: 'desc' of another type shows no name.

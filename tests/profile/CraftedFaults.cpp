@@ -325,6 +325,20 @@ std::vector<FaultCase> CraftedFaults()
          Severity::Warning},
         {"Apple's name differs", withTag("dscm", mluc(u"Other")), "dscm.differs", Severity::Warning, true},
         {"a tag of a type not allowed", withTag("lumi", GammaCurve(2.2)), "tag.type", Severity::Warning},
+        {"a tone curve of a type no program reads", replaced("gTRC", [] {
+             Bytes c = GammaCurve(2.2);
+             std::copy_n("twar", 4, c.begin());
+             return c;
+         }()),
+         "tag.type", Severity::Error, false, NoTransform},
+        // Little CMS reads it as a curve all the same.
+        {"a tone curve of Monaco's broken type", replaced("gTRC", [] {
+             Bytes c = GammaCurve(2.2);
+             const std::uint8_t monaco[] = {0x94, 0x78, 0xEE, 0x00};
+             std::copy_n(monaco, 4, c.begin());
+             return c;
+         }()),
+         "tag.type", Severity::Warning},
     };
 }
 
