@@ -304,7 +304,7 @@ const std::map<std::string, Allowed> &allowedTypes()
         {"A2B1", {Lut2, AtoB4}},                {"A2B2", {Lut2, AtoB4}},
         {"B2A0", {Lut2, BtoA4}},                {"B2A1", {Lut2, BtoA4}},
         {"B2A2", {Lut2, BtoA4}},                {"gamt", {Lut2, BtoA4}},
-        {"vcgt", {{"vcgt"}, {"vcgt"}}},
+        {"vcgt", {{"vcgt"}, {"vcgt"}}},         {"ncl2", {{"ncl2"}, {"ncl2"}}},
     };
     return allowed;
 }
@@ -314,20 +314,21 @@ const std::map<std::string, Allowed> &allowedTypes()
 // nothing with the profile.
 bool convertsWith(const std::string &signature)
 {
-    static const std::set<std::string> tags = {"rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC", "kTRC",
-                                               "A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2"};
+    static const std::set<std::string> tags = {"rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC", "kTRC", "A2B0",
+                                               "A2B1", "A2B2", "B2A0", "B2A1", "B2A2", "ncl2"};
     return tags.count(signature) != 0;
 }
 
-// Types Little CMS reads although the ICC has none such: curves as a
-// broken Monaco writer marked them, colorants as a broken Corbis one did.
+// Types Little CMS reads although the ICC has none such: the RGB tone
+// curves as a broken Monaco writer marked them (not the grey one), the
+// colorants as a broken Corbis one did.
 bool readAllTheSame(const std::string &signature, std::span<const std::uint8_t> head)
 {
     static constexpr icc::Signature Monaco = {0x94, 0x78, 0xEE, 0x00}, Corbis = {0x17, 0xA5, 0x05, 0xB8};
     const icc::Signature type = icc::ReadSignature(head, 0);
-    const bool curve = signature.size() == 4 && signature.compare(1, 3, "TRC") == 0;
-    const bool colorant = signature.size() == 4 && signature.compare(1, 3, "XYZ") == 0;
-    return (curve && type == Monaco) || (colorant && type == Corbis);
+    const bool rgbCurve = signature == "rTRC" || signature == "gTRC" || signature == "bTRC";
+    const bool colorant = signature == "rXYZ" || signature == "gXYZ" || signature == "bXYZ";
+    return (rgbCurve && type == Monaco) || (colorant && type == Corbis);
 }
 
 } // namespace

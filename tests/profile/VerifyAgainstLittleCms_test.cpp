@@ -11,6 +11,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -55,6 +56,47 @@ TEST_P(FaultsAgainstLittleCms, AnythingItCannotDoIsAnError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultsAgainstLittleCms, testing::ValuesIn(CraftedFaults()), RowName());
+
+// Shipped profiles of each kind with the tag they convert with made of
+// another type: Little CMS converts nothing, and the verifier says so
+// with an error. Monaco's broken curve type, which it reads for RGB,
+// counts for nothing in a grey profile.
+struct RetypedCase {
+    const char *name;
+    const char *path;
+    const char *tag;
+    std::uint8_t type[4];
+};
+
+std::ostream &operator<<(std::ostream &out, const RetypedCase &c) { return out << c.name; }
+
+class RetypedAgainstLittleCms : public testing::TestWithParam<RetypedCase> {};
+
+TEST_P(RetypedAgainstLittleCms, ATagItConvertsWithOfAnotherTypeIsAnError)
+{
+    const RetypedCase &c = GetParam();
+    if (!std::filesystem::exists(c.path))
+        GTEST_SKIP() << c.path << " is not installed";
+    Bytes profile = ReadFileBytes(c.path);
+    bool retyped = false;
+    for (std::uint32_t i = 0; i < BE32(profile, 128); ++i)
+        if (std::equal(c.tag, c.tag + 4, profile.begin() + 132 + 12 * i)) {
+            std::copy_n(c.type, 4, profile.begin() + BE32(profile, 132 + 12 * i + 4));
+            retyped = true;
+        }
+    ASSERT_TRUE(retyped);
+    ASSERT_FALSE(whatLittleCmsMakes(profile).transforms);
+    const std::vector<Finding> findings = VerifyProfile(profile);
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const Finding &f) {
+        return f.code == "tag.type" && f.severity == Severity::Error;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RetypedAgainstLittleCms, testing::Values(
+    RetypedCase{"named colours", "/usr/share/color/icc/colord/Crayons.icc", "ncl2", {'n', 'c', 'l', '3'}},
+    RetypedCase{"grey of Monaco's curve type", "/usr/share/color/icc/ghostscript/sgray.icc", "kTRC", {0x94, 0x78, 0xEE, 0x00}},
+    RetypedCase{"RGB", "/usr/share/color/icc/colord/sRGB.icc", "rTRC", {'t', 'w', 'a', 'r'}}),
+    RowName());
 
 class WholeAgainstLittleCms : public testing::TestWithParam<WholeCase> {};
 
