@@ -73,11 +73,6 @@ void unshare(ProfileImage &image, std::size_t index)
     }
 }
 
-// The copied tags' blocks: tags whose data overlap, or are the same,
-// keep their overlap in one block (the first in table order owns it),
-// so that the new file holds each byte of tag data once, as the old one
-// did; a crafted table of a thousand overlapping tags cannot make it
-// grow a thousandfold. Tags that only touch keep blocks of their own.
 // Of the overlapping tags `group` (in file order), those `remainder` bytes
 // past a multiple of four from `origin`: each run of them that overlap
 // one another shares one block. Where a tag of another remainder joined
@@ -123,6 +118,11 @@ void shareBlocks(ProfileImage &image, std::span<const std::size_t> group, std::u
         endRun(group.size());
 }
 
+// The copied tags' blocks: tags whose data overlap, or are the same,
+// keep their overlap in one block (the first in table order owns it),
+// so that the new file holds each byte of tag data once, as the old one
+// did; a crafted table of a thousand overlapping tags cannot make it
+// grow a thousandfold. Tags that only touch keep blocks of their own.
 void groupOverlaps(ProfileImage &image)
 {
     std::vector<std::size_t> copied;
