@@ -204,7 +204,10 @@ DescriptionText readMultiLocalized(std::span<const std::uint8_t> payload)
                 letters += static_cast<char>(std::isalnum(payload[at + j]) ? payload[at + j] : '?');
             return letters;
         };
-        read.records.push_back({code(0), code(2), decodeUtf16(payload, offset, length)});
+        // Shown as far as its first zero, which some writers end it with.
+        std::string text = decodeUtf16(payload, offset, length);
+        text.resize(std::min(text.size(), text.find('\0')));
+        read.records.push_back({code(0), code(2), std::move(text)});
     }
     // The en/US record, else the first.
     const auto enUs = std::find_if(read.records.begin(), read.records.end(),

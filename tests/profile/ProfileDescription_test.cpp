@@ -239,7 +239,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShownNamesTest, testing::Values(
     ShownCase{"a dscm record of another language", withApple(TextDescriptionPayload("New"), {{"en", "US", u"New"}, {"fr", "FR", u"Vieux"}}),
               "New", {{"dscm fr-FR", "Vieux"}}},
     ShownCase{"a damaged dscm", ProfileBuilder().tag("desc", TextDescriptionPayload("New")).tag("dscm", patched(mluc, 24, 16)).build(),
-              "New", {{"dscm", std::nullopt}}}),
+              "New", {{"dscm", std::nullopt}}},
+    // Little CMS and colord show a record as far as its first zero.
+    ShownCase{"records ending in a zero",
+              withApple(MultiLocalizedPayload({{"en", "US", std::u16string(u"Studio") + u'\0'}}),
+                        {{"en", "US", std::u16string(u"Studio") + u'\0'}}, 4),
+              "Studio", {}},
+    ShownCase{"a zero within a record", ProfileBuilder().version(4).tag("desc", MultiLocalizedPayload({{"en", "US", std::u16string(u"Stu") + u'\0' + u"dio"}})).build(),
+              "Studio", {{"desc en-US", "Stu"}}}),
     RowName());
 
 TEST(ReadProfileDescription, ProfileWithoutDescription)
