@@ -1426,6 +1426,10 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
         <source>the tag is of type &apos;%1&apos;, which programs cannot read for it: they convert no colours with the profile</source>
         <translation>das Tag hat den Typ &apos;%1&apos;, den Programme dafür nicht lesen können: sie rechnen mit dem Profil keine Farben um</translation>
     </message>
+    <message>
+        <source>the named colours have %1 device coordinates each, more than programs read: they cannot use the profile</source>
+        <translation>die benannten Farben haben je %1 Gerätekoordinaten, mehr als Programme lesen: sie können das Profil nicht verwenden</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>

@@ -264,6 +264,30 @@ void lutAtoB(Context &c, const Tag &tag, std::span<const std::uint8_t> head)
                TRANSLATABLE("messages", "the table's parts do not lie within its tag: programs cannot use it"));
 }
 
+// namedColor2Type (ICC.1:2022, 10.17): counts, prefix and suffix, then
+// each colour's name, its PCS value and its device coordinates.
+void namedColours(Context &c, const Tag &tag, std::span<const std::uint8_t> head)
+{
+    constexpr std::uint64_t Entries = 84, Name = 32, Pcs = 6;
+    // Little CMS keeps at most 16 channels.
+    constexpr std::uint64_t MostCoordinates = 16;
+    if (tag.size < Entries) {
+        broken(c, tag, "structure", TooShort);
+        return;
+    }
+    const std::uint64_t count = BE32(head, 12), coordinates = BE32(head, 16);
+    if (coordinates > MostCoordinates) {
+        broken(c, tag, "structure",
+               TRANSLATABLE("messages", "the named colours have %1 device coordinates each, more than programs "
+                                        "read: they cannot use the profile"),
+               {std::to_string(coordinates)});
+        return;
+    }
+    if (count > (tag.size - Entries) / (Name + Pcs + 2 * coordinates))
+        broken(c, tag, "structure",
+               TRANSLATABLE("messages", "the table's parts do not lie within its tag: programs cannot use it"));
+}
+
 struct Handler {
     const char *type;
     void (*check)(Context &, const Tag &, std::span<const std::uint8_t>);
@@ -280,6 +304,7 @@ constexpr Handler Handlers[] = {
     {"mft2", [](Context &c, const Tag &t, std::span<const std::uint8_t> h) { lut(c, t, h, true); }},
     {"mAB ", lutAtoB},
     {"mBA ", lutAtoB},
+    {"ncl2", namedColours},
 };
 
 // The types the ICC allows for the tags programs use most, by version.

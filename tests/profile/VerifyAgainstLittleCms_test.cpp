@@ -98,6 +98,31 @@ INSTANTIATE_TEST_SUITE_P(Shipped, RetypedAgainstLittleCms, testing::Values(
     RetypedCase{"RGB", "/usr/share/color/icc/colord/sRGB.icc", "rTRC", {'t', 'w', 'a', 'r'}}),
     RowName());
 
+// colord's named colours with a count that Little CMS cannot take: more
+// device coordinates than it keeps, or more colours than the tag holds.
+TEST(NamedColoursAgainstLittleCms, CountsItCannotTakeAreErrors)
+{
+    const char *const path = "/usr/share/color/icc/colord/Crayons.icc";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << path << " is not installed";
+    const Bytes shipped = ReadFileBytes(path);
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < BE32(shipped, 128); ++i)
+        if (std::equal(shipped.begin() + 132 + 12 * i, shipped.begin() + 136 + 12 * i, "ncl2"))
+            at = BE32(shipped, 132 + 12 * i + 4);
+    ASSERT_NE(at, 0u);
+    for (const auto &[field, value] : {std::pair{16u, 17u}, std::pair{12u, 1000000u}}) {
+        Bytes profile = shipped;
+        for (int b = 0; b < 4; ++b)
+            profile[at + field + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
+        EXPECT_FALSE(whatLittleCmsMakes(profile).transforms) << field;
+        const std::vector<Finding> findings = VerifyProfile(profile);
+        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const Finding &f) {
+            return f.code == "tag.structure" && f.where == "tag 'ncl2'" && f.severity == Severity::Error;
+        })) << field;
+    }
+}
+
 class WholeAgainstLittleCms : public testing::TestWithParam<WholeCase> {};
 
 TEST_P(WholeAgainstLittleCms, ItDoesEverything)
