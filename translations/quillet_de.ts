@@ -1430,6 +1430,10 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
         <source>the named colours have %1 device coordinates each, more than programs read: they cannot use the profile</source>
         <translation>die benannten Farben haben je %1 Gerätekoordinaten, mehr als Programme lesen: sie können das Profil nicht verwenden</translation>
     </message>
+    <message>
+        <source>a record&apos;s text starts at an odd byte: Little CMS reads it out of step and shows garbage</source>
+        <translation>der Text eines Eintrags beginnt an einem ungeraden Byte: Little CMS liest ihn versetzt und zeigt Unsinn</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>

@@ -196,7 +196,8 @@ DescriptionText readMultiLocalized(std::span<const std::uint8_t> payload)
         const std::size_t at = FirstRecord + i * recordSize;
         const std::uint32_t length = icc::ReadBE32(payload, at + record::StringLength);
         const std::uint32_t offset = icc::ReadBE32(payload, at + record::StringOffset);
-        if (offset < strings || offset > payload.size() || length > payload.size() - offset)
+        // At an odd byte Little CMS reads the text out of step: garbage.
+        if (offset < strings || offset % 2 != 0 || offset > payload.size() || length > payload.size() - offset)
             malformed();
         const auto code = [&](std::size_t from) {
             std::string letters;

@@ -121,6 +121,10 @@ void multiLocalized(Context &c, const Tag &tag, std::span<const std::uint8_t> he
             else if (offset > tag.size || length > tag.size - offset)
                 broken(c, tag, "records",
                        TRANSLATABLE("messages", "a record's text runs past the tag: programs show no text"));
+            else if (offset % 2 != 0)
+                broken(c, tag, "offset",
+                       TRANSLATABLE("messages", "a record's text starts at an odd byte: Little CMS reads it out of "
+                                                "step and shows garbage"));
             const auto lower = [](std::uint8_t b) { return b >= 'a' && b <= 'z'; };
             const auto upper = [](std::uint8_t b) { return b >= 'A' && b <= 'Z'; };
             // No country (two zero bytes) is common and read well.

@@ -310,6 +310,13 @@ std::vector<FaultCase> CraftedFaults()
          Severity::Warning, true},
         {"a string offset into its records", withDescription([] { Bytes d = mluc(u"Name"); put32(d, 24, 16); return d; }()),
          "desc.offset", Severity::Error, false, NoName},
+        // Little CMS shows a name, but of characters the profile never held.
+        {"a string at an odd offset", withDescription([] {
+             Bytes d = mluc(u"Name");
+             put32(d, 24, 29), put32(d, 20, 6);
+             return d;
+         }()),
+         "desc.offset", Severity::Error},
         {"a lone surrogate", withDescription(mluc(u"Na\xD800me")), "desc.surrogate", Severity::Error, false, NoName},
         {"empty description", withDescription(TextDescriptionPayload("")), "desc.empty", Severity::Error, true, NoName},
         {"count past the tag", patchedDescription([](Bytes &d) { put32(d, 8, 500); }), "desc.count", Severity::Error, true,

@@ -177,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedPayloadTest, testing::Values(
     // Little CMS reads records of twelve bytes only, and strings after them.
     DamagedCase{"record size above twelve", patched(mluc, 12, 16), damaged},
     DamagedCase{"string offset into the records", patched(mluc, 24, 16), damaged},
+    DamagedCase{"string at an odd offset", patched(patched(mluc, 24, 29), 20, 6), damaged},
     DamagedCase{"string past the tag", patched(mluc, 20, 0xFFFFFFF0), damaged},
     DamagedCase{"string offset past the tag", patched(mluc, 24, 0x7FFFFFFF), damaged},
     DamagedCase{"another type", Bytes{'t', 'e', 'x', 't', 0, 0, 0, 0, 'h', 'i', 0, 0}, "the description is of an unknown type!"}),
