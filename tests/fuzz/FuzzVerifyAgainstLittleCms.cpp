@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,14 +35,17 @@ WhatLittleCmsMakes littleCms(const std::uint8_t *data, std::size_t size)
     cmsHPROFILE profile = cmsOpenProfileFromMem(data, static_cast<cmsUInt32Number>(size));
     if (!profile)
         return makes;
-    wchar_t text[512] = {};
-    const bool describes = cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", text, 512) > 0 && text[0] != 0;
+    // As long as Little CMS has it: asked first how many bytes that takes.
+    const cmsUInt32Number bytes = cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", nullptr, 0);
+    std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1, 0);
+    const bool describes =
+        bytes > 0 && cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", text.data(), bytes) > 0 && text[0] != 0;
     if (describes) {
         // A byte above 127 of a text description comes sign-extended
         // where char is signed (x86) and as its code where it is not
         // (ARM); we read it as its code.
         std::u32string wide;
-        for (const wchar_t *c = text; *c; ++c)
+        for (const wchar_t *c = text.data(); *c; ++c)
             wide += static_cast<char32_t>(static_cast<std::uint32_t>(*c) >= 0xFFFFFF80u ? *c & 0xFF : *c);
         makes.name = EncodeUtf8(wide);
     }
