@@ -1434,6 +1434,14 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
         <source>a record&apos;s text starts at an odd byte: Little CMS reads it out of step and shows garbage</source>
         <translation>der Text eines Eintrags beginnt an einem ungeraden Byte: Little CMS liest ihn versetzt und zeigt Unsinn</translation>
     </message>
+    <message>
+        <source>the description tag has no data: programs show no name</source>
+        <translation>das Beschreibungs-Tag hat keine Daten: Programme zeigen keinen Namen</translation>
+    </message>
+    <message>
+        <source>the tag has no data: programs convert no colours with the profile</source>
+        <translation>das Tag hat keine Daten: Programme rechnen mit dem Profil keine Farben um</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>

@@ -291,6 +291,12 @@ bool Verifier::table()
         if (!tag.inside)
             c.add(Severity::Error, "tag.bounds", tag.where(),
                   TRANSLATABLE("messages", "the tag's data runs past the end of the file: programs cannot use it"));
+        else if ((tag.size == 0 || tag.offset == 0) && tag.signature == "desc")
+            c.add(Severity::Error, "tag.empty", tag.where(),
+                  TRANSLATABLE("messages", "the description tag has no data: programs show no name"));
+        else if ((tag.size == 0 || tag.offset == 0) && ConvertsWith(tag.signature))
+            c.add(Severity::Error, "tag.empty", tag.where(),
+                  TRANSLATABLE("messages", "the tag has no data: programs convert no colours with the profile"));
         else if (tag.size == 0 || tag.offset == 0)
             c.add(Severity::Warning, "tag.empty", tag.where(),
                   TRANSLATABLE("messages", "the tag has no data: programs skip it"));

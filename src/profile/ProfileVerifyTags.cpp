@@ -338,16 +338,6 @@ const std::map<std::string, Allowed> &allowedTypes()
     return allowed;
 }
 
-// The tags programs convert colours with: where one is of a type they
-// cannot read, Little CMS takes no other in its place and converts
-// nothing with the profile.
-bool convertsWith(const std::string &signature)
-{
-    static const std::set<std::string> tags = {"rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC", "kTRC", "A2B0",
-                                               "A2B1", "A2B2", "B2A0", "B2A1", "B2A2", "ncl2"};
-    return tags.count(signature) != 0;
-}
-
 // Types Little CMS reads although the ICC has none such: the RGB tone
 // curves as a broken Monaco writer marked them (not the grey one), the
 // colorants as a broken Corbis one did.
@@ -361,6 +351,13 @@ bool readAllTheSame(const std::string &signature, std::span<const std::uint8_t> 
 }
 
 } // namespace
+
+bool ConvertsWith(const std::string &signature)
+{
+    static const std::set<std::string> tags = {"rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC", "kTRC", "A2B0",
+                                               "A2B1", "A2B2", "B2A0", "B2A1", "B2A2", "ncl2"};
+    return tags.count(signature) != 0;
+}
 
 void CheckTagData(Context &c, const Tag &tag)
 {
@@ -377,7 +374,7 @@ void CheckTagData(Context &c, const Tag &tag)
         // A description of the other version's type is said by its own check.
         const bool description = tag.signature == "desc" && other.count(type);
         if (!types.count(type) && !description) {
-            if (!other.count(type) && convertsWith(tag.signature) && !readAllTheSame(tag.signature, head))
+            if (!other.count(type) && ConvertsWith(tag.signature) && !readAllTheSame(tag.signature, head))
                 c.add(Severity::Error, "tag.type", tag.where(),
                       TRANSLATABLE("messages", "the tag is of type '%1', which programs cannot read for it: they "
                                                "convert no colours with the profile"),

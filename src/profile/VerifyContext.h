@@ -62,6 +62,9 @@ private:
 
 // The checks of one tag's data, by its type: ProfileVerifyTags.cpp.
 void CheckTagData(Context &context, const Tag &tag);
+// Whether programs convert colours with the tag `signature` (ProfileVerifyTags.cpp):
+// where it cannot be read, Little CMS takes no other in its place.
+bool ConvertsWith(const std::string &signature);
 // The tags each kind of profile must have: ProfileVerifyRequired.cpp.
 void CheckRequiredTags(Context &context);
 

@@ -332,6 +332,9 @@ std::vector<FaultCase> CraftedFaults()
          Severity::Warning},
         {"Apple's name differs", withTag("dscm", mluc(u"Other")), "dscm.differs", Severity::Warning, true},
         {"a tag of a type not allowed", withTag("lumi", GammaCurve(2.2)), "tag.type", Severity::Warning},
+        {"an empty description tag", withDescription({}), "tag.empty", Severity::Error, false, NoName},
+        {"an empty tone curve", replaced("gTRC", {}), "tag.empty", Severity::Error, false, NoTransform},
+        {"an empty tag programs can do without", withTag("lumi", {}), "tag.empty", Severity::Warning},
         {"a tone curve of a type no program reads", replaced("gTRC", [] {
              Bytes c = GammaCurve(2.2);
              std::copy_n("twar", 4, c.begin());
