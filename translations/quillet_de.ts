@@ -1442,6 +1442,10 @@ Benennt ICC-Farbprofile um und schreibt den neuen Namen in die Beschreibung, die
         <source>the tag has no data: programs convert no colours with the profile</source>
         <translation>das Tag hat keine Daten: Programme rechnen mit dem Profil keine Farben um</translation>
     </message>
+    <message>
+        <source>the description&apos;s ASCII part is empty: Little CMS and most programs show no name</source>
+        <translation>der ASCII-Teil der Beschreibung ist leer: Little CMS und die meisten Programme zeigen keinen Namen</translation>
+    </message>
 </context>
 <context>
     <name>quillet-rename</name>

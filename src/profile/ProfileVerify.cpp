@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 
 namespace verify {
@@ -356,15 +357,25 @@ void Verifier::descriptions()
     if (!desc || !desc->inside || desc->size < DescriptionHeadSize || desc->size > MaxDescriptionTagSize)
         return;
     std::string text;
+    std::optional<std::string> ascii;
     try {
-        text = ReadDescriptionPayload(c.read(desc->offset, desc->size)).text;
+        const DescriptionText read = ReadDescriptionPayload(c.read(desc->offset, desc->size));
+        text = read.text;
+        ascii = read.asciiPart;
     } catch (const UserError &) {
         return; // its structure says why
     }
-    if (text.find_first_not_of(' ') == std::string::npos)
+    const auto blank = [](const std::string &s) { return s.find_first_not_of(' ') == std::string::npos; };
+    if (blank(text))
         c.add(Severity::Error, "desc.empty", desc->where(),
               TRANSLATABLE("messages", "the description is empty: programs show no name, and Scribus skips the profile"),
               {}, true);
+    else if (ascii && blank(*ascii))
+        // Not repaired: the file's name would take the place of the one
+        // the Unicode part holds.
+        c.add(Severity::Error, "desc.empty", desc->where(),
+              TRANSLATABLE("messages", "the description's ASCII part is empty: Little CMS and most programs show "
+                                       "no name"));
     const Tag *apple = c.find("dscm");
     if (!apple || !apple->inside || apple->size < DescriptionHeadSize || apple->size > MaxDescriptionTagSize)
         return;

@@ -319,6 +319,9 @@ std::vector<FaultCase> CraftedFaults()
          "desc.offset", Severity::Error},
         {"a lone surrogate", withDescription(mluc(u"Na\xD800me")), "desc.surrogate", Severity::Error, false, NoName},
         {"empty description", withDescription(TextDescriptionPayload("")), "desc.empty", Severity::Error, true, NoName},
+        // The name in the Unicode part alone, which Little CMS does not read.
+        {"empty ASCII part", withDescription(TextDescriptionPayload("", u"Name")), "desc.empty", Severity::Error, false,
+         NoName},
         {"count past the tag", patchedDescription([](Bytes &d) { put32(d, 8, 500); }), "desc.count", Severity::Error, true,
          NoName},
         {"count without the zero", patchedDescription([](Bytes &d) { put32(d, 8, 4); }), "desc.terminator",
