@@ -245,24 +245,26 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const Folde
     for (const FolderNames &folder : folders)
         held.push_back(folder.folder.empty() ? nullptr : &folderText(folder.folder));
     struct Place {
-        std::size_t folder = 0, at = 0; // the name's folder, and where in its names it starts
+        std::size_t folder = 0;
+        JoinedNames::Iterator name; // among the folder's names; none is past them
     };
     const auto settled = [&](Place place) { // at a name, or past the last folder
-        while (place.folder < folders.size() && place.at >= folders[place.folder].names.size())
-            place = {place.folder + 1, 0};
+        while (place.folder < folders.size() && place.name == JoinedNames::Iterator())
+            if (++place.folder < folders.size())
+                place.name = JoinedNames::begin(folders[place.folder].names);
         return place;
     };
-    const auto nameAt = [&](const Place &place) {
-        const std::string_view rest = folders[place.folder].names.substr(place.at);
-        return rest.substr(0, rest.find('\0'));
+    const Place beginning = settled({0, folders.empty() ? JoinedNames::Iterator() : JoinedNames::begin(folders[0].names)});
+    const auto after = [&](Place place) {
+        ++place.name;
+        return settled(place);
     };
-    const auto after = [&](const Place &place) { return settled({place.folder, place.at + nameAt(place).size() + 1}); };
     const auto namedAt = [&](const Place &place) {
-        const std::string_view name = nameAt(place);
+        const std::string_view name = *place.name;
         return held[place.folder] ? Named{held[place.folder], name} : namedByText(name); // a whole path, cut here
     };
     std::size_t count = 0;
-    for (Place place = settled({}); place.folder < folders.size(); place = after(place))
+    for (Place place = beginning; place.folder < folders.size(); place = after(place))
         ++count;
     // What is known of each, in one slot that then holds what reading it
     // came to: thousands are held at once.
@@ -275,7 +277,7 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const Folde
         const std::unique_lock lock(m_mutex);
         reserveLocked(m_entries.size() + count);
     }
-    Place place = settled({});
+    Place place = beginning;
     inSlices(count, [&](std::size_t i) {
         auto [current, cached] = takeLocked(namedAt(place).parts());
         place = after(place);
@@ -291,7 +293,7 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const Folde
         Place start;
     };
     std::vector<Piece> pieces;
-    place = settled({});
+    place = beginning;
     for (std::size_t first = 0; first < count;) {
         const Place start = place;
         const std::string *folder = namedAt(start).folder;
@@ -347,7 +349,7 @@ std::vector<ProfileCatalog::Entry> ProfileCatalog::readAll(std::span<const Folde
 
     // Stored in order: the first read is the first named.
     std::size_t done = 0;
-    place = settled({});
+    place = beginning;
     inSlices(count, [&](std::size_t i) {
         const Place at = std::exchange(place, after(place));
         if (!thens[i]) { // not read: what an earlier run knew stays
