@@ -51,7 +51,7 @@ std::string_view ProfileCatalog::ByDescription::keyOf(const Stored *stored)
 const std::string &ProfileCatalog::folderText(std::string_view folder) const
 {
     const std::lock_guard lock(m_foldersMutex);
-    auto found = m_folders.find(std::string(folder));
+    auto found = m_folders.find(folder);
     if (found == m_folders.end())
         found = m_folders.emplace(folder).first;
     return *found;

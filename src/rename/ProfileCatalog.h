@@ -226,8 +226,13 @@ private:
     const Headers m_headers;
     mutable OtherNamesPool m_otherNames; // each list of other names once
     fsys::WorkPool &m_workers;
+    // Looked up by a view of the text, with nothing made to ask.
+    struct ByText {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+    };
     mutable std::mutex m_foldersMutex;
-    mutable std::unordered_set<std::string> m_folders;
+    mutable std::unordered_set<std::string, ByText, std::equal_to<>> m_folders;
     mutable std::shared_mutex m_mutex;
     Entries m_entries;
     // Loaded from an earlier run's cache, not yet checked: no index has
